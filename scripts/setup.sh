@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what Marqueelab needs to build, test and run, from Debian's
+# packages. Safe to run twice: installs only what is missing.
+set -euo pipefail
+packages=(g++ cmake ninja-build libncurses-dev googletest libgtest-dev figlet tmux clang-format)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq "${missing[@]}"
+fi

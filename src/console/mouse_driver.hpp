@@ -1,0 +1,17 @@
+// The mouse interface over the platform's mouse service. After a reset that
+// found no mouse, no other call reaches the service.
+#pragma once
+
+namespace mql {
+
+bool resetMouse(); // true when a mouse driver answered
+void showPointer();
+void hidePointer();
+void setPointerRange(int xMin, int yMin, int xMax, int yMax);
+void readMouse(bool& left, bool& right, int& x, int& y);
+
+// The cell under a position in driver units (8 per cell).
+inline int unitsToColumn(int x) { return x / 8 + 1; }
+inline int unitsToRow(int y) { return y / 8 + 1; }
+
+} // namespace mql

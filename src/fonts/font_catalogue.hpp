@@ -1,0 +1,14 @@
+#pragma once
+
+#include "mainscreen/app_state.hpp"
+
+namespace mql {
+
+// Catalogue steps 1 to 3: prints "   Scanning for fonts...", works out
+// fontsDirectory and enters it; ends the run with the notice when it cannot.
+void EnterFontsDirectory(AppState& s);
+// Catalogue steps 5 to 12: lists and reads the fonts, returns to the start
+// directory, deletes the scratch files, counts up, chooses fontIndex.
+void ListFonts(AppState& s);
+
+} // namespace mql

@@ -1,0 +1,61 @@
+// The one record of the user's choices and the run state, with the values
+// held for the run beside it. Created with every string empty, every number 0
+// and every boolean false; start-up then fills it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace mql {
+
+// The three ways a failure is handled. Failures are C++ exceptions derived
+// from std::exception; the mode decides who catches them.
+enum class ErrorMode { Unguarded, Skip, Report };
+
+struct FontCatalogue {
+    // Entries 0 to fontCount - 1; one more, always empty, as the lists are built.
+    int fontCount = 0;
+    std::vector<std::string> displayName; // lower case, shown
+    std::vector<std::string> fontPath;    // handed to FIGlet after -f
+};
+
+struct AppState {
+    int fontIndex = 0;
+    int justification = 0; // 0 Left, 1 Right, 2 Middle
+    double outputWidth = 0;
+    std::array<std::string, 4> textLines{}; // [0] is the top line
+    std::string customParameters;
+    std::string saveAsName;
+    std::string textFileName;
+    std::string statusMessage;
+    bool mousePresent = false;
+    bool scrollView = false;
+    bool autoPrevView = false;
+    bool autoFileView = false;
+    bool figureChanged = false;
+    double scrollColumn = 0;
+    double scrollLine = 0;
+    std::array<std::string, 15> capturedLines{};
+
+    // Held for the run.
+    std::string figletProgram;
+    std::string textEditor;
+    std::string fontsDirectory;
+    std::string workspaceDir; // always ends in a separator
+    std::string startDirectory;
+    std::string versionText;
+    std::string figletVersion;
+    std::array<std::string, 10> quips{};
+
+    FontCatalogue fonts;
+    ErrorMode errorMode = ErrorMode::Unguarded;
+};
+
+// Numbers on the screen: a blank where a minus sign would stand, the digits,
+// one trailing blank ("Justify:  0 ").
+std::string signedForm(double value);
+// Numbers inside command lines and prompt defaults: no blanks ("80", "4.5").
+std::string plainNumber(double value);
+
+} // namespace mql

@@ -1,0 +1,255 @@
+// The platform core shared by both backends: the keyboard buffer with the F5
+// shortcut, the mouse driver model, the pause and the idle wait.
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/backend.hpp"
+#include "platform/headless.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/mouse.hpp"
+
+namespace mql::platform {
+
+namespace {
+
+struct MouseModel {
+    bool present = false;
+    int hide = -1;
+    int x = 0, y = 0;
+    bool left = false, right = false;
+    int xMin = 0, xMax = 639, yMin = 0, yMax = 199;
+};
+
+struct InputState {
+    std::unique_ptr<Backend> backend;
+    std::deque<int> keys;
+    std::string f5;
+    MouseModel mouse;
+};
+
+InputState g_input;
+
+void applyMouse(const MouseReport& m) {
+    auto& mm = g_input.mouse;
+    mm.x = std::clamp((m.col - 1) * 8, mm.xMin, mm.xMax);
+    mm.y = std::clamp((m.row - 1) * 8, mm.yMin, mm.yMax);
+    mm.left = m.left;
+    mm.right = m.right;
+}
+
+void pump(std::chrono::milliseconds timeout, bool* gotAny = nullptr) {
+    std::vector<InputEvent> events;
+    backend().collect(timeout, events);
+    if (gotAny) *gotAny = !events.empty();
+    for (const auto& e : events) {
+        if (e.kind == InputEvent::Key) {
+            if (e.key == keys::F5 && !g_input.f5.empty()) {
+                for (char c : g_input.f5) g_input.keys.push_back(static_cast<uint8_t>(c));
+            } else {
+                g_input.keys.push_back(e.key);
+            }
+        } else if (e.kind == InputEvent::Mouse && g_input.mouse.present) {
+            applyMouse(e.mouse);
+        }
+    }
+}
+
+void flush() { backend().present(screen()); }
+
+} // namespace
+
+void installBackend(std::unique_ptr<Backend> b) {
+    g_input = InputState{};
+    g_input.backend = std::move(b);
+    resetScreen();
+}
+
+Backend& backend() {
+    if (!g_input.backend) installBackend(std::make_unique<HeadlessBackend>());
+    return *g_input.backend;
+}
+
+void shutdownPlatform() {
+    if (g_input.backend) g_input.backend->finish(screen());
+}
+
+int readKey() {
+    if (g_input.keys.empty()) pump(std::chrono::milliseconds(0));
+    if (g_input.keys.empty()) return 0;
+    int k = g_input.keys.front();
+    g_input.keys.pop_front();
+    return k;
+}
+
+bool keyWaiting() {
+    if (g_input.keys.empty()) pump(std::chrono::milliseconds(0));
+    return !g_input.keys.empty();
+}
+
+void discardKeys() {
+    pump(std::chrono::milliseconds(0));
+    g_input.keys.clear();
+}
+
+void setF5Text(const std::string& cp437) { g_input.f5 = cp437; }
+
+void waitForInput() {
+    flush();
+    if (!g_input.keys.empty()) return;
+    pump(std::chrono::milliseconds(-1));
+}
+
+void pauseOneSecond() {
+    flush();
+    using clock = std::chrono::steady_clock;
+    auto deadline = clock::now() + std::chrono::seconds(1);
+    while (!keyWaiting()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+        if (left.count() <= 0) break;
+        bool got = false;
+        pump(left, &got);
+        // Nothing came: the time is up (the headless backend never sleeps).
+        if (!got) break;
+    }
+}
+
+void beep() { backend().bell(); }
+
+std::string describeKey(int key) {
+    if (isExtended(key)) return "0," + std::to_string(scanCode(key));
+    std::string s = std::to_string(key);
+    if (key >= 32 && key < 127) s += std::string(" '") + static_cast<char>(key) + "'";
+    return s;
+}
+
+void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
+    auto& m = g_input.mouse;
+    switch (ax) {
+    case 0: {
+        const char* off = std::getenv("MARQLAB_NOMOUSE");
+        bool present = backend().hasMouse() && !(off && *off);
+        int16_t keep = 0;
+        m = MouseModel{};
+        m.present = present;
+        ax = present ? -1 : keep;
+        bx = present ? 2 : 0;
+        break;
+    }
+    case 1:
+        if (m.hide < 0) ++m.hide;
+        break;
+    case 2: --m.hide; break;
+    case 3:
+        if (m.present) pump(std::chrono::milliseconds(0));
+        bx = static_cast<int16_t>((m.left ? 1 : 0) | (m.right ? 2 : 0));
+        cx = static_cast<int16_t>(m.x);
+        dx = static_cast<int16_t>(m.y);
+        break;
+    case 7:
+        m.xMin = std::min(cx, dx);
+        m.xMax = std::max(cx, dx);
+        m.x = std::clamp(m.x, m.xMin, m.xMax);
+        break;
+    case 8:
+        m.yMin = std::min(cx, dx);
+        m.yMax = std::max(cx, dx);
+        m.y = std::clamp(m.y, m.yMin, m.yMax);
+        break;
+    default: break;
+    }
+}
+
+int mouseHideCounter() { return g_input.mouse.hide; }
+
+// --- Headless backend ---
+
+void HeadlessBackend::present(const TextScreen&) { ++presents; }
+
+void HeadlessBackend::lineText(std::string_view cp437) {
+    for (char c : cp437)
+        if (c != '\r') transcript += cp437ToUtf8(std::string_view(&c, 1));
+}
+
+void HeadlessBackend::collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) {
+    if (timeout.count() == 0) return;
+    if (script.empty()) {
+        ++idleWaits;
+        if (timeout.count() < 0) throw ScriptExhausted{};
+        return;
+    }
+    Step step = std::move(script.front());
+    script.pop_front();
+    if (step.events.empty()) ++idleWaits;
+    for (auto& e : step.events) out.push_back(e);
+}
+
+void HeadlessBackend::finish(const TextScreen& s) {
+    if (finished) return;
+    finished = true;
+    int last = 0;
+    for (int r = 1; r <= kScreenRows; ++r)
+        for (int c = 1; c <= kScreenCols; ++c)
+            if (s.at(r, c).ch != ' ' && s.at(r, c).ch != 0) last = r;
+    finalText.clear();
+    if (!s.fullScreen) return;
+    for (int r = 1; r <= last; ++r) {
+        std::string line = cp437ToUtf8(screenRowText(r));
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        finalText += line + "\n";
+    }
+}
+
+HeadlessBackend& installHeadless() {
+    auto b = std::make_unique<HeadlessBackend>();
+    auto& ref = *b;
+    installBackend(std::move(b));
+    return ref;
+}
+
+HeadlessBackend& headless() { return dynamic_cast<HeadlessBackend&>(backend()); }
+
+InputEvent keyEvent(int key) {
+    InputEvent e;
+    e.kind = InputEvent::Key;
+    e.key = key;
+    return e;
+}
+
+InputEvent mouseEvent(int row, int col, bool left, bool right) {
+    InputEvent e;
+    e.kind = InputEvent::Mouse;
+    e.mouse = MouseReport{col, row, left, right};
+    return e;
+}
+
+void scriptTogether(std::vector<InputEvent> events) {
+    headless().script.push_back(HeadlessBackend::Step{std::move(events)});
+}
+
+void scriptKey(int key) { scriptTogether({keyEvent(key)}); }
+
+void scriptKeys(std::initializer_list<int> ks) {
+    for (int k : ks) scriptKey(k);
+}
+
+void scriptText(std::string_view cp437) {
+    for (char c : cp437) scriptKey(static_cast<uint8_t>(c));
+}
+
+void scriptMouse(int row, int col, bool left, bool right) {
+    scriptTogether({mouseEvent(row, col, left, right)});
+}
+
+void scriptClick(int row, int col) {
+    scriptMouse(row, col, true);
+    scriptMouse(row, col, false);
+}
+
+void scriptIdle() { scriptTogether({}); }
+
+void typeAhead(std::initializer_list<int> ks) {
+    for (int k : ks) g_input.keys.push_back(k);
+}
+
+} // namespace mql::platform

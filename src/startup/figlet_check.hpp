@@ -1,0 +1,10 @@
+#pragma once
+
+#include "mainscreen/app_state.hpp"
+
+namespace mql {
+
+void CheckFiglet(AppState& s);
+void ReadFigletVersion(AppState& s);
+
+} // namespace mql

@@ -1,0 +1,60 @@
+// The shell runner and the temporary workspace. Every command form the
+// program hands to the DOS command interpreter is carried out natively here;
+// a CommandLine keeps its DOS text for display and tests, but what runs is
+// the structured form, so a name is always one argument whatever it holds.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mainscreen/app_state.hpp"
+#include "platform/process.hpp"
+
+namespace mql {
+
+struct CommandLine {
+    enum Verb { Program, Dir, Cd, Copy, Del, Deltree, Type, Echo };
+    Verb verb = Program;
+    std::string text;              // the DOS form, e.g. "DIR >/tmp/mqltemp/FIGCHK.TMP /b x"
+    std::string program;           // Program: the program word
+    std::vector<std::string> args; // Program: its arguments. Dir: {pattern}. Copy: {from, to}.
+                                   // Del, Deltree, Type: {path}. Echo: {text}.
+    platform::Redirections redirect; // out "NUL" discards
+    bool sortByName = false;         // DIR /o:n
+    bool silent = false;             // DEL >NUL: : a missing file prints nothing
+    bool textCopy = false;           // COPY turning CR LF into LF (a user's text for FIGlet)
+};
+
+// Builders of the forms the program uses.
+CommandLine dirCommand(const std::string& outFile, const std::string& pattern, bool sortByName);
+CommandLine cdCommand(const std::string& outFile);
+CommandLine copyCommand(const std::string& from, const std::string& to, bool textCopy = false);
+CommandLine delCommand(const std::string& path, bool silent);
+CommandLine deltreeCommand(const std::string& path);
+CommandLine typeCommand(const std::string& file);
+CommandLine echoAppendCommand(const std::string& file, const std::string& text);
+// A program with arguments and redirections; `text` is its DOS form.
+CommandLine programCommand(const std::string& program, std::vector<std::string> args,
+                           platform::Redirections redirect, std::string text);
+
+// Runs one command line and waits for it. Only Program lines give a result
+// worth looking at; the built-in forms answer Exited with status 0. A program
+// that cannot be started at all throws std::runtime_error: the error mode in
+// force decides what happens then.
+platform::ProgramRun RunCommand(const CommandLine& line);
+
+// The first item of a file: leading blanks skipped, ended by a comma or the
+// end of the line; a quoted item runs to its closing quote. Empty when the
+// file is missing or empty.
+std::string ReadFirstItem(const std::string& path);
+// All items of a file, in order, by the same rules (configuration and font list).
+std::vector<std::string> ReadItems(const std::string& path);
+
+std::string ProbeFile(const AppState& s, const std::string& name);
+std::string CaptureCurrentDirectory(const AppState& s);
+std::string QueryFiglet(const AppState& s, const std::string& arguments);
+void PrepareWorkspace(AppState& s);
+void RemoveWorkspace(const AppState& s);
+
+} // namespace mql

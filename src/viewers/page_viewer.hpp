@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+#include "mainscreen/app_state.hpp"
+
+namespace mql {
+
+void viewFile(AppState& s, const std::string& name);
+
+} // namespace mql

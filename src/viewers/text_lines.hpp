@@ -1,0 +1,18 @@
+// The file-to-lines reader both viewers share: 150-byte chunks, a line feed
+// ends a line and is dropped, every other byte stays, at most 400 lines.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace mql {
+
+struct TextLines {
+    std::array<std::string, 401> lines{}; // index 400 always empty
+    int lineCount = 0;                    // line feeds read, at most 400
+};
+
+// False when the file cannot be opened.
+bool readTextLines(const std::string& path, TextLines& out);
+
+} // namespace mql
