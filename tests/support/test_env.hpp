@@ -1,0 +1,136 @@
+// Shared test fixtures: temporary start directories laid out like the
+// program's home, files, fake programs, and a state as after start-up.
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "mainscreen/app_state.hpp"
+
+namespace mqltest {
+
+namespace fs = std::filesystem;
+
+inline void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << content;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+inline bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// A fresh directory under the system's temporary directory, removed at the end.
+struct TempDir {
+    std::string path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "mqltest-XXXXXX").string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp");
+        path = buf.data();
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path, ec);
+    }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+
+inline const char* kDefaultIni = "fonts=fonts\nfiglet=figlet.exe\ntexteditor=edit\n"
+                                 "scrollview=yes\nautoprevview=yes\nautofileview=yes\n";
+
+// A start directory laid out as the program's home and made current:
+// MARQLAB.INI, MARQLAB.TXT, fonts linked to FIGlet's installed fonts, and
+// TEMP pointing at its own tmp/ (so the workspace is tmp/mqltemp).
+struct Home : TempDir {
+    std::string oldCwd;
+    explicit Home(const std::string& ini = kDefaultIni, bool withFontsLink = true) {
+        oldCwd = fs::current_path().string();
+        if (!ini.empty()) writeFile(*this / "MARQLAB.INI", ini);
+        fs::copy_file(std::string(MARQLAB_SOURCE_DIR) + "/MARQLAB.TXT", *this / "MARQLAB.TXT");
+        if (withFontsLink) fs::create_directory_symlink("/usr/share/figlet", *this / "fonts");
+        fs::create_directory(*this / "tmp");
+        setenv("TEMP", (*this / "tmp").c_str(), 1);
+        unsetenv("TMP");
+        fs::current_path(path);
+    }
+    ~Home() {
+        std::error_code ec;
+        fs::current_path(oldCwd, ec);
+    }
+    std::string workspace() const { return path + "/tmp/mqltemp"; }
+};
+
+// An executable shell script standing in for a program (only to make it fail
+// or answer oddly; the real FIGlet is used everywhere else).
+inline std::string fakeProgram(const std::string& dir, const std::string& name,
+                               const std::string& body) {
+    std::string p = dir + "/" + name;
+    writeFile(p, "#!/bin/sh\n" + body + "\n");
+    chmod(p.c_str(), 0755);
+    return p;
+}
+
+// A state as start-up leaves it in `home` (the current directory), built by
+// hand so that tests of one command do not depend on the start-up code:
+// defaults of the configuration file, the real FIGlet, the workspace made,
+// the catalogue read from fonts/ in name order.
+inline mql::AppState startedState(const Home& home) {
+    mql::AppState s;
+    s.versionText = "1.15";
+    s.figletProgram = "figlet";
+    s.textEditor = "edit";
+    s.fontsDirectory = "fonts";
+    s.startDirectory = home.path;
+    s.workspaceDir = home.workspace() + "/";
+    fs::create_directories(home.workspace());
+    chmod(home.workspace().c_str(), 0700);
+    s.figletVersion = "2.2.5";
+    s.scrollView = s.autoPrevView = s.autoFileView = true;
+    s.statusMessage = "Welcome to Marqueelab!";
+    s.outputWidth = 80;
+    s.figureChanged = true;
+    s.scrollColumn = s.scrollLine = 1;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(home / "fonts", ec)) {
+        std::string n = e.path().filename().string();
+        if (n.size() > 4 && n.substr(n.size() - 4) == ".flf") names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    for (auto& n : names) {
+        std::string base = n.substr(0, n.size() - 4);
+        std::string lower = base;
+        for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower == "standard") s.fontIndex = static_cast<int>(s.fonts.displayName.size());
+        s.fonts.displayName.push_back(lower);
+        s.fonts.fontPath.push_back("fonts/" + base);
+    }
+    s.fonts.fontCount = static_cast<int>(names.size());
+    s.fonts.displayName.emplace_back();
+    s.fonts.fontPath.emplace_back();
+    return s;
+}
+
+} // namespace mqltest
