@@ -1,8 +1,146 @@
-// Placeholder until this part is built.
 #include "console/line_editor.hpp"
+
+#include <algorithm>
+
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
 
 namespace mql {
 
-std::string editLine(int, int, std::string& text, int, int& exitKey) { exitKey = 13; return text; }
+namespace {
+
+using namespace platform;
+
+constexpr int kMaxLength = 128;
+// The emulated cell has scan lines 0 to 7.
+constexpr int kBottomScanLine = 7;
+
+} // namespace
+
+std::string editLine(int column, int row, std::string& text, int width, int& exitKey) {
+    const int left = column;
+    const int right = column + width - 1;
+    locate(row, column);
+    std::string work = text.substr(0, kMaxLength);
+    auto length = [&] { return static_cast<int>(work.size()); };
+    int cursorCol = std::min(left + length(), right);
+    int pos = length() + 1; // 1-based text position under the cursor
+    bool insert = true;
+    int beepMemory = 0; // no key
+    int key = 0;
+
+    auto stepRight = [&] {
+        ++pos;
+        if (cursorCol != right) ++cursorCol;
+    };
+    auto stepLeft = [&] {
+        --pos;
+        if (cursorCol != left) --cursorCol;
+    };
+
+    for (;;) {
+        locate(row, left);
+        int first = std::max(pos - (cursorCol - left), 1);
+        std::string shown = first <= length() ? work.substr(static_cast<size_t>(first - 1),
+                                                            static_cast<size_t>(width))
+                                              : std::string();
+        shown.resize(static_cast<size_t>(std::max(width, 0)), ' ');
+        print(shown);
+        locate(row, cursorCol);
+        showCursor(true);
+
+        // A key held down beeps once: its repeats are dropped until another key comes.
+        for (;;) {
+            key = readKey();
+            if (!key) {
+                waitForInput();
+                continue;
+            }
+            if (key != beepMemory) break;
+        }
+        beepMemory = 0;
+        showCursor(false);
+        bool beeped = false;
+        auto refuse = [&] {
+            beep();
+            beepMemory = key;
+            beeped = true;
+        };
+
+        switch (key) {
+        case keys::Enter:
+            text = work;
+            exitKey = 13;
+            return text;
+        case keys::Escape: exitKey = 27; return text;
+        case keys::Up:
+            text = work;
+            exitKey = 72;
+            return text;
+        case keys::Down:
+            text = work;
+            exitKey = 80;
+            return text;
+        case keys::Backspace:
+            if (pos == 1) {
+                refuse();
+            } else {
+                if (pos <= length() + 1) work.erase(static_cast<size_t>(pos - 2), 1);
+                stepLeft();
+            }
+            break;
+        case keys::Left:
+            if (pos == 1)
+                refuse();
+            else
+                stepLeft();
+            break;
+        case keys::Right:
+            if (pos == kMaxLength + 1)
+                refuse();
+            else
+                stepRight();
+            break;
+        case keys::Home:
+            pos = 1;
+            cursorCol = left;
+            break;
+        case keys::End:
+            pos = length() + 1;
+            cursorCol = std::min(left + length(), right);
+            break;
+        case keys::Ins:
+            insert = !insert;
+            if (insert)
+                setCursorShape(kBottomScanLine - 1, kBottomScanLine);
+            else
+                setCursorShape((kBottomScanLine + 1) / 2, kBottomScanLine);
+            break;
+        case keys::Del:
+            if (pos <= length()) work.erase(static_cast<size_t>(pos - 1), 1);
+            break;
+        default:
+            if (isExtended(key) || key < 32 || key > 255) {
+                refuse();
+                break;
+            }
+            if (pos > kMaxLength) {
+                refuse();
+            } else if (pos <= length()) {
+                if (!insert)
+                    work[static_cast<size_t>(pos - 1)] = static_cast<char>(key);
+                else if (length() == kMaxLength)
+                    refuse();
+                else
+                    work.insert(static_cast<size_t>(pos - 1), 1, static_cast<char>(key));
+            } else {
+                work.resize(static_cast<size_t>(pos - 1), ' ');
+                work.push_back(static_cast<char>(key));
+            }
+            if (!beeped) stepRight();
+            break;
+        }
+    }
+}
 
 } // namespace mql

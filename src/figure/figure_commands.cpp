@@ -1,10 +1,254 @@
-// Placeholder until this part is built.
 #include "figure/figure_commands.hpp"
+
+#include <exception>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/mouse_driver.hpp"
+#include "console/prompt_field.hpp"
+#include "figure/figlet_run.hpp"
+#include "platform/files.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+#include "startup/shell.hpp"
+#include "viewers/page_viewer.hpp"
 
 namespace mql {
 
-void ProcessFigure(AppState&) {}
-void FigureFromFile(AppState&) {}
-void PreviewAllFonts(AppState&) {}
+namespace {
+
+enum class FigletResult { Rendered, Failed, NotStarted };
+
+// Text for FIGlet: ISO 8859-1, LF line ends. A file that cannot be written
+// is a failure of the mode in force.
+void writeTextFile(const std::string& path, const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines)
+        bytes += platform::cp437ToLatin1(line) + "\n";
+    std::string target = platform::pathForWriting(path);
+    if (!platform::writeWholeFile(target, bytes))
+        throw std::runtime_error("Could not write " + target);
+}
+
+// Report mode around command lines of a FIGlet run. FIGlet's own complaints
+// (a non-zero exit) are told apart from not getting it started at all.
+FigletResult runReported(AppState& s, const CommandLine& line, std::string& errorLine) {
+    s.errorMode = ErrorMode::Report;
+    FigletResult result = FigletResult::Rendered;
+    try {
+        platform::ProgramRun run = RunCommand(line);
+        errorLine = run.firstErrorLine;
+        if (run.outcome != platform::ProgramRun::Exited)
+            result = FigletResult::NotStarted;
+        else if (run.status != 0)
+            result = FigletResult::Failed;
+    } catch (const std::exception&) {
+        errorLine.clear();
+        result = FigletResult::NotStarted;
+    }
+    s.errorMode = ErrorMode::Unguarded;
+    return result;
+}
+
+// The report path: the command is abandoned and its working files stay.
+void FigletFailureHandler(AppState& s, const std::string& errorLine) {
+    s.statusMessage = "Could not process FIGure - an error occured";
+    if (!errorLine.empty()) s.statusMessage += "\r" + errorLine;
+}
+
+std::string currentFontName(const AppState& s) {
+    if (s.fontIndex < 0 || s.fontIndex >= static_cast<int>(s.fonts.displayName.size())) return {};
+    return s.fonts.displayName[static_cast<size_t>(s.fontIndex)];
+}
+
+std::string currentFontPath(const AppState& s) {
+    if (s.fontIndex < 0 || s.fontIndex >= static_cast<int>(s.fonts.fontPath.size())) return {};
+    return s.fonts.fontPath[static_cast<size_t>(s.fontIndex)];
+}
+
+void printSettings(const AppState& s) {
+    platform::printLine("Justify: " + signedForm(s.justification));
+    platform::printLine("Width:   " + signedForm(s.outputWidth));
+}
+
+bool isBlank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
+bool canRead(const std::string& name) {
+    std::string path = platform::pathForReading(name);
+    if (!platform::isRegularFile(path)) return false;
+    std::ifstream f(path, std::ios::binary);
+    return static_cast<bool>(f);
+}
+
+} // namespace
+
+void ProcessFigure(AppState& s) {
+    int last = -1;
+    for (int i = 3; i >= 0; --i)
+        if (!s.textLines[static_cast<size_t>(i)].empty()) {
+            last = i;
+            break;
+        }
+    if (last < 0) {
+        platform::beep();
+        s.statusMessage = "No text entered!\rPress Alt+T to enter some text on at least one line.";
+        return;
+    }
+    platform::setColor(7, 0);
+    platform::clearScreen();
+    platform::printLine("Generating Process File...");
+
+    const std::string textFile = s.workspaceDir + "mqltext.txt";
+    const std::string procFile = s.workspaceDir + "mqlproc.txt";
+    // Gaps between lines of text are kept; lines after the last one are not written.
+    writeTextFile(textFile,
+                  std::vector<std::string>(s.textLines.begin(), s.textLines.begin() + last + 1));
+    RunCommand(copyCommand(textFile, procFile));
+
+    platform::printLine("Processing FIGure...");
+    bool more = s.textLines[0].size() > 60;
+    for (int i = 1; i < 4; ++i)
+        more = more || !s.textLines[static_cast<size_t>(i)].empty();
+    platform::printLine("Text:    " + s.textLines[0].substr(0, 60) + (more ? "..." : ""));
+    printSettings(s);
+    platform::printLine("Font:    " + currentFontName(s));
+    platform::pauseOneSecond();
+
+    platform::Redirections redirect;
+    redirect.in = platform::pathForReading(s.workspaceDir + "MQLPROC.TXT");
+    redirect.out = platform::pathForWriting("FIGURE.TXT");
+    CommandLine line = FigletCommandLine(s, " >FIGURE.TXT <" + s.workspaceDir + "MQLPROC.TXT ",
+                                         redirect, currentFontPath(s));
+    std::string errorLine;
+    FigletResult result = runReported(s, line, errorLine);
+    s.figureChanged = true;
+    if (result != FigletResult::Rendered) {
+        FigletFailureHandler(s, errorLine);
+        return;
+    }
+    if (!s.scrollView) ScreenReadBack(s, "FIGURE.TXT", true);
+    platform::clearScreen();
+    platform::setPalette(7, 7);
+    s.statusMessage += "FIGure saved as FIGURE.TXT in current directory.";
+    RunCommand(delCommand(procFile, false));
+    RunCommand(delCommand(textFile, false));
+}
+
+void FigureFromFile(AppState& s) {
+    if (s.mousePresent) hidePointer();
+    platform::setColor(7, 1);
+    platform::clearScreen();
+    platform::setColor(15, 1);
+    platform::locate(1, 1);
+    platform::print("Enter File Name of Text File: ");
+    std::string name = s.textFileName;
+    s.textFileName = editPrompt(platform::cursorCol(), platform::cursorRow(), 45, name);
+    s.statusMessage.clear();
+    if (s.textFileName.empty()) return;
+
+    platform::setColor(7, 0);
+    platform::clearScreen();
+    s.figureChanged = true;
+    platform::printLine("Reading File...");
+    if (!canRead(s.textFileName)) {
+        s.statusMessage = "Could not read " + s.textFileName;
+        return;
+    }
+    RunCommand(copyCommand(s.textFileName, "mqlproc.txt", true));
+    platform::printLine("Processing FIGure...");
+    platform::printLine("Using text from " + s.textFileName);
+    printSettings(s);
+    platform::printLine("Font:    " + currentFontName(s));
+    platform::pauseOneSecond();
+
+    platform::Redirections redirect;
+    redirect.in = platform::pathForReading("mqlproc.txt");
+    redirect.out = platform::pathForWriting("FILEFIG.TXT");
+    CommandLine line =
+        FigletCommandLine(s, " >filefig.txt <mqlproc.txt ", redirect, currentFontPath(s));
+    std::string errorLine;
+    if (runReported(s, line, errorLine) != FigletResult::Rendered) {
+        FigletFailureHandler(s, errorLine);
+        return;
+    }
+    // Shown while it is read back: the user sees the FIGure of the file.
+    ScreenReadBack(s, "FILEFIG.TXT", false);
+    platform::clearScreen();
+    platform::setPalette(7, 7);
+    s.statusMessage += "FIGure saved as FILEFIG.TXT in current directory.";
+    RunCommand(delCommand("mqlproc.txt", false));
+    if (s.autoFileView) viewFile(s, "FILEFIG.TXT");
+}
+
+void PreviewAllFonts(AppState& s) {
+    const std::string& top = s.textLines[0];
+    if (isBlank(top)) {
+        platform::beep();
+        s.statusMessage = "No text entered on the top line!\rPress ALT+T to enter text.";
+        return;
+    }
+    if (s.mousePresent) hidePointer();
+    platform::setColor(7, 0);
+    platform::clearScreen();
+    if (top.size() > 70) {
+        s.statusMessage = "Text too long for a preview file";
+        return;
+    }
+    platform::locate(1, 1);
+    platform::printLine("Creating preview file of...");
+    platform::printLine(top);
+    printSettings(s);
+
+    // Empty lines are left out here: the gaps close up.
+    std::vector<std::string> text;
+    for (const auto& line : s.textLines)
+        if (!line.empty()) text.push_back(line);
+    writeTextFile(s.workspaceDir + "mqlproc.txt", text);
+    writeTextFile("PREV.TXT",
+                  {"                        Marqueelab v" + s.versionText + " By Brackenmoorly",
+                   "                                  Preview File",
+                   "                               ------------------", " "});
+
+    platform::Redirections redirect;
+    redirect.in = platform::pathForReading(s.workspaceDir + "MQLPROC.TXT");
+    redirect.out = platform::pathForWriting("PREV.TXT");
+    redirect.append = true;
+    const std::string redirection = " >>PREV.TXT <" + s.workspaceDir + "MQLPROC.TXT ";
+    int failed = 0;
+    for (int i = 0; i < s.fonts.fontCount; ++i) {
+        const auto index = static_cast<size_t>(i);
+        std::string errorLine;
+        CommandLine heading = echoAppendCommand("prev.txt", "Font: " + s.fonts.displayName[index]);
+        FigletResult result = runReported(s, heading, errorLine);
+        if (result == FigletResult::Rendered)
+            result = runReported(
+                s, FigletCommandLine(s, redirection, redirect, s.fonts.fontPath[index]), errorLine);
+        // One broken font must not cost the others; no FIGlet at all ends it.
+        if (result == FigletResult::NotStarted) {
+            FigletFailureHandler(s, errorLine);
+            return;
+        }
+        if (result == FigletResult::Failed) ++failed;
+    }
+    if (s.autoPrevView) viewFile(s, "PREV.TXT");
+
+    const std::string saved = "Preview file saved as PREV.TXT in current directory.";
+    const std::string failures = failed == 0
+                                     ? std::string()
+                                     : std::to_string(failed) + (failed == 1 ? " font" : " fonts") +
+                                           " could not be rendered";
+    if (s.statusMessage.empty()) {
+        s.statusMessage = saved;
+        if (!failures.empty()) s.statusMessage += "\r" + failures;
+    } else {
+        // The status line has two rows: the viewer's message keeps the first.
+        s.statusMessage += "\r" + saved;
+        if (!failures.empty()) s.statusMessage += " " + std::to_string(failed) + " failed.";
+    }
+}
 
 } // namespace mql

@@ -1,8 +1,167 @@
-// Placeholder until this part is built.
+// The drop-down list behind Alt+F. It polls the keyboard and the mouse in
+// its own loop over the main screen, in skip mode.
 #include "fonts/font_chooser.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <string>
+
+#include "console/mouse_driver.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
 
 namespace mql {
 
-void FontChooser(AppState&) {}
+namespace {
+
+constexpr int kListRows = 11;
+constexpr int kListLeft = 7;
+constexpr int kListWidth = 12;
+constexpr int kArrowColumn = 19;
+// The DOS delay between moves while the button is held on an arrow.
+constexpr int kRepeatReadings = 50;
+
+const std::string& nameOf(const AppState& s, int index) {
+    static const std::string none;
+    if (index < 0 || index >= s.fonts.fontCount ||
+        index >= static_cast<int>(s.fonts.displayName.size()))
+        return none;
+    return s.fonts.displayName[index];
+}
+
+void drawList(const AppState& s, int selected) {
+    for (int row = 1; row <= kListRows; ++row)
+        platform::blankCells(row, kListLeft, kListWidth);
+    for (int k = 1; k <= kListRows; ++k) {
+        int entry = selected + k - 1;
+        platform::locate(k, kListLeft);
+        if (entry < s.fonts.fontCount)
+            platform::print(" " + nameOf(s, entry).substr(0, 8) + "  ");
+        else
+            platform::print(std::string(10, ' '));
+    }
+    platform::locate(1, kArrowColumn);
+    platform::print("\x18");
+    platform::locate(kListRows, kArrowColumn);
+    platform::print("\x19");
+    platform::locate(1, 9 + static_cast<int>(nameOf(s, selected).size()));
+}
+
+struct Pointer {
+    bool left = false;
+    int row = 0;
+    int col = 0;
+};
+
+Pointer readPointer() {
+    bool left = false, right = false;
+    int x = 0, y = 0;
+    readMouse(left, right, x, y);
+    return Pointer{left, unitsToRow(y), unitsToColumn(x)};
+}
+
+void waitForRelease() {
+    while (readPointer().left)
+        platform::waitForInput();
+}
+
+// The key the pointer stands for, if any; may move `selected` (a list click).
+int pointerKey(int& selected, bool& waited) {
+    using namespace platform::keys;
+    Pointer p = readPointer();
+    if (!p.left) return 0;
+    int key = 0;
+    if (p.row >= 1 && p.row <= kListRows && p.col >= kListLeft && p.col < kListLeft + kListWidth) {
+        selected += p.row - 1;
+        key = Enter;
+        waitForRelease();
+    } else if (p.row == 1 && p.col == kArrowColumn) {
+        key = Up;
+    } else if (p.row == kListRows && p.col == kArrowColumn) {
+        key = Down;
+    } else if ((p.row >= 1 && p.row <= kListRows && (p.col < 6 || p.col > kArrowColumn)) ||
+               p.row >= 12) {
+        key = Escape;
+        waitForRelease();
+    }
+    bool held = true;
+    for (int i = 0; i < kRepeatReadings && held; ++i)
+        held = readPointer().left;
+    // Reads cost nothing here, so a held button moves once per input event
+    // rather than as fast as the loop can turn.
+    if (held) {
+        platform::waitForInput();
+        waited = true;
+    }
+    return key;
+}
+
+int letterMatch(const AppState& s, int key) {
+    char wanted = static_cast<char>(std::tolower(key));
+    for (int i = 0; i < s.fonts.fontCount; ++i) {
+        const std::string& name = nameOf(s, i);
+        if (!name.empty() && std::tolower(static_cast<unsigned char>(name[0])) == wanted) return i;
+    }
+    return -1;
+}
+
+bool isLetter(int key) {
+    return (key >= 'a' && key <= 'z') || (key >= 'A' && key <= 'Z');
+}
+
+} // namespace
+
+void FontChooser(AppState& s) {
+    using namespace platform::keys;
+    if (s.fonts.fontCount <= 0) {
+        // Nothing to choose from: the clamp would have no valid index.
+        platform::beep();
+        return;
+    }
+    ErrorMode previous = s.errorMode;
+    s.errorMode = ErrorMode::Skip;
+    int selected = std::clamp(s.fontIndex, 0, s.fonts.fontCount - 1);
+    try {
+        platform::setColor(0, 7);
+        drawList(s, selected);
+    } catch (const std::exception&) {
+    }
+    for (;;) {
+        int key = platform::readKey();
+        bool waited = false;
+        if (s.mousePresent) {
+            try {
+                if (int k = pointerKey(selected, waited)) key = k;
+            } catch (const std::exception&) {
+            }
+        }
+        if (key == Up) selected -= 1;
+        if (key == Down) selected += 1;
+        if (key == PgUp) selected -= 10;
+        if (key == PgDn) selected += 10;
+        if (key == Escape) {
+            s.statusMessage = "Font selection cancelled";
+            break;
+        }
+        selected = std::clamp(selected, 0, s.fonts.fontCount - 1);
+        if (key == Enter) {
+            s.fontIndex = selected;
+            break;
+        }
+        if (isLetter(key)) {
+            if (int found = letterMatch(s, key); found >= 0) selected = found;
+        }
+        if (key != 0) {
+            try {
+                drawList(s, selected);
+            } catch (const std::exception&) {
+            }
+        } else if (!waited) {
+            platform::waitForInput();
+        }
+    }
+    s.errorMode = previous;
+}
 
 } // namespace mql

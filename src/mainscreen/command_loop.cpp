@@ -1,10 +1,159 @@
-// Placeholder until this part is built.
 #include "mainscreen/command_loop.hpp"
-#include "platform/headless.hpp"
+
+#include <exception>
+#include <random>
+#include <string>
+
+#include "console/mouse_driver.hpp"
+#include "figure/figure_commands.hpp"
+#include "fonts/font_chooser.hpp"
+#include "mainscreen/credits.hpp"
+#include "mainscreen/info_screens.hpp"
+#include "mainscreen/main_screen.hpp"
+#include "mainscreen/option_commands.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+#include "startup/shell.hpp"
+#include "startup/startup.hpp"
+#include "viewers/mini_viewer.hpp"
+#include "viewers/page_viewer.hpp"
 
 namespace mql {
 
-void CommandLoop(AppState&) { throw platform::ScriptExhausted{}; }
-void Quit(AppState&) { throw platform::ScriptExhausted{}; }
+namespace {
+
+using namespace platform;
+
+struct HotSpot {
+    int row, firstCol, lastCol, key;
+};
+
+// Tested one by one, in this order.
+constexpr HotSpot kHotSpots[] = {
+    {1, 1, 20, keys::AltF},  {2, 1, 17, keys::AltJ}, {2, 32, 51, keys::AltG},
+    {2, 54, 68, keys::AltW}, {3, 1, 6, keys::AltT},  {3, 34, 44, keys::Escape},
+    {3, 48, 66, keys::F1},   {4, 1, 80, keys::AltT}, {5, 1, 80, keys::AltT},
+    {6, 1, 80, keys::AltT},  {7, 1, 80, keys::AltT},
+};
+
+int hotSpotKey(int row, int col) {
+    int key = 0;
+    for (const auto& h : kHotSpots)
+        if (row == h.row && col >= h.firstCol && col <= h.lastCol) key = h.key;
+    return key;
+}
+
+int waitOneKey() {
+    for (;;) {
+        int k = readKey();
+        if (k) return k;
+        waitForInput();
+    }
+}
+
+void inSkipMode(AppState& s, void (*command)(AppState&)) {
+    s.errorMode = ErrorMode::Skip;
+    try {
+        command(s);
+    } catch (const std::exception&) {
+        // Skip mode: the command is left where it failed, the program goes on.
+    }
+    s.errorMode = ErrorMode::Unguarded;
+}
+
+void Quip(AppState& s) {
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int index = static_cast<int>(unit(generator) * 10);
+    if (index > 9) index = 9;
+    s.statusMessage = s.quips[static_cast<size_t>(index)];
+}
+
+void BannerFlash(AppState& s) {
+    DrawBanner(s, 16, 18);
+    pauseOneSecond();
+    s.statusMessage = "Marqueelab version " + s.versionText;
+}
+
+// Runs the command bound to the key. True when a full redraw should follow.
+bool dispatch(AppState& s, int key) {
+    switch (key) {
+    case keys::AltF: inSkipMode(s, FontChooser); return true;
+    case keys::AltT: EnterText(s); return true;
+    case keys::AltG:
+        if (s.mousePresent) hidePointer();
+        s.figureChanged = true;
+        ProcessFigure(s);
+        return true;
+    case keys::AltJ: NextJustification(s); return true;
+    case keys::AltW: SetOutputWidth(s); return true;
+    case keys::AltQ: PreviewAllFonts(s); return true;
+    case keys::Escape: Quit(s);
+    case keys::AltV:
+        VersionScreen(s);
+        waitOneKey();
+        return true;
+    case keys::AltU: FigureFromFile(s); return true;
+    case keys::F1:
+        if (s.mousePresent) hidePointer();
+        HelpScreen(s);
+        return true;
+    case keys::Alt1: SetCustomParameters(s); return true;
+    case keys::AltE: SaveFigureAs(s); return true;
+    case keys::AltEquals: Quip(s); return true;
+    case keys::AltMinus: BannerFlash(s); return true;
+    case keys::Alt2: inSkipMode(s, [](AppState& st) { viewFile(st, "FIGURE.TXT"); }); return true;
+    case keys::AltN: OpenTextEditor(s); return true;
+    case keys::F6:
+        if (s.mousePresent) hidePointer();
+        AboutScreen(s);
+        WaitForKey();
+        return true;
+    case keys::Up:
+    case keys::Down:
+    case keys::Left:
+    case keys::Right:
+    case keys::CtrlHome: handleScrollKey(s, key); return false;
+    default: beep(); return false;
+    }
+}
+
+} // namespace
+
+void CommandLoop(AppState& s) {
+    MainScreenRedraw(s);
+    for (;;) {
+        bool left = false, right = false;
+        int x = 0, y = 0;
+        if (s.mousePresent) readMouse(left, right, x, y);
+        int key = readKey();
+        if (s.mousePresent && left) {
+            if (int hot = hotSpotKey(unitsToRow(y), unitsToColumn(x))) key = hot;
+            // One press acts once, after the release.
+            for (;;) {
+                readMouse(left, right, x, y);
+                if (!left) break;
+                waitForInput();
+            }
+        }
+        if (!key) {
+            waitForInput();
+            continue;
+        }
+        if (dispatch(s, key)) MainScreenRedraw(s);
+    }
+}
+
+void Quit(AppState& s) {
+    if (s.mousePresent) hidePointer();
+    setColor(7, 0);
+    clearScreen();
+    printLine("          Marqueelab, version " + s.versionText);
+    printLine(std::string(" By Brackenmoorly (") + kAuthorEmail + ")");
+    printLine(std::string(44, '-'));
+    printLine(kWebAddress);
+    RemoveWorkspace(s);
+    throw RunEnded{0};
+}
 
 } // namespace mql

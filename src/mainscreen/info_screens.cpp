@@ -1,12 +1,130 @@
-// Placeholder until this part is built.
+// The help, version and about pages, the banner they share and the
+// wait-for-key routine. None of them changes the AppState.
 #include "mainscreen/info_screens.hpp"
+
+#include <array>
+#include <string>
+
+#include "console/mouse_driver.hpp"
+#include "mainscreen/credits.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+#include "viewers/page_viewer.hpp"
 
 namespace mql {
 
-void DrawBanner(const AppState&, int, int) {}
-void HelpScreen(AppState&) {}
-void VersionScreen(const AppState&) {}
-void AboutScreen(const AppState&) {}
-void WaitForKey() {}
+namespace {
+
+// Four rows of 46 and the q's tail, which the credit line continues.
+constexpr std::array<const char*, 4> kLogo = {
+    " __                       _       _           ",
+    "|\\/| _  _ _       _   _  | |  _  | |_         ",
+    "|  |/ ||'/ | | | /_) /_) | | / | |  _\\        ",
+    "|  |\\_|| \\_| \\_| \\_, \\_, |_| \\_| |___/        ",
+};
+constexpr const char* kLogoTail = "           |";
+
+constexpr std::array<const char*, 2> kAuthorArt = {
+    "|_)  ._  _,  _ |    _  ._   ._ _   _   _  ._ | \\ /",
+    "|_)  |  (_| (_ |<  (/_ | |  | | | (_) (_) |  | _/",
+};
+
+// Code page 437 character 196, the box-drawing horizontal line.
+constexpr const char* kRule = "\xC4\xC4\xC4";
+
+constexpr std::array<const char*, 13> kHelpLines = {
+    " To choose a function, press Alt+Highlighted letter:",
+    "   Alt+F   Choose a font",
+    "   Alt+J   Set text justification",
+    "   Alt+T   Change text",
+    "   Alt+G   Process FIGure",
+    "   Alt+Q   Create preview file (see MARQLAB.TXT)",
+    "   Alt+W   Set output width",
+    "   Alt+U   Make FIGure from a file",
+    "   Alt+V   Display Version number",
+    "   Alt+1   Set custom parameters",
+    "   Alt+2   View current FIGure",
+    "   Alt+E   Save current FIGure to an alternative file",
+    "   Alt+N   Open Text Editor",
+};
+
+int waitForOneKey() {
+    for (;;) {
+        int key = platform::readKey();
+        if (key != 0) return key;
+        platform::waitForInput();
+    }
+}
+
+} // namespace
+
+void DrawBanner(const AppState& s, int x, int y) {
+    platform::setForeground(14);
+    for (int i = 0; i < 4; ++i) {
+        platform::locate(y + i, x);
+        platform::print(kLogo[i]);
+    }
+    platform::locate(y + 4, x);
+    platform::print(kLogoTail);
+    platform::setForeground(12);
+    platform::locate(y + 4, x + 12);
+    platform::printLine("By Brackenmoorly   Version " + s.versionText);
+    // The version once more, on black, where the credit line already put it.
+    platform::setColor(12, 0);
+    platform::locate(y + 4, x + 39);
+    platform::printLine(s.versionText);
+    platform::setForeground(11);
+}
+
+void HelpScreen(AppState& s) {
+    if (s.mousePresent) hidePointer();
+    platform::setColor(15, 0);
+    platform::clearScreen();
+    DrawBanner(s, 16, 1);
+    platform::locate(6, 1);
+    platform::setForeground(11);
+    platform::printLine();
+    for (const char* line : kHelpLines)
+        platform::printLine(line);
+    if (s.scrollView) {
+        platform::printLine("   Arrows  Scroll the miniviewer");
+        platform::printLine("   Ctrl+Home  Return to top left of FIGure in the miniviewer");
+    }
+    platform::locate(23, 1);
+    platform::print("Press Ctrl+H now to view the documentation for the program.");
+    if (waitForOneKey() == platform::keys::Backspace) viewFile(s, "MARQLAB.TXT");
+    platform::locate(25, 1);
+    platform::setColor(15, 1);
+}
+
+void VersionScreen(const AppState& s) {
+    if (s.mousePresent) hidePointer();
+    platform::setColor(15, 0);
+    platform::clearScreen();
+    DrawBanner(s, 16, 8);
+    platform::setForeground(11);
+    platform::locate(14, 1);
+    platform::print(std::string(" For support or bug reports, please email ") + kSupportEmail);
+    platform::locate(15, 1);
+    platform::print("                           FIGlet version: " + s.figletVersion);
+}
+
+void AboutScreen(const AppState& s) {
+    if (s.mousePresent) hidePointer();
+    platform::setColor(14, 0);
+    platform::clearScreen();
+    platform::locate(12, 1);
+    platform::print(std::string(24, ' ') + kRule + " Marqueelab was made by " + kRule);
+    for (int i = 0; i < 2; ++i) {
+        platform::locate(13 + i, 1);
+        platform::print(std::string(14, ' ') + kAuthorArt[i]);
+    }
+}
+
+void WaitForKey() {
+    platform::discardKeys();
+    waitForOneKey();
+    platform::discardKeys();
+}
 
 } // namespace mql

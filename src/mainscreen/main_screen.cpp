@@ -1,8 +1,139 @@
-// Placeholder until this part is built.
 #include "mainscreen/main_screen.hpp"
+
+#include <exception>
+#include <string>
+
+#include "console/mouse_driver.hpp"
+#include "platform/screen.hpp"
+#include "viewers/mini_viewer.hpp"
 
 namespace mql {
 
-void MainScreenRedraw(AppState&) {}
+namespace {
+
+using namespace platform;
+
+void printIn(int fg, int bg, const std::string& text) {
+    setColor(fg, bg);
+    print(text);
+}
+
+std::string fontName(const AppState& s) {
+    const auto& names = s.fonts.displayName;
+    if (s.fontIndex < 0 || s.fontIndex >= static_cast<int>(names.size())) return {};
+    return names[static_cast<size_t>(s.fontIndex)];
+}
+
+std::string justificationField(int justification) {
+    switch (justification) {
+    case 1: return " Right  ";
+    case 2: return " Middle ";
+    default: return " Left   ";
+    }
+}
+
+// Each line break in the message starts the next row at column 1. Nothing is
+// written past the bottom right cell, so a long message never scrolls the
+// screen.
+void printStatus(const std::string& message) {
+    bool twoLines = message.find('\r') != std::string::npos;
+    int row = twoLines ? 23 : 24;
+    std::string text = twoLines ? message : message.substr(0, 79);
+    locate(row, 1);
+    int col = 1;
+    for (char c : text) {
+        if (c == '\r') {
+            if (row == kScreenRows) break;
+            ++row;
+            col = 1;
+            locate(row, col);
+            continue;
+        }
+        if (col > kScreenCols) {
+            if (row == kScreenRows) break;
+            ++row;
+            col = 1;
+        }
+        print(std::string(1, c));
+        ++col;
+    }
+}
+
+} // namespace
+
+void drawTextArea(const AppState& s) {
+    locate(3, 1);
+    printIn(15, 1, "T");
+    printIn(7, 1, "ext:");
+    setColor(0, 7);
+    for (int row = 4; row <= 7; ++row) {
+        locate(row, 1);
+        print(std::string(80, ' '));
+    }
+    // A line longer than 80 runs on into the next row, where the next line
+    // overwrites its start, as the PC's print does.
+    for (int i = 0; i < 4; ++i) {
+        locate(4 + i, 1);
+        print(s.textLines[static_cast<size_t>(i)]);
+    }
+}
+
+void MainScreenRedraw(AppState& s) {
+    if (s.mousePresent) {
+        showPointer();
+        hidePointer();
+    }
+    setColor(15, 1);
+    clearScreen();
+    locate(1, 1);
+    showCursor(false);
+
+    printIn(15, 1, "F");
+    printIn(7, 1, "ont: ");
+    printIn(0, 7, " " + fontName(s) + ", " + std::to_string(s.fontIndex) + " ");
+
+    const std::string rule(4, '\xC4');
+    setColor(14, 1);
+    locate(1, 32);
+    print(rule + " Marqueelab by Brackenmoorly " + rule);
+    locate(2, 32);
+    print("Alt+G process FIGure  Alt+W set width");
+    locate(3, 32);
+    print("  ESC to quit   F1 for further help  ");
+
+    locate(2, 1);
+    printIn(15, 1, "J");
+    printIn(7, 1, "ustify: ");
+    printIn(0, 7, justificationField(s.justification));
+
+    drawTextArea(s);
+
+    locate(9, 1);
+    setColor(15, 1);
+    s.errorMode = ErrorMode::Unguarded;
+    if (s.scrollView) {
+        s.errorMode = ErrorMode::Skip;
+        try {
+            drawFigureWindow(s, 1, 8, 80, 13, s.scrollColumn, s.scrollLine);
+        } catch (const std::exception&) {
+            // Skip mode: the window shows whatever it managed to paint.
+        }
+        s.errorMode = ErrorMode::Unguarded;
+    } else {
+        for (int i = 0; i < 15; ++i) {
+            locate(9 + i, 1);
+            print(s.capturedLines[static_cast<size_t>(i)].substr(0, 79));
+        }
+    }
+
+    setColor(15, 1);
+    printStatus(s.statusMessage);
+    setColor(7, 1);
+    if (s.mousePresent) {
+        showPointer();
+        showPointer();
+    }
+    s.statusMessage.clear();
+}
 
 } // namespace mql

@@ -1,14 +1,183 @@
-// Placeholder until this part is built.
 #include "mainscreen/option_commands.hpp"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "console/line_editor.hpp"
+#include "console/mouse_driver.hpp"
+#include "console/prompt_field.hpp"
+#include "mainscreen/main_screen.hpp"
+#include "platform/files.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/process.hpp"
+#include "platform/screen.hpp"
+#include "startup/shell.hpp"
 
 namespace mql {
 
-void EnterText(AppState&) {}
-void NextJustification(AppState&) {}
-void SetOutputWidth(AppState&) {}
-void SetCustomParameters(AppState&) {}
-void SaveFigureAs(AppState&) {}
-void OpenTextEditor(AppState&) {}
-bool RunTextEditor(AppState&, const std::string&) { return false; }
+namespace {
+
+using namespace platform;
+
+void statusLine(const std::string& label) {
+    setColor(15, 1);
+    locate(24, 1);
+    print(std::string(79, ' '));
+    locate(24, 1);
+    print(label);
+}
+
+bool isDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// BASIC's VAL: the number at the start of the text, leading blanks ignored,
+// 0 when there is none. Hexadecimal, "inf" and "nan" are not numbers here.
+double leadingNumber(const std::string& text) {
+    size_t i = text.find_first_not_of(' ');
+    if (i == std::string::npos) return 0;
+    std::string num;
+    if (text[i] == '+' || text[i] == '-') num += text[i++];
+    bool digits = false;
+    while (i < text.size() && isDigit(text[i])) {
+        num += text[i++];
+        digits = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        num += text[i++];
+        while (i < text.size() && isDigit(text[i])) {
+            num += text[i++];
+            digits = true;
+        }
+    }
+    if (!digits) return 0;
+    if (i < text.size() && std::strchr("eEdD", text[i])) {
+        std::string exponent = "e";
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
+        if (j < text.size() && isDigit(text[j])) {
+            while (j < text.size() && isDigit(text[j]))
+                exponent += text[j++];
+            num += exponent;
+        }
+    }
+    return std::strtod(num.c_str(), nullptr);
+}
+
+// The copy is judged by its result: the target must now hold what FIGURE.TXT holds.
+bool copyFigureTo(const std::string& name) {
+    auto figure = findPath("figure.txt");
+    if (!figure || !isRegularFile(*figure)) return false;
+    auto wanted = readWholeFile(*figure);
+    if (!wanted) return false;
+    try {
+        RunCommand(copyCommand(*figure, name));
+    } catch (const std::exception&) {
+        return false;
+    }
+    std::string target = name;
+    if (isDirectory(target)) {
+        auto slash = figure->find_last_of('/');
+        target += "/" + (slash == std::string::npos ? *figure : figure->substr(slash + 1));
+    }
+    auto copied = readWholeFile(pathForReading(target));
+    return copied && *copied == *wanted;
+}
+
+} // namespace
+
+void EnterText(AppState& s) {
+    statusLine("Type text and press ENTER. Press F5 to paste in previous text.");
+    drawTextArea(s);
+    setF5Text(s.textLines[0].substr(0, 15));
+    const auto before = s.textLines;
+    size_t current = 0;
+    for (;;) {
+        setColor(0, 7);
+        int exitKey = 0;
+        editLine(1, 4 + static_cast<int>(current), s.textLines[current], 79, exitKey);
+        if (exitKey == 27) {
+            s.textLines = before;
+            break;
+        }
+        if (exitKey == 72 && current > 0) --current;
+        if (exitKey == 80 && current < 3) ++current;
+        if (exitKey == 13) break;
+    }
+    setColor(15, 1);
+}
+
+void NextJustification(AppState& s) {
+    s.justification = s.justification + 1;
+    if (s.justification == 3) s.justification = 0;
+}
+
+void SetOutputWidth(AppState& s) {
+    setColor(15, 1);
+    locate(25, 1);
+    print("Output Width (80 is default):");
+    std::string entry = plainNumber(s.outputWidth);
+    editPrompt(30, 25, 3, entry);
+    s.outputWidth = leadingNumber(entry);
+    if (s.outputWidth > 1 && s.outputWidth < 5) s.outputWidth = 80;
+}
+
+void SetCustomParameters(AppState& s) {
+    setColor(15, 1);
+    locate(23, 1);
+    print("Note that these are not checked for validity");
+    statusLine("Additional command line parameters: ");
+    editPrompt(37, 24, 40, s.customParameters);
+    s.statusMessage = s.customParameters.empty() ? "Custom Parameters Disabled"
+                                                 : "Custom Parameters: " + s.customParameters;
+}
+
+void SaveFigureAs(AppState& s) {
+    for (;;) {
+        setColor(15, 1);
+        locate(23, 1);
+        print("Save current FIGure to file");
+        statusLine("File Name:");
+        editPrompt(11, 24, 50, s.saveAsName);
+        if (promptExitKey == 27) {
+            s.statusMessage = "Cancelled";
+            return;
+        }
+        if (promptExitKey == 13 && !s.saveAsName.empty()) break;
+    }
+    s.statusMessage =
+        (copyFigureTo(s.saveAsName) ? "Saved to " : "Could not save to ") + s.saveAsName;
+}
+
+bool RunTextEditor(AppState& s, const std::string& file) {
+    setColor(15, 0);
+    clearScreen();
+    std::vector<std::string> words = splitWords(s.textEditor);
+    // A setting that names no program at all is an editor that cannot be found.
+    if (words.empty()) return true;
+    std::string program = words.front();
+    std::vector<std::string> args(words.begin() + 1, words.end());
+    std::string text = s.textEditor;
+    if (!file.empty()) {
+        args.push_back(file);
+        text += " " + file;
+    }
+    RunCommand(programCommand(program, std::move(args), Redirections{}, text));
+    // The interpreter's not-found message stands at the top left of the cleared screen.
+    std::string shown;
+    for (int col = 1; col <= 5; ++col)
+        shown += static_cast<char>(std::toupper(screenChar(1, col)));
+    return shown == "BAD C";
+}
+
+void OpenTextEditor(AppState& s) {
+    if (s.mousePresent) hidePointer();
+    if (RunTextEditor(s, ""))
+        s.statusMessage = "The text editor specified in MARQLAB.INI could not be found.";
+}
 
 } // namespace mql

@@ -34,9 +34,22 @@ bool changeDirectory(std::string_view path);
 // Environment variable, empty when unset.
 std::string environment(const char* name);
 
+// DOS's null device "NUL" (any case, with or without the colon).
+bool isNulDevice(std::string_view name);
+
 // Whole file, or nothing when it cannot be read.
 std::optional<std::string> readWholeFile(std::string_view path);
 // Writes (replaces) a file; false on failure.
 bool writeWholeFile(std::string_view path, std::string_view bytes);
+// Adds to the end of a file, creating it; false on failure.
+bool appendToFile(std::string_view path, std::string_view bytes);
+// Deletes one file (a link itself, never its target); false when none was there.
+bool removeFile(std::string_view path);
+// Removes a directory and everything in it without following any symbolic
+// link; a link or a file given is removed itself. False when nothing was there.
+bool removeTree(std::string_view path);
+// The private directory: created with mode 0700, or an existing one accepted
+// only when it is a real directory owned by this user (then made 0700).
+bool makePrivateDirectory(std::string_view path);
 
 } // namespace mql::platform

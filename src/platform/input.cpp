@@ -45,7 +45,8 @@ void pump(std::chrono::milliseconds timeout, bool* gotAny = nullptr) {
     for (const auto& e : events) {
         if (e.kind == InputEvent::Key) {
             if (e.key == keys::F5 && !g_input.f5.empty()) {
-                for (char c : g_input.f5) g_input.keys.push_back(static_cast<uint8_t>(c));
+                for (char c : g_input.f5)
+                    g_input.keys.push_back(static_cast<uint8_t>(c));
             } else {
                 g_input.keys.push_back(e.key);
             }
@@ -55,7 +56,9 @@ void pump(std::chrono::milliseconds timeout, bool* gotAny = nullptr) {
     }
 }
 
-void flush() { backend().present(screen()); }
+void flush() {
+    backend().present(screen());
+}
 
 } // namespace
 
@@ -92,7 +95,9 @@ void discardKeys() {
     g_input.keys.clear();
 }
 
-void setF5Text(const std::string& cp437) { g_input.f5 = cp437; }
+void setF5Text(const std::string& cp437) {
+    g_input.f5 = cp437;
+}
 
 void waitForInput() {
     flush();
@@ -114,7 +119,9 @@ void pauseOneSecond() {
     }
 }
 
-void beep() { backend().bell(); }
+void beep() {
+    backend().bell();
+}
 
 std::string describeKey(int key) {
     if (isExtended(key)) return "0," + std::to_string(scanCode(key));
@@ -160,15 +167,23 @@ void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
     }
 }
 
-int mouseHideCounter() { return g_input.mouse.hide; }
+int mouseHideCounter() {
+    return g_input.mouse.hide;
+}
 
 // --- Headless backend ---
 
-void HeadlessBackend::present(const TextScreen&) { ++presents; }
+void HeadlessBackend::present(const TextScreen&) {
+    ++presents;
+}
 
 void HeadlessBackend::lineText(std::string_view cp437) {
-    for (char c : cp437)
-        if (c != '\r') transcript += cp437ToUtf8(std::string_view(&c, 1));
+    for (char c : cp437) {
+        if (c == '\n')
+            transcript += c; // a line end, not the glyph of code 10
+        else if (c != '\r')
+            transcript += cp437ToUtf8(std::string_view(&c, 1));
+    }
 }
 
 void HeadlessBackend::collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) {
@@ -181,7 +196,8 @@ void HeadlessBackend::collect(std::chrono::milliseconds timeout, std::vector<Inp
     Step step = std::move(script.front());
     script.pop_front();
     if (step.events.empty()) ++idleWaits;
-    for (auto& e : step.events) out.push_back(e);
+    for (auto& e : step.events)
+        out.push_back(e);
 }
 
 void HeadlessBackend::finish(const TextScreen& s) {
@@ -195,7 +211,8 @@ void HeadlessBackend::finish(const TextScreen& s) {
     if (!s.fullScreen) return;
     for (int r = 1; r <= last; ++r) {
         std::string line = cp437ToUtf8(screenRowText(r));
-        while (!line.empty() && line.back() == ' ') line.pop_back();
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
         finalText += line + "\n";
     }
 }
@@ -207,7 +224,9 @@ HeadlessBackend& installHeadless() {
     return ref;
 }
 
-HeadlessBackend& headless() { return dynamic_cast<HeadlessBackend&>(backend()); }
+HeadlessBackend& headless() {
+    return dynamic_cast<HeadlessBackend&>(backend());
+}
 
 InputEvent keyEvent(int key) {
     InputEvent e;
@@ -227,14 +246,18 @@ void scriptTogether(std::vector<InputEvent> events) {
     headless().script.push_back(HeadlessBackend::Step{std::move(events)});
 }
 
-void scriptKey(int key) { scriptTogether({keyEvent(key)}); }
+void scriptKey(int key) {
+    scriptTogether({keyEvent(key)});
+}
 
 void scriptKeys(std::initializer_list<int> ks) {
-    for (int k : ks) scriptKey(k);
+    for (int k : ks)
+        scriptKey(k);
 }
 
 void scriptText(std::string_view cp437) {
-    for (char c : cp437) scriptKey(static_cast<uint8_t>(c));
+    for (char c : cp437)
+        scriptKey(static_cast<uint8_t>(c));
 }
 
 void scriptMouse(int row, int col, bool left, bool right) {
@@ -246,10 +269,13 @@ void scriptClick(int row, int col) {
     scriptMouse(row, col, false);
 }
 
-void scriptIdle() { scriptTogether({}); }
+void scriptIdle() {
+    scriptTogether({});
+}
 
 void typeAhead(std::initializer_list<int> ks) {
-    for (int k : ks) g_input.keys.push_back(k);
+    for (int k : ks)
+        g_input.keys.push_back(k);
 }
 
 } // namespace mql::platform

@@ -1,11 +1,86 @@
-// Placeholder until this part is built.
 #include "startup/config_file.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/files.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+#include "startup/shell.hpp"
+#include "startup/startup.hpp"
 
 namespace mql {
 
-std::string LookupSetting(const std::string&) { return {}; }
-bool ParseYesNo(const std::string&) { return true; }
-bool AskYesNo() { return false; }
-void EnsureConfigFile(AppState&) {}
+namespace {
+
+constexpr const char* kConfigName = "marqlab.ini";
+
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+} // namespace
+
+std::string LookupSetting(const std::string& key) {
+    const std::string wanted = upper(key);
+    std::string value;
+    for (const std::string& item : ReadItems(platform::pathForReading(kConfigName))) {
+        // One stray line must not throw away every setting, so blank items and
+        // items without "=" are passed over rather than ending the lookup.
+        auto eq = item.find('=');
+        if (item.empty() || eq == std::string::npos) continue;
+        // Values keep the case the user wrote: POSIX paths and options need it.
+        if (upper(item.substr(0, eq)) == wanted) value = item.substr(eq + 1);
+    }
+    return value;
+}
+
+bool ParseYesNo(const std::string& value) {
+    const std::string v = upper(value);
+    return !(v == "NO" || v == "N" || v == "0" || v == "FALSE" || v == "NOPE");
+}
+
+bool AskYesNo() {
+    for (;;) {
+        int key = platform::readKey();
+        if (key == 0) {
+            platform::waitForInput();
+            continue;
+        }
+        if (key == 'y' || key == 'Y') return true;
+        if (key == 'n' || key == 'N') return false;
+        platform::beep();
+    }
+}
+
+void EnsureConfigFile(AppState& s) {
+    if (!ProbeFile(s, "MARQLAB.INI").empty()) return;
+    platform::printLine("I can`t find MARQLAB.INI, this program's setup file.");
+    platform::printLine("It should have come with the distribution, and needs");
+    platform::printLine("to be in the current directory.");
+    platform::printLine();
+    platform::printLine("Shall I create one using the internal defaults? (y/n)");
+    if (!AskYesNo()) {
+        platform::printLine("If you want to create one manally, please see the MARQLAB.TXT file.");
+        EndRun(s);
+    }
+    const char* defaults = "fonts=fonts\n"
+                           "figlet=figlet.exe\n"
+                           "texteditor=edit\n"
+                           "scrollview=yes\n"
+                           "autoprevview=yes\n"
+                           "autofileview=yes\n";
+    if (!platform::writeWholeFile(platform::pathForWriting(kConfigName), defaults)) {
+        // Claiming success here would send the user round in circles.
+        platform::printLine("MARQLAB.INI could not be created in the current directory.");
+        EndRun(s);
+    }
+    platform::printLine("MARQLAB.INI was created in the current directory.");
+    platform::printLine();
+    platform::printLine("Please run Marqueelab again so that it may read the new INI file.");
+    EndRun(s);
+}
 
 } // namespace mql

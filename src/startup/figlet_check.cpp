@@ -1,9 +1,34 @@
-// Placeholder until this part is built.
 #include "startup/figlet_check.hpp"
+
+#include "platform/keyboard.hpp"
+#include "platform/process.hpp"
+#include "platform/screen.hpp"
+#include "startup/shell.hpp"
+#include "startup/startup.hpp"
 
 namespace mql {
 
-void CheckFiglet(AppState&) {}
-void ReadFigletVersion(AppState&) {}
+void CheckFiglet(AppState& s) {
+    // Found wherever the command interpreter would run it from (PATH
+    // included), so a FIGlet that would run is never refused.
+    if (platform::findProgram(s.figletProgram)) return;
+    platform::beep();
+    platform::printLine("Cannot find FIGLET.EXE - Please check you have the correct directory");
+    platform::printLine("set in MARQLAB.INI");
+    EndRun(s);
+}
+
+void ReadFigletVersion(AppState& s) {
+    std::string answer = QueryFiglet(s, "-I1");
+    // An old FIGlet that does not know -I1 answers nothing.
+    if (answer.empty()) answer = "2.0. ";
+    std::string version(1, answer.front());
+    version += '.';
+    if (answer.size() >= 3) version += answer[2];
+    version += '.';
+    version += answer.back();
+    s.figletVersion = version;
+    platform::printLine("FIGlet version " + s.figletVersion);
+}
 
 } // namespace mql

@@ -1,23 +1,309 @@
-// Placeholder until this part is built.
 #include "startup/shell.hpp"
+
+#include <stdexcept>
+
+#include "platform/files.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+#include "startup/startup.hpp"
 
 namespace mql {
 
-CommandLine dirCommand(const std::string&, const std::string&, bool) { return {}; }
-CommandLine cdCommand(const std::string&) { return {}; }
-CommandLine copyCommand(const std::string&, const std::string&, bool) { return {}; }
-CommandLine delCommand(const std::string&, bool) { return {}; }
-CommandLine deltreeCommand(const std::string&) { return {}; }
-CommandLine typeCommand(const std::string&) { return {}; }
-CommandLine echoAppendCommand(const std::string&, const std::string&) { return {}; }
-CommandLine programCommand(const std::string&, std::vector<std::string>, platform::Redirections, std::string) { return {}; }
-platform::ProgramRun RunCommand(const CommandLine&) { return {}; }
-std::string ReadFirstItem(const std::string&) { return {}; }
-std::vector<std::string> ReadItems(const std::string&) { return {}; }
-std::string ProbeFile(const AppState&, const std::string&) { return {}; }
-std::string CaptureCurrentDirectory(const AppState&) { return {}; }
-std::string QueryFiglet(const AppState&, const std::string&) { return {}; }
-void PrepareWorkspace(AppState&) {}
-void RemoveWorkspace(const AppState&) {}
+namespace {
+
+CommandLine builtin(CommandLine::Verb verb, std::string text, std::vector<std::string> args) {
+    CommandLine c;
+    c.verb = verb;
+    c.text = std::move(text);
+    c.args = std::move(args);
+    return c;
+}
+
+std::string arg(const CommandLine& line, size_t i) {
+    return i < line.args.size() ? line.args[i] : std::string();
+}
+
+// Where a built-in command's output goes: its redirection, NUL, or the screen.
+bool emit(const platform::Redirections& r, std::string_view bytes) {
+    if (r.out.empty()) {
+        platform::teletype(bytes);
+        return true;
+    }
+    if (platform::isNulDevice(r.out)) return true;
+    return r.append ? platform::appendToFile(r.out, bytes) : platform::writeWholeFile(r.out, bytes);
+}
+
+platform::ProgramRun done(bool ok) {
+    platform::ProgramRun run;
+    run.status = ok ? 0 : 1;
+    return run;
+}
+
+bool runDir(const CommandLine& line) {
+    std::string pattern = platform::toPosixSeparators(arg(line, 0));
+    std::string dir, name = pattern;
+    if (size_t slash = pattern.rfind('/'); slash != std::string::npos) {
+        dir = slash == 0 ? "/" : pattern.substr(0, slash);
+        name = pattern.substr(slash + 1);
+    }
+    if (name.empty()) name = "*";
+    std::string listing;
+    for (const auto& n : platform::listFiles(dir, name, line.sortByName))
+        listing += n + "\n";
+    // With no match DIR's message would go to the screen; the viewers probe on
+    // the main screen, so nothing is said. The answer file still exists.
+    if (listing.empty() && line.redirect.out.empty()) return true;
+    return emit(line.redirect, listing);
+}
+
+bool runCd(const CommandLine& line) {
+    std::string dir = platform::currentDirectory();
+    // The answer is read back as an item, where a comma would end it.
+    if (dir.find(',') != std::string::npos && dir.find('"') == std::string::npos)
+        dir = "\"" + dir + "\"";
+    return emit(line.redirect, dir + "\n");
+}
+
+bool runCopy(const CommandLine& line) {
+    std::string from = platform::pathForReading(arg(line, 0));
+    auto bytes = platform::readWholeFile(from);
+    if (!bytes || !platform::isRegularFile(from)) return false;
+    if (line.textCopy) {
+        std::string text;
+        for (size_t i = 0; i < bytes->size(); ++i)
+            if (!((*bytes)[i] == '\r' && i + 1 < bytes->size() && (*bytes)[i + 1] == '\n'))
+                text += (*bytes)[i];
+        *bytes = std::move(text);
+    }
+    std::string to = arg(line, 1);
+    if (to.empty()) return false;
+    // COPY into a directory keeps the file's name.
+    if (platform::isDirectory(to)) {
+        size_t slash = from.rfind('/');
+        to = platform::pathForReading(to) + "/" +
+             (slash == std::string::npos ? from : from.substr(slash + 1));
+    }
+    return platform::writeWholeFile(to, *bytes);
+}
+
+bool runType(const CommandLine& line) {
+    auto bytes = platform::readWholeFile(arg(line, 0));
+    if (!bytes) return false;
+    platform::teletype(*bytes);
+    return true;
+}
+
+} // namespace
+
+// --- The command forms ---
+
+CommandLine dirCommand(const std::string& outFile, const std::string& pattern, bool sortByName) {
+    CommandLine c = builtin(CommandLine::Dir,
+                            sortByName ? "DIR >" + outFile + " " + pattern + " /b /o:n"
+                                       : "DIR >" + outFile + " /b " + pattern,
+                            {pattern});
+    c.redirect.out = outFile;
+    c.sortByName = sortByName;
+    return c;
+}
+
+CommandLine cdCommand(const std::string& outFile) {
+    CommandLine c = builtin(CommandLine::Cd, "cd >" + outFile, {});
+    c.redirect.out = outFile;
+    return c;
+}
+
+CommandLine copyCommand(const std::string& from, const std::string& to, bool textCopy) {
+    CommandLine c = builtin(CommandLine::Copy, "copy >NUL: " + from + " " + to, {from, to});
+    c.redirect.out = "NUL";
+    c.textCopy = textCopy;
+    return c;
+}
+
+CommandLine delCommand(const std::string& path, bool silent) {
+    CommandLine c = builtin(CommandLine::Del, (silent ? "del >NUL: " : "del ") + path, {path});
+    if (silent) c.redirect.out = "NUL";
+    c.silent = silent;
+    return c;
+}
+
+CommandLine deltreeCommand(const std::string& path) {
+    CommandLine c = builtin(CommandLine::Deltree, "deltree >nul: /Y " + path, {path});
+    c.redirect.out = "NUL";
+    return c;
+}
+
+CommandLine typeCommand(const std::string& file) {
+    return builtin(CommandLine::Type, "type " + file, {file});
+}
+
+CommandLine echoAppendCommand(const std::string& file, const std::string& text) {
+    CommandLine c = builtin(CommandLine::Echo, "echo >>" + file + " " + text, {text});
+    c.redirect.out = file;
+    c.redirect.append = true;
+    return c;
+}
+
+CommandLine programCommand(const std::string& program, std::vector<std::string> args,
+                           platform::Redirections redirect, std::string text) {
+    CommandLine c;
+    c.verb = CommandLine::Program;
+    c.program = program;
+    c.args = std::move(args);
+    c.redirect = std::move(redirect);
+    c.text = std::move(text);
+    return c;
+}
+
+// --- The shell runner ---
+
+platform::ProgramRun RunCommand(const CommandLine& line) {
+    switch (line.verb) {
+    case CommandLine::Dir: return done(runDir(line));
+    case CommandLine::Cd: return done(runCd(line));
+    case CommandLine::Copy: return done(runCopy(line));
+    case CommandLine::Del: platform::removeFile(arg(line, 0)); return done(true);
+    case CommandLine::Deltree: platform::removeTree(arg(line, 0)); return done(true);
+    case CommandLine::Type: return done(runType(line));
+    case CommandLine::Echo: return done(emit(line.redirect, arg(line, 0) + "\n"));
+    case CommandLine::Program: break;
+    }
+    platform::ProgramRun run = platform::runProgram(line.program, line.args, line.redirect);
+    if (run.outcome == platform::ProgramRun::StartFailed)
+        throw std::runtime_error("cannot start " + line.program +
+                                 (run.firstErrorLine.empty() ? "" : ": " + run.firstErrorLine));
+    return run;
+}
+
+namespace {
+
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// One answer item from `pos`; `pos` is left at the start of the next item.
+std::string readItem(const std::string& text, size_t& pos) {
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
+        ++pos;
+    std::string item;
+    if (pos < text.size() && text[pos] == '"') {
+        size_t close = text.find('"', pos + 1);
+        if (close == std::string::npos) close = text.size();
+        item = text.substr(pos + 1, close - pos - 1);
+        pos = close < text.size() ? close + 1 : close;
+        // Whatever stands between the closing quote and the separator is dropped.
+        while (pos < text.size() && text[pos] != ',' && !isLineEnd(text[pos]))
+            ++pos;
+    } else {
+        size_t end = pos;
+        while (end < text.size() && text[end] != ',' && !isLineEnd(text[end]))
+            ++end;
+        item = text.substr(pos, end - pos);
+        pos = end;
+    }
+    if (pos < text.size()) {
+        if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ++pos;
+        ++pos;
+    }
+    return item;
+}
+
+} // namespace
+
+std::string ReadFirstItem(const std::string& path) {
+    auto text = platform::readWholeFile(path);
+    if (!text) return {};
+    size_t pos = 0;
+    return readItem(*text, pos);
+}
+
+std::vector<std::string> ReadItems(const std::string& path) {
+    std::vector<std::string> items;
+    auto text = platform::readWholeFile(path);
+    if (!text) return items;
+    for (size_t pos = 0; pos < text->size();)
+        items.push_back(readItem(*text, pos));
+    return items;
+}
+
+std::string ProbeFile(const AppState& s, const std::string& name) {
+    std::string answer = s.workspaceDir + "FIGCHK.TMP";
+    // An answer file that could not be written would still hold an earlier probe's name.
+    if (RunCommand(dirCommand(answer, name, false)).status != 0) return {};
+    return ReadFirstItem(answer);
+}
+
+std::string CaptureCurrentDirectory(const AppState& s) {
+    std::string answer = s.workspaceDir + "figcd.tmp";
+    if (RunCommand(cdCommand(answer)).status != 0) return {};
+    return ReadFirstItem(answer);
+}
+
+std::string QueryFiglet(const AppState& s, const std::string& arguments) {
+    std::string answerFile = s.workspaceDir + "mqlco.tmp";
+    platform::Redirections r;
+    r.out = answerFile;
+    CommandLine line = programCommand(s.figletProgram, platform::splitWords(arguments), r,
+                                      s.figletProgram + " >" + answerFile + " " + arguments);
+    std::string answer;
+    try {
+        RunCommand(line);
+        answer = ReadFirstItem(answerFile);
+    } catch (const std::exception&) {
+        RunCommand(delCommand(answerFile, false));
+        throw;
+    }
+    RunCommand(delCommand(answerFile, false));
+    return answer;
+}
+
+namespace {
+
+void workspaceNotice(const std::string& base) {
+    platform::printLine("ERROR!");
+    platform::printLine("");
+    platform::printLine("Marqueelab was unable to prepare a temporary directory.");
+    platform::printLine("The directory it was attempting to use was " + base + ".");
+    platform::printLine("The temporary directory is selected using the TEMP or TMP");
+    platform::printLine("environment variables. You may get this message if these");
+    platform::printLine("are set incorrectly.");
+}
+
+} // namespace
+
+void PrepareWorkspace(AppState& s) {
+    const std::string fallback = "/tmp/";
+    std::string base;
+    for (const char* name : {"TEMP", "TMP", "TMPDIR", "XDG_RUNTIME_DIR"}) {
+        base = platform::environment(name);
+        if (!base.empty()) break;
+    }
+    if (base.empty()) {
+        platform::printLine("Couldn`t find 'TEMP' or 'TMP' environment variables,");
+        platform::printLine("so I`m using the root directory.");
+        platform::pauseOneSecond();
+        base = fallback;
+    }
+    if (base.back() != '/') base += '/';
+    if (!platform::makePrivateDirectory(base + "mqltemp")) {
+        workspaceNotice(base);
+        base = fallback;
+        // Retrying forever, as DOS would, only repeats the notice.
+        if (!platform::makePrivateDirectory(base + "mqltemp")) {
+            workspaceNotice(base);
+            throw RunEnded{1};
+        }
+    }
+    s.workspaceDir = base + "mqltemp/";
+}
+
+void RemoveWorkspace(const AppState& s) {
+    std::string path = s.workspaceDir;
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    // Never the root or the current directory.
+    if (path.empty()) return;
+    RunCommand(deltreeCommand(path));
+}
 
 } // namespace mql

@@ -16,10 +16,10 @@ namespace mql {
 struct CommandLine {
     enum Verb { Program, Dir, Cd, Copy, Del, Deltree, Type, Echo };
     Verb verb = Program;
-    std::string text;              // the DOS form, e.g. "DIR >/tmp/mqltemp/FIGCHK.TMP /b x"
-    std::string program;           // Program: the program word
-    std::vector<std::string> args; // Program: its arguments. Dir: {pattern}. Copy: {from, to}.
-                                   // Del, Deltree, Type: {path}. Echo: {text}.
+    std::string text;                // the DOS form, e.g. "DIR >/tmp/mqltemp/FIGCHK.TMP /b x"
+    std::string program;             // Program: the program word
+    std::vector<std::string> args;   // Program: its arguments. Dir: {pattern}. Copy: {from, to}.
+                                     // Del, Deltree, Type: {path}. Echo: {text}.
     platform::Redirections redirect; // out "NUL" discards
     bool sortByName = false;         // DIR /o:n
     bool silent = false;             // DEL >NUL: : a missing file prints nothing
@@ -39,7 +39,8 @@ CommandLine programCommand(const std::string& program, std::vector<std::string> 
                            platform::Redirections redirect, std::string text);
 
 // Runs one command line and waits for it. Only Program lines give a result
-// worth looking at; the built-in forms answer Exited with status 0. A program
+// worth looking at; the built-in forms answer Exited with status 0, or 1 when
+// they could not do their work (a copy or answer file not written). A program
 // that cannot be started at all throws std::runtime_error: the error mode in
 // force decides what happens then.
 platform::ProgramRun RunCommand(const CommandLine& line);

@@ -1,9 +1,91 @@
-// Placeholder until this part is built.
 #include "viewers/mini_viewer.hpp"
+
+#include <exception>
+
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+#include "startup/shell.hpp"
+#include "viewers/text_lines.hpp"
 
 namespace mql {
 
-void drawFigureWindow(AppState&, int, int, int, int, double, double) {}
-void handleScrollKey(AppState&, int) {}
+namespace {
+
+// Kept for the whole run: scrolling repaints from memory.
+TextLines& figureLines() {
+    static TextLines lines;
+    return lines;
+}
+
+void blankRows(int left, int top, int width, int height) {
+    platform::setColor(15, 1);
+    for (int row = top; row <= top + height; ++row)
+        platform::blankCells(row, left, width);
+}
+
+// False when there is no FIGURE.TXT: nothing is loaded and the flag stays.
+bool reloadFigure(AppState& s, int left, int top, int width, int height) {
+    if (ProbeFile(s, "figure.txt").empty()) return false;
+    platform::locate(top, left);
+    platform::print("Please wait...");
+    readTextLines("figure.txt", figureLines());
+    s.figureChanged = false;
+    blankRows(left, top, width, height);
+    return true;
+}
+
+// The part of a line shown from 1-based `column`: at most `width`
+// characters, ended by a carriage return.
+std::string slice(const std::string& text, double column, int width) {
+    if (column < 1 || column - 1 >= static_cast<double>(text.size())) return {};
+    std::string part = text.substr(static_cast<size_t>(column) - 1, static_cast<size_t>(width));
+    size_t cr = part.find('\r');
+    if (cr != std::string::npos) part.resize(cr);
+    return part;
+}
+
+} // namespace
+
+void drawFigureWindow(AppState& s, int left, int top, int width, int height, double column,
+                      double line) {
+    blankRows(left, top, width, height);
+    if (s.figureChanged && !reloadFigure(s, left, top, width, height)) return;
+    platform::setColor(15, 1);
+    const TextLines& t = figureLines();
+    for (int r = 0; r <= height; ++r) {
+        int row = top + 1 + r;
+        platform::blankCells(row, left, width);
+        double index = line - 1 + r;
+        if (index < 0 || index >= static_cast<double>(t.lines.size())) continue;
+        std::string part = slice(t.lines[static_cast<size_t>(index)], column, width);
+        if (part.empty()) continue;
+        platform::locate(row, left);
+        platform::print(part);
+    }
+}
+
+void handleScrollKey(AppState& s, int key) {
+    namespace k = platform::keys;
+    switch (key) {
+    case k::Up: s.scrollLine -= 1; break;
+    case k::Down: s.scrollLine += 1; break;
+    case k::Left: s.scrollColumn -= 1; break;
+    case k::Right: s.scrollColumn += 1; break;
+    case k::CtrlHome:
+        s.scrollColumn = s.scrollLine = 1;
+        s.statusMessage = "Viewer Quick-Reset";
+        break;
+    default: break;
+    }
+    if (s.scrollColumn < 1) s.scrollColumn = 1;
+    if (s.scrollLine < 1) s.scrollLine = 1;
+    if (s.scrollLine > 350) s.scrollLine = 350;
+    if (!s.scrollView) return;
+    try {
+        drawFigureWindow(s, 1, 8, 80, 13, s.scrollColumn, s.scrollLine);
+    } catch (const std::exception&) {
+        // Skip mode: the window shows whatever was loaded.
+    }
+}
 
 } // namespace mql

@@ -1,8 +1,143 @@
-// Placeholder until this part is built.
 #include "viewers/page_viewer.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "console/mouse_driver.hpp"
+#include "mainscreen/option_commands.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+#include "startup/shell.hpp"
+#include "viewers/text_lines.hpp"
 
 namespace mql {
 
-void viewFile(AppState&, const std::string&) {}
+namespace {
+
+constexpr int kPanelRows = 20;
+constexpr int kWidth = 80;
+
+struct Page {
+    std::unique_ptr<TextLines> text; // released when the viewer closes
+    int longestLine = 0;
+    int topLine = 0;     // 0-based
+    int firstColumn = 1; // 1-based
+};
+
+void paintFrame(const AppState& s, bool documentation) {
+    platform::setColor(15, 0);
+    platform::clearScreen();
+    platform::setColor(1, 0);
+    platform::locate(1, 1);
+    platform::print(std::string(kWidth, '\xDC'));
+    platform::setColor(15, 1);
+    for (int row = 2; row <= 1 + kPanelRows; ++row)
+        platform::blankCells(row, 1, kWidth);
+    platform::setColor(1, 0);
+    platform::locate(22, 1);
+    platform::print(std::string(kWidth, '\xDF'));
+    platform::setColor(14, 0);
+    platform::locate(23, 1);
+    platform::print("Marqueelab v" + s.versionText +
+                    " By Brackenmoorly     FIGure Viewer     Alt+N to load editor");
+    if (documentation) {
+        platform::locate(23, 39);
+        platform::print("Documentation   ");
+    }
+}
+
+void paintText(const Page& p) {
+    platform::setColor(15, 1);
+    int shown = std::min(p.text->lineCount, kPanelRows);
+    for (int i = 1; i <= shown; ++i) {
+        platform::blankCells(i + 1, 1, kWidth);
+        const std::string& line = p.text->lines[static_cast<size_t>(p.topLine + i - 1)];
+        if (static_cast<size_t>(p.firstColumn) > line.size()) continue;
+        std::string part = line.substr(static_cast<size_t>(p.firstColumn) - 1, kWidth);
+        size_t cr = part.find('\r');
+        if (cr != std::string::npos) part.resize(cr);
+        platform::locate(i + 1, 1);
+        platform::print(part);
+    }
+}
+
+// Acts on one key; false when the viewer is to close. `paint` says whether
+// the text is to be painted again.
+bool actOnKey(AppState& s, const std::string& name, Page& p, int key, bool& paint) {
+    namespace k = platform::keys;
+    const int count = p.text->lineCount;
+    paint = true;
+    switch (key) {
+    case k::Left:
+    case 'q': p.firstColumn = std::max(p.firstColumn - 1, 1); break;
+    case k::CtrlLeft: p.firstColumn = std::max(p.firstColumn - 40, 1); break;
+    case k::Right:
+    case 'w': p.firstColumn += 1; break;
+    case k::CtrlRight: p.firstColumn += 40; break;
+    case k::Home: p.firstColumn = 1; break;
+    case k::End: p.firstColumn = p.longestLine - kWidth; break;
+    case k::Up:
+        if (p.topLine > 0) --p.topLine;
+        break;
+    case k::Down:
+        if (p.topLine < count - kPanelRows) ++p.topLine;
+        break;
+    case k::PgUp:
+        if (p.topLine > 0) p.topLine = std::max(p.topLine - kPanelRows, 0);
+        break;
+    case k::PgDn:
+        if (count > kPanelRows) {
+            if (p.topLine < count - kPanelRows) p.topLine += kPanelRows;
+            if (p.topLine > count - kPanelRows) p.topLine = count - kPanelRows;
+        }
+        break;
+    case k::AltN:
+        platform::setColor(15, 0);
+        platform::clearScreen();
+        if (RunTextEditor(s, name))
+            s.statusMessage = "The text editor specified in MARQLAB.INI could not be found.";
+        return false;
+    case k::Escape: return false;
+    case k::Space: break;
+    default: platform::beep(); paint = false;
+    }
+    if (p.firstColumn > p.longestLine - kWidth) p.firstColumn = p.longestLine - kWidth;
+    if (p.firstColumn < 1) p.firstColumn = 1;
+    return true;
+}
+
+} // namespace
+
+void viewFile(AppState& s, const std::string& name) {
+    if (ProbeFile(s, name).empty()) return;
+    if (s.mousePresent) hidePointer();
+    // Exactly this spelling marks the documentation.
+    const bool documentation = name == "MARQLAB.TXT";
+    platform::setColor(15, 0);
+    platform::clearScreen();
+    platform::print("Please Wait, Reading FIGure file...");
+    if (documentation) {
+        platform::locate(1, 1);
+        platform::print("Please Wait, Loading MARQLAB.TXT...");
+    }
+    Page p;
+    p.text = std::make_unique<TextLines>();
+    // Found by the probe but unreadable (a directory, no permission): nothing to show.
+    if (!readTextLines(name, *p.text)) return;
+    for (int i = 0; i <= p.text->lineCount; ++i)
+        p.longestLine = std::max(p.longestLine, static_cast<int>(p.text->lines[i].size()));
+    paintFrame(s, documentation);
+    paintText(p);
+    for (;;) {
+        int key = platform::readKey();
+        if (key == 0) {
+            platform::waitForInput();
+            continue;
+        }
+        bool paint = false;
+        if (!actOnKey(s, name, p, key, paint)) return;
+        if (paint) paintText(p);
+    }
+}
 
 } // namespace mql

@@ -14,3 +14,81 @@ TEST(Screen, PrintWrapsAtColumn80) {
     EXPECT_EQ(screenChar(1, 80), 'b');
     EXPECT_EQ(screenChar(2, 1), 'c');
 }
+
+TEST(Screen, TeletypeControlsAndWrap) {
+    auto& h = installHeadless();
+    clearScreen();
+    teletype("abc\rX\n\tT\bU\x07");
+    EXPECT_EQ(screenRowText(1).substr(0, 3), "Xbc");
+    EXPECT_EQ(screenRowText(2).substr(0, 9), "        U");
+    EXPECT_EQ(h.bells, 1);
+    EXPECT_EQ(cursorRow(), 2);
+    EXPECT_EQ(cursorCol(), 10);
+
+    // Eighty characters fill the row and the next text starts on the next one.
+    locate(3, 1);
+    teletype(std::string(80, '=') + "next");
+    EXPECT_EQ(screenRowText(3), std::string(80, '='));
+    EXPECT_EQ(screenRowText(4).substr(0, 4), "next");
+
+    // A tab near the end of the row goes on to the next row.
+    locate(6, 75);
+    teletype("\tZ");
+    EXPECT_EQ(screenChar(7, 1), 'Z');
+    // Backspace stops at column 1.
+    locate(8, 1);
+    teletype("\b\bQ");
+    EXPECT_EQ(screenChar(8, 1), 'Q');
+    // Other control bytes show as their glyphs.
+    locate(9, 1);
+    teletype(std::string("\x01\x1b", 2));
+    EXPECT_EQ(screenChar(9, 1), 1);
+    EXPECT_EQ(screenChar(9, 2), 27);
+}
+
+TEST(Screen, TeletypeScrollsAtRow25) {
+    installHeadless();
+    setColor(7, 1);
+    clearScreen();
+    locate(1, 1);
+    teletype("top\n");
+    locate(25, 1);
+    teletype("last\nnew");
+    EXPECT_EQ(screenRowText(1).substr(0, 3), "   "); // "top" scrolled away
+    EXPECT_EQ(screenRowText(24).substr(0, 4), "last");
+    EXPECT_EQ(screenRowText(25).substr(0, 3), "new");
+    EXPECT_EQ(screenCell(25, 80).bg, 1); // the new row in the current colours
+    EXPECT_EQ(cursorRow(), 25);
+}
+
+TEST(Screen, PaletteRegister7) {
+    installHeadless();
+    setPalette(7, 0);
+    EXPECT_EQ(screen().palette[7], 0);
+    EXPECT_EQ(screen().palette[6], 6);
+    setPalette(7, 7);
+    EXPECT_EQ(screen().palette[7], 7);
+}
+
+TEST(Screen, CodePage437) {
+    struct Case {
+        uint8_t ch;
+        char32_t unicode;
+    } cases[] = {
+        {196, 0x2500}, {220, 0x2584}, {223, 0x2580}, {24, 0x2191},  {25, 0x2193},  {128, 0x00C7},
+        {130, 0x00E9}, {156, 0x00A3}, {176, 0x2591}, {179, 0x2502}, {186, 0x2551}, {201, 0x2554},
+        {219, 0x2588}, {224, 0x03B1}, {225, 0x00DF}, {227, 0x03C0}, {241, 0x00B1}, {248, 0x00B0},
+        {254, 0x25A0}, {255, 0x00A0}, {'A', U'A'},   {'~', U'~'},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cp437ToUnicode(c.ch), c.unicode) << int(c.ch);
+        EXPECT_EQ(unicodeToCp437(c.unicode), c.ch) << int(c.ch);
+    }
+    EXPECT_EQ(cp437ToUtf8("\xc4\xdc\xdf"), "\u2500\u2584\u2580");
+    std::string all;
+    for (int i = 1; i < 256; ++i)
+        all += static_cast<char>(i);
+    EXPECT_EQ(utf8ToCp437(cp437ToUtf8(all)).substr(31), all.substr(31));
+    EXPECT_EQ(utf8ToCp437("a\u20acb"), "ab"); // the euro sign has no code
+    EXPECT_EQ(cp437ToLatin1("\x82\xc4"), "\xe9?");
+}

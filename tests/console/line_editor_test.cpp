@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/line_editor.hpp"
+#include "platform/headless.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+
+using namespace mql;
+using namespace mql::platform;
+
+namespace {
+
+struct EditCase {
+    const char* name;
+    std::string initial;
+    std::vector<int> keys;
+    std::string expected; // what comes back (and what the caller's text holds)
+    int exitKey;
+    int bells;
+};
+
+std::string window(int row, int col, int width) {
+    return screenRowText(row).substr(static_cast<size_t>(col - 1), static_cast<size_t>(width));
+}
+
+std::vector<int> repeat(int key, int times) {
+    return std::vector<int>(static_cast<size_t>(times), key);
+}
+
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+TEST(LineEditor, KeyTable) {
+    using namespace keys;
+    const std::string a128(128, 'a');
+    const std::string a130(130, 'a');
+    const std::vector<EditCase> cases = {
+        {"enter stores the edit", "abc", {'d', Enter}, "abcd", 13, 0},
+        {"escape gives back the text passed in", "abc", {'d', Backspace, Escape}, "abc", 27, 0},
+        {"up stores the edit", "abc", {Backspace, Up}, "ab", 72, 0},
+        {"down stores the edit", "", {'x', Down}, "x", 80, 0},
+        {"insert in the middle", "ac", {Left, 'b', Enter}, "abc", 13, 0},
+        {"overwrite in the middle", "abc", {Home, Ins, 'x', Enter}, "xbc", 13, 0},
+        {"delete under the cursor", "abc", {Home, Del, Enter}, "bc", 13, 0},
+        {"end goes behind the text", "abc", {Home, End, 'd', Enter}, "abcd", 13, 0},
+        {"typing past the end fills with blanks",
+         "ab",
+         {Right, Right, Right, 'x', Enter},
+         "ab   x",
+         13,
+         0},
+        {"delete past the end does nothing", "ab", {Right, Del, Enter}, "ab", 13, 0},
+        {"backspace past the end only steps left",
+         "ab",
+         {Right, Right, Backspace, 'x', Enter},
+         "ab x",
+         13,
+         0},
+        {"backspace at the start beeps", "ab", {Home, Backspace, Enter}, "ab", 13, 1},
+        {"left at the start beeps once while held", "", {Left, Left, Left, 'a', Enter}, "a", 13, 1},
+        {"another key ends the suppression", "", {Left, Left, 'a', Home, Left, Enter}, "a", 13, 2},
+        {"tab and control characters beep", "", {Tab, 1, 'a', Enter}, "a", 13, 2},
+        {"unbound extended keys beep", "", {F2, PgDn, 'a', Enter}, "a", 13, 2},
+        {"a text over 128 comes back cut", a130, {Enter}, a128, 13, 0},
+        {"escape keeps a text over 128 whole", a130, {Escape}, a130, 27, 0},
+        {"insert into 128 characters beeps", a128, {Home, 'b', Enter}, a128, 13, 1},
+        {"overwrite at 128 characters replaces",
+         a128,
+         {Home, Ins, 'b', Enter},
+         "b" + std::string(127, 'a'),
+         13,
+         0},
+        {"typing at position 129 beeps", a128, {'b', Enter}, a128, 13, 1},
+        {"right at position 129 beeps", a128, {Right, Enter}, a128, 13, 1},
+        {"right to 129 then type",
+         std::string(127, 'a'),
+         {Right, Right, 'b', Enter},
+         std::string(127, 'a'),
+         13,
+         2},
+        {"typing fills up to 128", "", repeat('z', 130) + std::vector<int>{Enter},
+         std::string(128, 'z'), 13, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        installHeadless();
+        for (int k : c.keys)
+            scriptKey(k);
+        std::string text = c.initial;
+        int exitKey = 0;
+        std::string result = editLine(1, 4, text, 79, exitKey);
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(text, c.expected);
+        EXPECT_EQ(exitKey, c.exitKey);
+        EXPECT_EQ(headless().bells, c.bells);
+        EXPECT_FALSE(screen().cursorVisible);
+    }
+}
+
+TEST(LineEditor, WindowScrollsToKeepTheCursorInside) {
+    std::string text;
+    for (int i = 1; i <= 100; ++i)
+        text += static_cast<char>('0' + i % 10);
+    installHeadless();
+    int exitKey = 0;
+    EXPECT_THROW(editLine(1, 4, text, 79, exitKey), ScriptExhausted);
+    EXPECT_EQ(window(4, 1, 78), text.substr(22, 78)); // characters 23 to 100
+    EXPECT_EQ(screenChar(4, 79), ' ');
+    EXPECT_EQ(cursorCol(), 79);
+    EXPECT_TRUE(screen().cursorVisible);
+
+    installHeadless();
+    scriptKey(keys::Home);
+    EXPECT_THROW(editLine(1, 4, text, 79, exitKey), ScriptExhausted);
+    EXPECT_EQ(window(4, 1, 79), text.substr(0, 79));
+    EXPECT_EQ(cursorCol(), 1);
+}
+
+TEST(LineEditor, DrawsOnlyInsideItsWindowInTheCurrentColours) {
+    installHeadless();
+    setColor(15, 1);
+    clearScreen();
+    setColor(0, 7);
+    std::string text = "abcdefghijkl";
+    int exitKey = 0;
+    EXPECT_THROW(editLine(5, 2, text, 10, exitKey), ScriptExhausted);
+    EXPECT_EQ(window(2, 4, 12), " defghijkl  ");
+    EXPECT_EQ(screenCell(2, 4).bg, 1);
+    EXPECT_EQ(screenCell(2, 5).bg, 7);
+    EXPECT_EQ(screenCell(2, 14).bg, 7);
+    EXPECT_EQ(screenCell(2, 15).bg, 1);
+    EXPECT_EQ(cursorCol(), 14);
+}
+
+TEST(LineEditor, InsChangesTheCursorShape) {
+    installHeadless();
+    setCursorShape(6, 7);
+    std::string text = "ab";
+    int exitKey = 0;
+    scriptKey(keys::Ins);
+    EXPECT_THROW(editLine(1, 4, text, 79, exitKey), ScriptExhausted);
+    EXPECT_EQ(screen().cursorStart, 4); // half-height block
+    EXPECT_EQ(screen().cursorStop, 7);
+
+    installHeadless();
+    setCursorShape(0, 7);
+    scriptKeys({keys::Ins, keys::Ins});
+    EXPECT_THROW(editLine(1, 4, text, 79, exitKey), ScriptExhausted);
+    EXPECT_EQ(screen().cursorStart, 6); // thin underline
+    EXPECT_EQ(screen().cursorStop, 7);
+
+    installHeadless();
+    setCursorShape(2, 5);
+    EXPECT_THROW(editLine(1, 4, text, 79, exitKey), ScriptExhausted);
+    EXPECT_EQ(screen().cursorStart, 2); // the start leaves the shape alone
+}
+
+TEST(LineEditor, F5TypesItsTextSubjectToTheLimits) {
+    installHeadless();
+    setF5Text("hello");
+    scriptKeys({keys::F5, keys::Enter});
+    std::string text = "x";
+    int exitKey = 0;
+    EXPECT_EQ(editLine(1, 4, text, 79, exitKey), "xhello");
+
+    installHeadless();
+    setF5Text("hello");
+    scriptKeys({keys::F5, keys::Enter});
+    text = std::string(126, 'a');
+    EXPECT_EQ(editLine(1, 4, text, 79, exitKey), std::string(126, 'a') + "he");
+    // "l", "l", "o" do not fit: the repeated "l" is dropped by the beep memory.
+    EXPECT_EQ(headless().bells, 2);
+}

@@ -1,0 +1,63 @@
+// The FIGlet command line: its DOS text and what actually runs.
+#include <gtest/gtest.h>
+
+#include "figure/figlet_run.hpp"
+
+namespace {
+
+struct LineCase {
+    int justification;
+    std::string custom;
+    std::string text;
+    std::vector<std::string> args;
+};
+
+TEST(FigletCommandLine, TextAndArgumentsForEachJustification) {
+    const std::string ws = "/tmp/x/mqltemp/";
+    const std::string prefix = "figlet.exe >FIGURE.TXT <" + ws + "MQLPROC.TXT ";
+    const std::vector<LineCase> cases = {
+        {0, "", prefix + " -w 80 -f fonts/standard ", {"-w", "80", "-f", "fonts/standard"}},
+        {1, "", prefix + "-r -w 80 -f fonts/standard ", {"-r", "-w", "80", "-f", "fonts/standard"}},
+        {2, "", prefix + "-c -w 80 -f fonts/standard ", {"-c", "-w", "80", "-f", "fonts/standard"}},
+        {0,
+         "-k -m \"0\"",
+         prefix + " -w 80 -f fonts/standard -k -m \"0\"",
+         {"-w", "80", "-f", "fonts/standard", "-k", "-m", "0"}},
+        {2,
+         "-p",
+         prefix + "-c -w 80 -f fonts/standard -p",
+         {"-c", "-w", "80", "-f", "fonts/standard", "-p"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        mql::AppState s;
+        s.figletProgram = "figlet.exe";
+        s.outputWidth = 80;
+        s.justification = c.justification;
+        s.customParameters = c.custom;
+        mql::platform::Redirections r{ws + "mqlproc.txt", "FIGURE.TXT", false};
+        mql::CommandLine line =
+            mql::FigletCommandLine(s, " >FIGURE.TXT <" + ws + "MQLPROC.TXT ", r, "fonts/standard");
+        EXPECT_EQ(line.text, c.text);
+        EXPECT_EQ(line.verb, mql::CommandLine::Program);
+        EXPECT_EQ(line.program, "figlet.exe");
+        EXPECT_EQ(line.args, c.args);
+        EXPECT_EQ(line.redirect.in, r.in);
+        EXPECT_EQ(line.redirect.out, r.out);
+        EXPECT_FALSE(line.redirect.append);
+    }
+}
+
+TEST(FigletCommandLine, FractionalWidthAndOddFontPathStayWhole) {
+    mql::AppState s;
+    s.figletProgram = "figlet";
+    s.outputWidth = 4.5;
+    const std::string font = "my fonts/a;b $x>y";
+    mql::CommandLine line = mql::FigletCommandLine(s, " >>PREV.TXT <w/MQLPROC.TXT ",
+                                                   {"w/mqlproc.txt", "PREV.TXT", true}, font);
+    EXPECT_EQ(line.text, "figlet >>PREV.TXT <w/MQLPROC.TXT  -w 4.5 -f " + font + " ");
+    EXPECT_EQ(line.args, (std::vector<std::string>{"-w", "4.5", "-f", font}));
+    EXPECT_TRUE(line.redirect.append);
+}
+
+} // namespace

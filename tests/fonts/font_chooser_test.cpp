@@ -1,0 +1,257 @@
+#include "fonts/font_chooser.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/mouse_driver.hpp"
+#include "platform/headless.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+
+namespace {
+
+using namespace mql;
+namespace keys = mql::platform::keys;
+
+AppState stateWith(const std::vector<std::string>& names, int fontIndex, bool mouse = false) {
+    platform::installHeadless();
+    AppState s;
+    s.fontIndex = fontIndex;
+    for (const auto& n : names) {
+        s.fonts.displayName.push_back(n);
+        s.fonts.fontPath.push_back("fonts/" + n);
+    }
+    s.fonts.fontCount = static_cast<int>(names.size());
+    s.fonts.displayName.emplace_back();
+    s.fonts.fontPath.emplace_back();
+    s.mousePresent = mouse && resetMouse();
+    return s;
+}
+
+std::vector<std::string> numbered(int n) {
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i)
+        names.push_back("font" + std::to_string(i));
+    return names;
+}
+
+// Runs the chooser until it ends or the script runs out (then it is still open).
+bool runChooser(AppState& s) {
+    try {
+        FontChooser(s);
+        return true;
+    } catch (const platform::ScriptExhausted&) {
+        return false;
+    }
+}
+
+std::string listCells(int row) {
+    return platform::screenRowText(row).substr(6, 12);
+}
+
+struct KeyCase {
+    int fonts;
+    int start;
+    std::vector<int> keys;
+    int expected;
+};
+
+TEST(FontChooser, MovesAndClampsAtBothEnds) {
+    const std::vector<KeyCase> cases = {
+        {30, 0, {keys::Up}, 0},
+        {30, 3, {keys::PgUp}, 0},
+        {30, 29, {keys::Down}, 29},
+        {30, 25, {keys::PgDn}, 29},
+        {30, 2, {keys::Down, keys::Down}, 4},
+        {30, 0, {keys::PgDn, keys::PgDn}, 20},
+        {30, 25, {keys::PgUp, keys::Up}, 14},
+        {30, 0, {keys::Up, keys::Up, keys::Down}, 1}, // no debt below 0
+        {1, 0, {keys::Down, keys::PgDn, keys::Up}, 0},
+        {30, 40, {}, 29}, // an out-of-range index at entry
+    };
+    for (const auto& c : cases) {
+        AppState s = stateWith(numbered(c.fonts), c.start);
+        for (int k : c.keys)
+            platform::scriptKey(k);
+        platform::scriptKey(keys::Enter);
+        ASSERT_TRUE(runChooser(s));
+        EXPECT_EQ(s.fontIndex, c.expected) << "from " << c.start;
+        EXPECT_EQ(s.statusMessage, "");
+    }
+}
+
+TEST(FontChooser, LetterJumpsToTheFirstMatchFromTheTop) {
+    const std::vector<std::string> names = {"banner", "script",   "shadow", "slant",
+                                            "small",  "standard", "term"};
+    const std::vector<std::pair<int, int>> cases = {
+        {'s', 1}, {'S', 1}, {'b', 0}, {'T', 6}, {'x', 5}, {'7', 5}, {keys::F2, 5},
+    };
+    for (auto [key, expected] : cases) {
+        AppState s = stateWith(names, 5);
+        platform::scriptKeys({key, keys::Enter});
+        ASSERT_TRUE(runChooser(s));
+        EXPECT_EQ(s.fontIndex, expected) << platform::describeKey(key);
+    }
+}
+
+TEST(FontChooser, EscapeCancelsAndKeepsTheFont) {
+    AppState s = stateWith(numbered(10), 4);
+    s.statusMessage = "";
+    platform::scriptKeys({keys::Down, keys::Down, keys::Escape});
+    ASSERT_TRUE(runChooser(s));
+    EXPECT_EQ(s.fontIndex, 4);
+    EXPECT_EQ(s.statusMessage, "Font selection cancelled");
+}
+
+TEST(FontChooser, ShowsElevenRowsFromTheSelectedEntryAndBlanksPastTheEnd) {
+    AppState s = stateWith(numbered(30), 25);
+    EXPECT_FALSE(runChooser(s));
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_EQ(listCells(row), " font" + std::to_string(24 + row) + "     ") << row;
+    for (int row = 6; row <= 11; ++row)
+        EXPECT_EQ(listCells(row), std::string(12, ' ')) << row;
+    EXPECT_EQ(platform::screenChar(1, 19), 24);
+    EXPECT_EQ(platform::screenChar(11, 19), 25);
+    for (int row = 1; row <= 11; ++row) {
+        for (int col = 7; col <= 18; ++col) {
+            EXPECT_EQ(platform::screenCell(row, col).fg, 0);
+            EXPECT_EQ(platform::screenCell(row, col).bg, 7);
+        }
+    }
+    EXPECT_EQ(platform::cursorRow(), 1);
+    EXPECT_EQ(platform::cursorCol(), 9 + 6);
+}
+
+TEST(FontChooser, ShowsOnlyTheFirstEightCharactersOfALongName) {
+    AppState s = stateWith({"abcdefghijkl", "xy"}, 0);
+    platform::screen().at(1, 17) = {'#', 15, 1}; // must be cleared by the list box
+    EXPECT_FALSE(runChooser(s));
+    EXPECT_EQ(listCells(1), " abcdefgh   ");
+    EXPECT_EQ(listCells(2), " xy         ");
+    EXPECT_EQ(platform::cursorCol(), 9 + 12);
+}
+
+// Every key, even one that does nothing, draws the list again.
+TEST(FontChooser, RedrawsAfterAnyKey) {
+    auto drawingsFor = [](std::initializer_list<int> ks) {
+        AppState s = stateWith({"banner", "standard"}, 1);
+        platform::scriptKeys(ks);
+        auto before = platform::screen().generation;
+        EXPECT_FALSE(runChooser(s));
+        return platform::screen().generation - before;
+    };
+    auto none = drawingsFor({});
+    EXPECT_GT(drawingsFor({'7'}), none);
+    EXPECT_GT(drawingsFor({'x'}), none);
+    EXPECT_EQ(drawingsFor({'7', 'x'}) - drawingsFor({'7'}), drawingsFor({'7'}) - none);
+}
+
+struct ClickCase {
+    int row, col;
+    int expected;     // fontIndex afterwards
+    bool cancelled;   // ended by the click with the message
+    bool endsChooser; // otherwise Enter ends it
+};
+
+TEST(FontChooser, MouseAreas) {
+    const std::vector<ClickCase> cases = {
+        {1, 7, 5, false, true},    // first list row: the selected entry
+        {4, 10, 8, false, true},   // three below
+        {11, 18, 15, false, true}, // last row, last column
+        {1, 19, 4, false, false},  // up arrow
+        {11, 19, 6, false, false}, // down arrow
+        {5, 6, 5, false, false},   // beside the list: nothing
+        {5, 19, 5, false, false},  // arrow column between the arrows: nothing
+        {5, 5, 5, true, true},     // left of the list
+        {3, 20, 5, true, true},    // right of the arrows
+        {12, 10, 5, true, true},   // below the list
+        {25, 79, 5, true, true},
+    };
+    for (const auto& c : cases) {
+        AppState s = stateWith(numbered(30), 5, true);
+        platform::scriptClick(c.row, c.col);
+        if (!c.endsChooser) platform::scriptKey(keys::Enter);
+        ASSERT_TRUE(runChooser(s)) << c.row << "," << c.col;
+        EXPECT_EQ(s.fontIndex, c.expected) << c.row << "," << c.col;
+        EXPECT_EQ(s.statusMessage, c.cancelled ? "Font selection cancelled" : "")
+            << c.row << "," << c.col;
+        EXPECT_TRUE(platform::headless().script.empty()) << c.row << "," << c.col;
+    }
+}
+
+TEST(FontChooser, ClickOnABlankRowPastTheEndSelectsTheLastEntry) {
+    AppState s = stateWith(numbered(30), 25, true);
+    platform::scriptClick(9, 12);
+    ASSERT_TRUE(runChooser(s));
+    EXPECT_EQ(s.fontIndex, 29);
+}
+
+TEST(FontChooser, ClickWaitsForTheReleaseBeforeEnding) {
+    AppState s = stateWith(numbered(30), 0, true);
+    platform::scriptMouse(2, 10, true);
+    platform::scriptIdle();
+    platform::scriptIdle();
+    EXPECT_FALSE(runChooser(s)); // still held: not ended
+    EXPECT_EQ(s.fontIndex, 0);
+    platform::scriptMouse(2, 10, false);
+    ASSERT_TRUE(runChooser(s)); // the same press, now released
+    EXPECT_EQ(s.fontIndex, 1);
+}
+
+TEST(FontChooser, HoldingAnArrowMovesOncePerPass) {
+    AppState s = stateWith(numbered(30), 5, true);
+    platform::scriptMouse(11, 19, true);
+    platform::scriptIdle();
+    platform::scriptIdle();
+    platform::scriptMouse(11, 19, false);
+    platform::scriptKey(keys::Enter);
+    ASSERT_TRUE(runChooser(s));
+    EXPECT_EQ(s.fontIndex, 8);
+}
+
+TEST(FontChooser, ClickWinsOverAKeyInTheSameTurn) {
+    AppState s = stateWith(numbered(30), 5, true);
+    platform::scriptTogether({platform::keyEvent(keys::Escape), platform::mouseEvent(3, 9, true)});
+    platform::scriptMouse(3, 9, false);
+    ASSERT_TRUE(runChooser(s));
+    EXPECT_EQ(s.fontIndex, 7);
+    EXPECT_EQ(s.statusMessage, "");
+}
+
+TEST(FontChooser, WithoutAMouseClicksAreNotRead) {
+    AppState s = stateWith(numbered(30), 5, false);
+    platform::scriptClick(12, 1);
+    platform::scriptKey(keys::Enter);
+    ASSERT_TRUE(runChooser(s));
+    EXPECT_EQ(s.statusMessage, "");
+    EXPECT_EQ(s.fontIndex, 5);
+}
+
+TEST(FontChooser, EmptyCatalogueBeepsAndLeavesEverything) {
+    AppState s = stateWith({}, 0);
+    s.statusMessage = "kept";
+    ASSERT_TRUE(runChooser(s));
+    EXPECT_EQ(platform::headless().bells, 1);
+    EXPECT_EQ(s.fontIndex, 0);
+    EXPECT_EQ(s.statusMessage, "kept");
+}
+
+TEST(FontChooser, RunsInSkipModeAndRestoresTheMode) {
+    AppState s = stateWith(numbered(3), 0);
+    ErrorMode seen = ErrorMode::Unguarded;
+    // The mode is visible while the chooser waits.
+    try {
+        FontChooser(s);
+    } catch (const platform::ScriptExhausted&) {
+        seen = s.errorMode;
+    }
+    EXPECT_EQ(seen, ErrorMode::Skip);
+    platform::scriptKey(keys::Enter);
+    s.errorMode = ErrorMode::Unguarded;
+    ASSERT_TRUE(runChooser(s));
+    EXPECT_EQ(s.errorMode, ErrorMode::Unguarded);
+}
+
+} // namespace

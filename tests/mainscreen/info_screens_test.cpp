@@ -1,0 +1,221 @@
+#include "mainscreen/info_screens.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/mouse_driver.hpp"
+#include "platform/headless.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/mouse.hpp"
+#include "platform/screen.hpp"
+#include "support/test_env.hpp"
+
+namespace {
+
+using namespace mql;
+namespace keys = mql::platform::keys;
+
+AppState plainState() {
+    platform::installHeadless();
+    AppState s;
+    s.versionText = "1.15";
+    s.figletVersion = "2.2.5";
+    return s;
+}
+
+std::string rowText(int row) {
+    return platform::screenRowText(row);
+}
+
+std::string trimmed(std::string t) {
+    while (!t.empty() && t.back() == ' ')
+        t.pop_back();
+    return t;
+}
+
+// The help screen waits for its key; run it until the script runs out.
+void runHelp(AppState& s) {
+    try {
+        HelpScreen(s);
+    } catch (const platform::ScriptExhausted&) {
+    }
+}
+
+bool printableAscii(const std::string& t) {
+    for (unsigned char c : t)
+        if (c < 32 || c > 126) return false;
+    return true;
+}
+
+TEST(Banner, ColoursAndPositionsAtEachCaller) {
+    for (int y : {1, 8, 18}) {
+        AppState s = plainState();
+        platform::setColor(7, 1); // the background in force, kept by foreground-only parts
+        platform::clearScreen();
+        DrawBanner(s, 16, y);
+        for (int r = y; r <= y + 3; ++r) {
+            std::string logo = rowText(r).substr(15, 46);
+            EXPECT_TRUE(printableAscii(logo)) << r;
+            EXPECT_NE(trimmed(logo), "") << r;
+            EXPECT_EQ(trimmed(rowText(r).substr(61)), "") << r;
+            EXPECT_EQ(platform::screenCell(r, 16).fg, 14);
+            EXPECT_EQ(platform::screenCell(r, 16).bg, 1);
+        }
+        const int tail = y + 4;
+        EXPECT_TRUE(printableAscii(rowText(tail).substr(15, 12)));
+        EXPECT_NE(trimmed(rowText(tail).substr(15, 12)), "");
+        EXPECT_EQ(platform::screenCell(tail, 27).fg, 14);
+        EXPECT_EQ(rowText(tail).substr(27, 31), "By Brackenmoorly   Version 1.15");
+        EXPECT_EQ(platform::screenCell(tail, 28).fg, 12);
+        EXPECT_EQ(platform::screenCell(tail, 28).bg, 1);
+        for (int c = 55; c <= 58; ++c) {
+            EXPECT_EQ(platform::screenCell(tail, c).fg, 12) << c;
+            EXPECT_EQ(platform::screenCell(tail, c).bg, 0) << c;
+        }
+        EXPECT_EQ(platform::screenCell(tail, 54).bg, 1);
+        EXPECT_EQ(platform::cursorRow(), y + 5);
+        EXPECT_EQ(platform::cursorCol(), 1);
+        EXPECT_EQ(platform::screen().fg, 11);
+    }
+}
+
+TEST(HelpScreen, ListsTheCommandsWithTheScrollLinesOnlyForTheMiniviewer) {
+    const std::vector<std::string> list = {
+        " To choose a function, press Alt+Highlighted letter:",
+        "   Alt+F   Choose a font",
+        "   Alt+J   Set text justification",
+        "   Alt+T   Change text",
+        "   Alt+G   Process FIGure",
+        "   Alt+Q   Create preview file (see MARQLAB.TXT)",
+        "   Alt+W   Set output width",
+        "   Alt+U   Make FIGure from a file",
+        "   Alt+V   Display Version number",
+        "   Alt+1   Set custom parameters",
+        "   Alt+2   View current FIGure",
+        "   Alt+E   Save current FIGure to an alternative file",
+        "   Alt+N   Open Text Editor",
+    };
+    for (bool scrollView : {true, false}) {
+        AppState s = plainState();
+        s.scrollView = scrollView;
+        runHelp(s);
+        EXPECT_NE(trimmed(rowText(5)), ""); // the banner
+        EXPECT_EQ(trimmed(rowText(6)), "");
+        for (size_t i = 0; i < list.size(); ++i)
+            EXPECT_EQ(trimmed(rowText(7 + static_cast<int>(i))), list[i]);
+        EXPECT_EQ(platform::screenCell(7, 2).fg, 11);
+        EXPECT_EQ(platform::screenCell(7, 2).bg, 0);
+        if (scrollView) {
+            EXPECT_EQ(trimmed(rowText(20)), "   Arrows  Scroll the miniviewer");
+            EXPECT_EQ(trimmed(rowText(21)),
+                      "   Ctrl+Home  Return to top left of FIGure in the miniviewer");
+        } else {
+            EXPECT_EQ(trimmed(rowText(20)), "");
+            EXPECT_EQ(trimmed(rowText(21)), "");
+        }
+        EXPECT_EQ(trimmed(rowText(22)), "");
+        EXPECT_EQ(trimmed(rowText(23)),
+                  "Press Ctrl+H now to view the documentation for the program.");
+    }
+}
+
+TEST(HelpScreen, AnyOtherKeyReturnsAtOnceAndIsConsumed) {
+    AppState s = plainState();
+    platform::scriptKeys({'x', 'y'});
+    HelpScreen(s);
+    EXPECT_EQ(platform::headless().script.size(), 1u);              // exactly one key read
+    EXPECT_NE(rowText(23).find("Press Ctrl+H"), std::string::npos); // no viewer drawn
+    EXPECT_EQ(platform::cursorRow(), 25);
+    EXPECT_EQ(platform::screen().fg, 15);
+    EXPECT_EQ(platform::screen().bg, 1);
+}
+
+TEST(HelpScreen, CtrlHOrBackspaceOpensTheDocumentation) {
+    // Ctrl+H and the Backspace key both arrive as character 8.
+    mqltest::Home home;
+    AppState s = mqltest::startedState(home);
+    platform::installHeadless();
+    platform::scriptKeys({keys::Backspace, keys::Escape});
+    HelpScreen(s);
+    EXPECT_EQ(rowText(1), std::string(80, '\xDC')); // the viewer's frame
+    EXPECT_NE(rowText(23).find("Documentation"), std::string::npos);
+    EXPECT_TRUE(platform::headless().script.empty());
+}
+
+TEST(VersionScreen, ShowsTheBannerSupportAddressAndFigletVersion) {
+    for (std::string version : {"2.1.0", "2.0. "}) {
+        AppState s = plainState();
+        s.figletVersion = version;
+        VersionScreen(s);
+        EXPECT_EQ(trimmed(rowText(7)), "");
+        EXPECT_NE(trimmed(rowText(8)), "");
+        EXPECT_EQ(rowText(12).substr(54, 4), "1.15");
+        EXPECT_EQ(platform::screenCell(12, 55).bg, 0);
+        EXPECT_EQ(platform::screenCell(12, 55).fg, 12);
+        EXPECT_EQ(trimmed(rowText(13)), "");
+        EXPECT_EQ(trimmed(rowText(14)),
+                  " For support or bug reports, please email support@marqueelab.org");
+        EXPECT_EQ(rowText(15).substr(0, 27 + 16 + version.size()),
+                  std::string(27, ' ') + "FIGlet version: " + version);
+        EXPECT_EQ(platform::screenCell(15, 28).fg, 11);
+        EXPECT_EQ(platform::screenCell(1, 1).bg, 0);
+    }
+}
+
+TEST(AboutScreen, ShowsTheTitleAndTheAuthorArt) {
+    AppState s = plainState();
+    AboutScreen(s);
+    EXPECT_EQ(trimmed(rowText(12)),
+              std::string(24, ' ') + "\xC4\xC4\xC4 Marqueelab was made by \xC4\xC4\xC4");
+    EXPECT_EQ(trimmed(rowText(12)).size(), 24u + 30u);
+    const size_t widths[] = {50, 49};
+    for (int i = 0; i < 2; ++i) {
+        std::string row = rowText(13 + i);
+        EXPECT_EQ(row.substr(0, 14), std::string(14, ' '));
+        EXPECT_NE(row[14], ' ');
+        EXPECT_EQ(trimmed(row).size(), 14 + widths[i]);
+        EXPECT_TRUE(printableAscii(row));
+    }
+    for (int r : {12, 13, 14}) {
+        EXPECT_EQ(platform::screenCell(r, 30).fg, 14);
+        EXPECT_EQ(platform::screenCell(r, 30).bg, 0);
+    }
+    EXPECT_EQ(trimmed(rowText(11)), "");
+    EXPECT_EQ(trimmed(rowText(15)), "");
+}
+
+TEST(WaitForKey, KeysTypedAheadDoNotEndTheWait) {
+    AppState s = plainState();
+    platform::typeAhead({'a', keys::Enter, keys::F1});
+    AboutScreen(s);
+    platform::scriptKey('c');
+    WaitForKey();
+    EXPECT_TRUE(platform::headless().script.empty()); // it waited for the scripted key
+    EXPECT_EQ(platform::readKey(), 0);
+}
+
+TEST(WaitForKey, DiscardsTheKeyAndAnyOthersWaiting) {
+    platform::installHeadless();
+    platform::scriptIdle();
+    platform::scriptTogether({platform::keyEvent('a'), platform::keyEvent('b')});
+    WaitForKey();
+    EXPECT_EQ(platform::readKey(), 0);
+}
+
+TEST(InfoScreens, HideThePointerOnEntryWhenAMouseIsPresent) {
+    for (int screenNo = 0; screenNo < 3; ++screenNo) {
+        AppState s = plainState();
+        s.mousePresent = resetMouse();
+        ASSERT_TRUE(s.mousePresent);
+        showPointer();
+        ASSERT_EQ(platform::mouseHideCounter(), 0);
+        if (screenNo == 0) runHelp(s);
+        if (screenNo == 1) VersionScreen(s);
+        if (screenNo == 2) AboutScreen(s);
+        EXPECT_EQ(platform::mouseHideCounter(), -1) << screenNo;
+    }
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/prompt_field.hpp"
+#include "mainscreen/option_commands.hpp"
+#include "platform/headless.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+#include "support/test_env.hpp"
+
+using namespace mql;
+using namespace mql::platform;
+
+namespace {
+
+struct OptionTest : ::testing::Test {
+    mqltest::Home home;
+    AppState s;
+    void SetUp() override {
+        installHeadless();
+        s = mqltest::startedState(home);
+        s.statusMessage.clear();
+        setColor(15, 1);
+        clearScreen();
+    }
+};
+
+std::string padTo(std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+void scriptAll(const std::vector<int>& keys) {
+    for (int k : keys)
+        scriptKey(k);
+}
+
+const std::string kFigure = " _     _ \n| |__ (_)\n| '_ \\| |\n|_| |_|_|\n";
+
+} // namespace
+
+TEST_F(OptionTest, JustificationCyclesLeftRightMiddle) {
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        NextJustification(s);
+        seen.push_back(s.justification);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1}));
+    EXPECT_EQ(s.statusMessage, "");
+}
+
+TEST_F(OptionTest, OutputWidthNumericRules) {
+    using namespace keys;
+    struct Case {
+        std::string typed; // replaces the offered default; "" = press keys below only
+        std::vector<int> keys;
+        double before, after;
+    };
+    const std::vector<Case> cases = {
+        {"3", {Enter}, 80, 80},   {"4.5", {Enter}, 80, 80},
+        {"2", {Enter}, 60, 80},   {"1", {Enter}, 80, 1},
+        {"5", {Enter}, 80, 5},    {"120", {Enter}, 80, 120},
+        {"-5", {Enter}, 80, -5},  {"abc", {Enter}, 80, 0},
+        {"1.5", {Enter}, 80, 80}, {"0.5", {Enter}, 80, 0.5},
+        {" 7", {Enter}, 80, 7},   {"1e2", {Enter}, 80, 100},
+        {"0x9", {Enter}, 80, 0},  {"", {Escape}, 80, 0},
+        {"", {Enter}, 40, 40},    {"", {Enter}, 4.5, 80 /* offered "4.5" is read back */},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("typed \"" + c.typed + "\" before " + std::to_string(c.before));
+        installHeadless();
+        s.outputWidth = c.before;
+        if (!c.typed.empty()) scriptAll({End, Backspace, Backspace, Backspace});
+        scriptText(c.typed);
+        scriptAll(c.keys);
+        SetOutputWidth(s);
+        EXPECT_DOUBLE_EQ(s.outputWidth, c.after);
+        EXPECT_EQ(s.statusMessage, "");
+    }
+}
+
+TEST_F(OptionTest, OutputWidthPromptOnRow25) {
+    scriptKey(keys::Enter);
+    SetOutputWidth(s);
+    EXPECT_EQ(screenRowText(25), padTo("Output Width (80 is default):80 ", 80));
+    EXPECT_EQ(screenCell(25, 29).bg, 1);
+    EXPECT_EQ(screenCell(25, 30).bg, 7);
+    EXPECT_EQ(screenCell(25, 32).bg, 7);
+    EXPECT_EQ(screenCell(25, 33).bg, 1);
+}
+
+TEST_F(OptionTest, OutputWidthInExponentFormIsKeptByEnter) {
+    s.outputWidth = 1e20;
+    scriptKey(keys::Enter);
+    SetOutputWidth(s);
+    EXPECT_DOUBLE_EQ(s.outputWidth, 1e20);
+}
+
+TEST_F(OptionTest, TextLinesAreEditedOneByOne) {
+    using namespace keys;
+    scriptText("hi");
+    scriptKey(Down);
+    scriptText("yo");
+    scriptKey(Enter);
+    EnterText(s);
+    EXPECT_EQ(s.textLines, (std::array<std::string, 4>{"hi", "yo", "", ""}));
+    EXPECT_EQ(screenRowText(24),
+              padTo("Type text and press ENTER. Press F5 to paste in previous text.", 80));
+    EXPECT_EQ(screenRowText(4), padTo("hi", 80));
+    EXPECT_EQ(screenCell(4, 1).bg, 7);
+    EXPECT_EQ(s.statusMessage, "");
+}
+
+TEST_F(OptionTest, TextUpOnLineOneAndDownOnLineFourStay) {
+    using namespace keys;
+    scriptAll({'a', Up, 'b', Down, Down, Down, 'x', Down, 'y', Enter});
+    EnterText(s);
+    EXPECT_EQ(s.textLines, (std::array<std::string, 4>{"ab", "", "", "xy"}));
+}
+
+TEST_F(OptionTest, TextEscapeBringsBackAllFourLines) {
+    using namespace keys;
+    s.textLines = {"one", "two", "three", "four"};
+    scriptAll({'1', Down, '2', Down, Backspace, Up, Escape});
+    EnterText(s);
+    EXPECT_EQ(s.textLines, (std::array<std::string, 4>{"one", "two", "three", "four"}));
+}
+
+TEST_F(OptionTest, TextF5TypesTheFirst15CharactersOfLineOne) {
+    using namespace keys;
+    s.textLines[0] = "abcdefghijklmnopqrst";
+    scriptAll({Down, F5, Enter});
+    EnterText(s);
+    EXPECT_EQ(s.textLines[1], "abcdefghijklmno");
+
+    // An empty line 1 leaves F5 an ordinary key: the editor beeps at it.
+    installHeadless();
+    s.textLines = {"", "", "", ""};
+    scriptAll({F5, Enter});
+    EnterText(s);
+    EXPECT_EQ(s.textLines[0], "");
+    EXPECT_EQ(headless().bells, 1);
+}
+
+TEST_F(OptionTest, CustomParameters) {
+    using namespace keys;
+    struct Case {
+        std::string before;
+        std::vector<int> keys;
+        std::string after, message;
+    };
+    const std::vector<Case> cases = {
+        {"", {'-', 'k', Enter}, "-k", "Custom Parameters: -k"},
+        {"", {Enter}, "", "Custom Parameters Disabled"},
+        {"-k", {Escape}, "", "Custom Parameters Disabled"},
+        {"-k", {' ', '-', 'c', Up}, "-k -c", "Custom Parameters: -k -c"},
+    };
+    for (const auto& c : cases) {
+        installHeadless();
+        s.customParameters = c.before;
+        scriptAll(c.keys);
+        SetCustomParameters(s);
+        EXPECT_EQ(s.customParameters, c.after);
+        EXPECT_EQ(s.statusMessage, c.message);
+    }
+    EXPECT_EQ(screenRowText(23).substr(0, 44), "Note that these are not checked for validity");
+    EXPECT_EQ(screenRowText(24).substr(0, 36), "Additional command line parameters: ");
+}
+
+TEST_F(OptionTest, SaveAsCopiesTheFigure) {
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    scriptText("copy.txt");
+    scriptKey(keys::Enter);
+    SaveFigureAs(s);
+    EXPECT_EQ(s.statusMessage, "Saved to copy.txt");
+    EXPECT_EQ(mqltest::readFile(home / "copy.txt"), kFigure);
+    EXPECT_EQ(screenRowText(23).substr(0, 27), "Save current FIGure to file");
+    EXPECT_EQ(screenRowText(24).substr(0, 18), "File Name:copy.txt");
+
+    // The name typed last is offered the next time.
+    installHeadless();
+    mqltest::writeFile(home / "copy.txt", "old");
+    scriptKey(keys::Enter);
+    SaveFigureAs(s);
+    EXPECT_EQ(s.statusMessage, "Saved to copy.txt");
+    EXPECT_EQ(mqltest::readFile(home / "copy.txt"), kFigure);
+}
+
+TEST_F(OptionTest, SaveAsNameIsOneNameWhateverItHolds) {
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    const std::string name = "my fig;$HOME >x.txt";
+    scriptText(name);
+    scriptKey(keys::Enter);
+    SaveFigureAs(s);
+    EXPECT_EQ(s.statusMessage, "Saved to " + name);
+    EXPECT_EQ(mqltest::readFile(home / name), kFigure);
+    EXPECT_FALSE(mqltest::exists(home / "x.txt"));
+}
+
+TEST_F(OptionTest, SaveAsAsksAgainOnEmptyNameUpAndDown) {
+    using namespace keys;
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    scriptAll({Enter, 'a', Up, '.', Down, 't', Enter});
+    SaveFigureAs(s);
+    EXPECT_EQ(s.saveAsName, "a.t");
+    EXPECT_EQ(s.statusMessage, "Saved to a.t");
+    EXPECT_EQ(headless().script.size(), 0u);
+}
+
+TEST_F(OptionTest, SaveAsEscapeCancelsAndForgetsTheName) {
+    s.saveAsName = "old.txt";
+    scriptKey(keys::Escape);
+    SaveFigureAs(s);
+    EXPECT_EQ(s.statusMessage, "Cancelled");
+    EXPECT_EQ(s.saveAsName, "");
+}
+
+TEST_F(OptionTest, SaveAsReportsWhatWasNotSaved) {
+    struct Case {
+        bool figure;
+        std::string name;
+    };
+    for (const auto& c : {Case{false, "copy.txt"}, Case{true, "no-such-dir/copy.txt"}}) {
+        SCOPED_TRACE(c.name);
+        installHeadless();
+        if (c.figure) mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+        s.saveAsName = c.name;
+        scriptKey(keys::Enter);
+        SaveFigureAs(s);
+        EXPECT_EQ(s.statusMessage, "Could not save to " + c.name);
+        EXPECT_FALSE(mqltest::exists(home / "copy.txt"));
+    }
+}
+
+TEST_F(OptionTest, EditorThatCannotBeFound) {
+    s.textEditor = "no-such-editor-marqlab";
+    OpenTextEditor(s);
+    EXPECT_EQ(s.statusMessage, "The text editor specified in MARQLAB.INI could not be found.");
+
+    s.statusMessage.clear();
+    s.textEditor = "";
+    OpenTextEditor(s);
+    EXPECT_EQ(s.statusMessage, "The text editor specified in MARQLAB.INI could not be found.");
+}
+
+TEST_F(OptionTest, EditorGetsTheTerminalItsWordsAndTheFile) {
+    const std::string log = home / "args.log";
+    std::string editor = mqltest::fakeProgram(
+        home.path, "fake-edit", "for a in \"$@\"; do echo \"[$a]\"; done > '" + log + "'");
+    s.textEditor = editor + " -x \"two words\"";
+    OpenTextEditor(s);
+    EXPECT_EQ(s.statusMessage, "");
+    EXPECT_EQ(mqltest::readFile(log), "[-x]\n[two words]\n");
+    EXPECT_EQ(headless().programsWithTerminal, 1);
+
+    EXPECT_FALSE(RunTextEditor(s, "my file.txt"));
+    EXPECT_EQ(mqltest::readFile(log), "[-x]\n[two words]\n[my file.txt]\n");
+    EXPECT_EQ(screen().fg, 15);
+    EXPECT_EQ(screen().bg, 0);
+}

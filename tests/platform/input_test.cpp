@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "console/mouse_driver.hpp"
+#include "platform/headless.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/mouse.hpp"
+
+using namespace mql::platform;
+
+TEST(Mouse, HideCounterFollowsTheDriverRules) {
+    unsetenv("MARQLAB_NOMOUSE");
+    installHeadless();
+    ASSERT_TRUE(mql::resetMouse());
+    EXPECT_EQ(mouseHideCounter(), -1);
+    mql::showPointer();
+    EXPECT_EQ(mouseHideCounter(), 0);
+    mql::showPointer(); // already visible: stays at 0
+    EXPECT_EQ(mouseHideCounter(), 0);
+    // The redraw pattern: show, hide at the start; show twice at the end.
+    mql::hidePointer();
+    mql::hidePointer();
+    EXPECT_EQ(mouseHideCounter(), -2);
+    mql::showPointer();
+    mql::hidePointer();
+    mql::showPointer();
+    mql::showPointer();
+    EXPECT_EQ(mouseHideCounter(), 0);
+    ASSERT_TRUE(mql::resetMouse());
+    EXPECT_EQ(mouseHideCounter(), -1);
+}
+
+TEST(Mouse, UnitsRangeAndButtons) {
+    unsetenv("MARQLAB_NOMOUSE");
+    installHeadless();
+    ASSERT_TRUE(mql::resetMouse());
+    mql::setPointerRange(0, 0, 630, 350);
+    bool left = false, right = false;
+    int x = -1, y = -1;
+
+    // A scripted report arrives with the next wait, as the poll loops do it.
+    scriptMouse(3, 10, true);
+    waitForInput();
+    mql::readMouse(left, right, x, y);
+    EXPECT_TRUE(left);
+    EXPECT_FALSE(right);
+    EXPECT_EQ(x, 72);
+    EXPECT_EQ(y, 16);
+    EXPECT_EQ(mql::unitsToColumn(x), 10);
+    EXPECT_EQ(mql::unitsToRow(y), 3);
+
+    // Down until the release report.
+    mql::readMouse(left, right, x, y);
+    EXPECT_TRUE(left);
+    scriptMouse(25, 80, false, true);
+    waitForInput();
+    mql::readMouse(left, right, x, y);
+    EXPECT_FALSE(left);
+    EXPECT_TRUE(right);
+    EXPECT_EQ(x, 630); // clamped: column 79 at most
+    EXPECT_EQ(mql::unitsToColumn(x), 79);
+    EXPECT_EQ(y, 192);
+}
+
+TEST(Mouse, NoMouseMeansNoCallAfterTheReset) {
+    for (bool viaEnvironment : {false, true}) {
+        auto& h = installHeadless();
+        if (viaEnvironment)
+            setenv("MARQLAB_NOMOUSE", "1", 1);
+        else
+            h.mouse = false;
+        EXPECT_FALSE(mql::resetMouse());
+        mql::showPointer();
+        mql::showPointer();
+        mql::hidePointer();
+        mql::setPointerRange(0, 0, 8, 8);
+        EXPECT_EQ(mouseHideCounter(), -1); // no show or hide reached the service
+        scriptMouse(2, 2, true);
+        waitForInput();
+        bool left = true, right = true;
+        int x = -1, y = -1;
+        mql::readMouse(left, right, x, y);
+        EXPECT_FALSE(left);
+        EXPECT_EQ(x, 0);
+        unsetenv("MARQLAB_NOMOUSE");
+    }
+}
+
+TEST(Keyboard, PauseEndsOnAKeyAndLeavesIt) {
+    installHeadless();
+    scriptKey('x');
+    pauseOneSecond();
+    EXPECT_EQ(readKey(), 'x');
+    EXPECT_EQ(readKey(), 0);
+}
+
+TEST(Keyboard, F5TypesItsText) {
+    installHeadless();
+    setF5Text("ab");
+    scriptKeys({keys::F5, 'c'});
+    EXPECT_EQ(readKey(), 0); // nothing until the first wait
+    waitForInput();
+    EXPECT_EQ(readKey(), 'a');
+    EXPECT_EQ(readKey(), 'b');
+    waitForInput();
+    EXPECT_EQ(readKey(), 'c');
+    EXPECT_THROW(waitForInput(), ScriptExhausted);
+    setF5Text("");
+}

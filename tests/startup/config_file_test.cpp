@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless.hpp"
+#include "platform/keyboard.hpp"
+#include "startup/config_file.hpp"
+#include "startup/startup.hpp"
+#include "support/test_env.hpp"
+
+using namespace mql;
+namespace pf = mql::platform;
+
+namespace {
+
+// The line-mode text as the user saw it. The headless transcript may carry a
+// line feed as its code page 437 glyph; either way it ends a line.
+std::string printed() {
+    std::string t = pf::headless().transcript;
+    const std::string glyph = "\u25D9";
+    for (std::size_t at; (at = t.find(glyph)) != std::string::npos;)
+        t.replace(at, glyph.size(), "\n");
+    return t;
+}
+
+struct LookupCase {
+    const char* name;
+    const char* ini;
+    const char* key;
+    const char* expected;
+};
+
+const LookupCase kLookups[] = {
+    {"DefaultFonts", mqltest::kDefaultIni, "fonts", "fonts"},
+    {"DefaultFiglet", mqltest::kDefaultIni, "figlet", "figlet.exe"},
+    {"DefaultEditor", mqltest::kDefaultIni, "texteditor", "edit"},
+    {"DefaultSwitch", mqltest::kDefaultIni, "autofileview", "yes"},
+    {"KeyAnyCaseValueKeepsCase", "Figlet=c:\\figlet\\Figlet.exe\n", "figlet",
+     "c:\\figlet\\Figlet.exe"},
+    {"CapitalKeyAsked", "scrollview=Nope\n", "SCROLLVIEW", "Nope"},
+    {"LaterLineWins", "fonts=one\nfonts=two\n", "fonts", "two"},
+    {"BlanksBelongToKey", "fonts = /srv/fonts\n", "fonts", ""},
+    {"BlankAfterEqualsStays", "scrollview= no\n", "scrollview", " no"},
+    {"LeadingBlanksSkipped", "   fonts=lead\n", "fonts", "lead"},
+    {"EqualsInValue", "texteditor=vi -c=x\n", "texteditor", "vi -c=x"},
+    {"BlankLineSkipped", "fonts=a\n\nfiglet=b\n", "figlet", "b"},
+    {"BlankLineAtEndSkipped", "fonts=a\nfiglet=b\n\n", "fonts", "a"},
+    {"CommaStartsItemWithoutEquals", "texteditor=edit,/h\nfonts=x\n", "fonts", "x"},
+    {"CommaCutsValue", "texteditor=edit,/h\n", "texteditor", "edit"},
+    {"ItemAfterCommaIsSetting", "texteditor=edit,fonts=late\n", "fonts", "late"},
+    {"CrLfLineEnds", "fonts=dos\r\nfiglet=fig\r\n", "fonts", "dos"},
+    {"AbsentKey", "fonts=a\n", "texteditor", ""},
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Lookup : public ::testing::TestWithParam<LookupCase> {};
+
+} // namespace
+
+TEST_P(Lookup, Value) {
+    mqltest::Home home(GetParam().ini);
+    EXPECT_EQ(LookupSetting(GetParam().key), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigFile, Lookup, ::testing::ValuesIn(kLookups),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConfigFile, LookupFindsLowerCaseFileAndAnswersEmptyWithoutOne) {
+    mqltest::Home home("");
+    EXPECT_EQ(LookupSetting("fonts"), "");
+    mqltest::writeFile(home / "marqlab.ini", "fonts=lower\n");
+    EXPECT_EQ(LookupSetting("fonts"), "lower");
+}
+
+TEST(ConfigFile, YesNoWords) {
+    for (const char* yes : {"YES", "y", "1", "True", "yep", "-1", "", "maybe", " no", "banana"})
+        EXPECT_TRUE(ParseYesNo(yes)) << yes;
+    for (const char* no : {"NO", "n", "0", "false", "Nope", "NOPE"})
+        EXPECT_FALSE(ParseYesNo(no)) << no;
+}
+
+TEST(ConfigFile, AskYesNoBeepsAtOtherKeys) {
+    auto& h = pf::installHeadless();
+    pf::scriptKeys({pf::keys::Enter, 'x', pf::keys::AltF, 'Y'});
+    EXPECT_TRUE(AskYesNo());
+    EXPECT_EQ(h.bells, 3);
+    pf::scriptKeys({'q', 'n'});
+    EXPECT_FALSE(AskYesNo());
+    EXPECT_EQ(h.bells, 4);
+}
+
+namespace {
+
+const std::string kDialogue = "I can`t find MARQLAB.INI, this program's setup file.\n"
+                              "It should have come with the distribution, and needs\n"
+                              "to be in the current directory.\n"
+                              "\n"
+                              "Shall I create one using the internal defaults? (y/n)\n";
+
+struct DialogueCase {
+    const char* name;
+    std::vector<int> keys;
+    bool created;
+    int bells;
+};
+
+void PrintTo(const DialogueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Dialogue : public ::testing::TestWithParam<DialogueCase> {};
+
+} // namespace
+
+TEST_P(Dialogue, EndsEitherWay) {
+    const auto& c = GetParam();
+    mqltest::Home home("");
+    auto& h = pf::installHeadless();
+    for (int k : c.keys)
+        pf::scriptKey(k);
+    EXPECT_EQ(runMarqueelab(""), 0);
+    EXPECT_EQ(h.bells, c.bells);
+    EXPECT_FALSE(mqltest::exists(home.workspace()));
+    if (c.created) {
+        EXPECT_EQ(printed(), kDialogue + "MARQLAB.INI was created in the current directory.\n\n"
+                                         "Please run Marqueelab again so that it may read the new "
+                                         "INI file.\n\n");
+        EXPECT_EQ(mqltest::readFile(home / "marqlab.ini"), mqltest::kDefaultIni);
+    } else {
+        EXPECT_EQ(printed(), kDialogue + "If you want to create one manally, please see "
+                                         "the MARQLAB.TXT file.\n\n");
+        EXPECT_FALSE(mqltest::exists(home / "marqlab.ini"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConfigFile, Dialogue,
+    ::testing::Values(DialogueCase{"LowerY", {'y'}, true, 0},
+                      DialogueCase{"CapitalY", {'Y'}, true, 0},
+                      DialogueCase{"LowerN", {'n'}, false, 0},
+                      DialogueCase{"EnterAndXBeepFirst", {pf::keys::Enter, 'x', 'N'}, false, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConfigFile, FileCreatedByDialogueIsFoundNextStart) {
+    mqltest::Home home("");
+    pf::installHeadless();
+    pf::scriptKey('y');
+    ASSERT_EQ(runMarqueelab(""), 0);
+    pf::installHeadless();
+    EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
+    EXPECT_EQ(printed().find("I can`t find"), std::string::npos);
+    EXPECT_NE(printed().find("FIGlet version "), std::string::npos);
+}
+
+TEST(ConfigFile, CapitalIniNameCountsAsPresent) {
+    mqltest::Home home("fonts=fonts\n");
+    pf::installHeadless();
+    EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
+    EXPECT_EQ(printed().find("I can`t find"), std::string::npos);
+}

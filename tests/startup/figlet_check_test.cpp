@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless.hpp"
+#include "platform/screen.hpp"
+#include "startup/startup.hpp"
+#include "support/test_env.hpp"
+
+using namespace mql;
+namespace pf = mql::platform;
+
+namespace {
+
+// The line-mode text as the user saw it. The headless transcript may carry a
+// line feed as its code page 437 glyph; either way it ends a line.
+std::string printed() {
+    std::string t = pf::headless().transcript;
+    const std::string glyph = "\u25D9";
+    for (std::size_t at; (at = t.find(glyph)) != std::string::npos;)
+        t.replace(at, glyph.size(), "\n");
+    return t;
+}
+
+std::string iniWithFiglet(const std::string& figlet) {
+    return "fonts=fonts\nfiglet=" + figlet + "\ntexteditor=edit\n";
+}
+
+// Start-up as far as the command loop; answers what it printed.
+std::string startUpTranscript() {
+    pf::installHeadless();
+    EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
+    return printed();
+}
+
+struct AnswerCase {
+    const char* name;
+    const char* script; // body of the fake FIGlet
+    const char* versionLine;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FigletAnswer : public ::testing::TestWithParam<AnswerCase> {};
+
+} // namespace
+
+TEST_P(FigletAnswer, ShownAsVersion) {
+    mqltest::Home home;
+    std::string fig = mqltest::fakeProgram(home.path, "fakefig", GetParam().script);
+    mqltest::writeFile(home / "MARQLAB.INI", iniWithFiglet(fig));
+    std::string out = startUpTranscript();
+    EXPECT_NE(out.find(std::string(GetParam().versionLine) + "\n"), std::string::npos) << out;
+    EXPECT_FALSE(mqltest::exists(home.workspace() + "/mqlco.tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FigletCheck, FigletAnswer,
+    ::testing::Values(
+        AnswerCase{"FiveDigits", "echo 20100", "FIGlet version 2.1.0"},
+        AnswerCase{"OneDigit", "echo 3", "FIGlet version 3..3"},
+        AnswerCase{"Nothing", "exit 1", "FIGlet version 2.0. "},
+        AnswerCase{"EmptyFirstLine", "echo; echo 20205", "FIGlet version 2.0. "},
+        AnswerCase{"TextUpToComma", "echo 'figlet, the banner maker'", "FIGlet version f.g.t"},
+        AnswerCase{"OnlyStandardOutput", "echo 22222 >&2; echo 20100", "FIGlet version 2.1.0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FigletCheck, RealFigletByDefaultNameOnPath) {
+    mqltest::Home home;
+    EXPECT_NE(startUpTranscript().find("FIGlet version 2.2.5\n"), std::string::npos);
+}
+
+TEST(FigletCheck, BareNameInStartDirectoryWithoutExtension) {
+    mqltest::Home home;
+    mqltest::fakeProgram(home.path, "myfig", "echo 30001");
+    mqltest::writeFile(home / "MARQLAB.INI", iniWithFiglet("MYFIG.EXE"));
+    EXPECT_NE(startUpTranscript().find("FIGlet version 3.0.1\n"), std::string::npos);
+}
+
+TEST(FigletCheck, MissingProgramEndsBeforeTheScreenIsCleared) {
+    for (const char* figlet : {"/nonexistent/figlet", "no-such-figlet-here.exe"}) {
+        unsetenv("TEMP"); // the previous Home pointed it at its own, now gone, tmp/
+        mqltest::Home home(iniWithFiglet(figlet));
+        auto& h = pf::installHeadless();
+        EXPECT_EQ(runMarqueelab(""), 0);
+        EXPECT_EQ(h.bells, 1);
+        EXPECT_EQ(printed(),
+                  "Cannot find FIGLET.EXE - Please check you have the correct directory\n"
+                  "set in MARQLAB.INI\n\n");
+        EXPECT_FALSE(pf::screen().fullScreen);
+        EXPECT_FALSE(mqltest::exists(home.workspace()));
+    }
+}

@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+
+#include <optional>
+
+#include "platform/files.hpp"
+#include "platform/headless.hpp"
+#include "platform/screen.hpp"
+#include "startup/shell.hpp"
+#include "startup/startup.hpp"
+#include "support/test_env.hpp"
+
+using namespace mql;
+using mql::platform::installHeadless;
+using mqltest::Home;
+using mqltest::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kBaseVariables[] = {"TEMP", "TMP", "TMPDIR", "XDG_RUNTIME_DIR"};
+
+void clearWorkspaceVariables() {
+    for (const char* v : kBaseVariables)
+        unsetenv(v);
+}
+
+// An earlier test in the same process may have left a directory since removed.
+std::string startingDirectory() {
+    std::error_code ec;
+    auto p = fs::current_path(ec);
+    if (!ec) return p.string();
+    fs::current_path("/");
+    return "/";
+}
+
+// Tests move the workspace variables and the current directory about; the
+// next test finds them as they were.
+struct Shell : ::testing::Test {
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    std::string cwd = startingDirectory();
+    // The fallback workspace is the real /tmp/mqltemp; leave it as it was found.
+    bool hadTmpWorkspace = mqltest::exists("/tmp/mqltemp");
+    void SetUp() override {
+        for (const char* v : kBaseVariables) {
+            const char* value = std::getenv(v);
+            saved.emplace_back(v, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    void TearDown() override {
+        fs::current_path(cwd);
+        if (!hadTmpWorkspace) {
+            std::error_code ec;
+            fs::remove_all("/tmp/mqltemp", ec);
+        }
+        for (auto& [name, value] : saved)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+    }
+};
+
+} // namespace
+
+TEST_F(Shell, CommandTextsAreTheDosForms) {
+    const std::string ws = "/t/mqltemp/";
+    EXPECT_EQ(dirCommand(ws + "FIGCHK.TMP", "figure.txt", false).text,
+              "DIR >/t/mqltemp/FIGCHK.TMP /b figure.txt");
+    EXPECT_EQ(dirCommand(ws + "FLFLIST.TMP", "*.FLF", true).text,
+              "DIR >/t/mqltemp/FLFLIST.TMP *.FLF /b /o:n");
+    EXPECT_EQ(cdCommand(ws + "figcd.tmp").text, "cd >/t/mqltemp/figcd.tmp");
+    EXPECT_EQ(delCommand(ws + "figcd.tmp", true).text, "del >NUL: /t/mqltemp/figcd.tmp");
+    EXPECT_EQ(delCommand(ws + "mqlco.tmp", false).text, "del /t/mqltemp/mqlco.tmp");
+    EXPECT_EQ(deltreeCommand("/t/mqltemp").text, "deltree >nul: /Y /t/mqltemp");
+    EXPECT_EQ(copyCommand(ws + "mqltext.txt", ws + "mqlproc.txt").text,
+              "copy >NUL: /t/mqltemp/mqltext.txt /t/mqltemp/mqlproc.txt");
+    EXPECT_EQ(echoAppendCommand("prev.txt", "Font: big").text, "echo >>prev.txt Font: big");
+    EXPECT_EQ(typeCommand("FIGURE.TXT").text, "type FIGURE.TXT");
+}
+
+TEST_F(Shell, AnswerItems) {
+    TempDir t;
+    struct Case {
+        const char* content;
+        std::string first;
+        std::vector<std::string> all;
+    } cases[] = {
+        {"", "", {}},
+        {"\n", "", {""}},
+        {"\r\nsecond\r\n", "", {"", "second"}},
+        {"plain", "plain", {"plain"}},
+        {"   lead, two ,three\n", "lead", {"lead", "two ", "three"}},
+        {"trail  \nnext", "trail  ", {"trail  ", "next"}},
+        {"dos\r\nline\r\n", "dos", {"dos", "line"}},
+        {"\"a, quoted\" junk,b\n", "a, quoted", {"a, quoted", "b"}},
+        {"  \"open to the end", "open to the end", {"open to the end"}},
+        {"a,\nb", "a", {"a", "", "b"}},
+        {"fonts=fonts\nfiglet=figlet.exe\n", "fonts=fonts", {"fonts=fonts", "figlet=figlet.exe"}},
+        {"lone\rcr", "lone", {"lone", "cr"}},
+    };
+    for (const auto& c : cases) {
+        mqltest::writeFile(t / "answer", c.content);
+        EXPECT_EQ(ReadFirstItem(t / "answer"), c.first) << c.content;
+        EXPECT_EQ(ReadItems(t / "answer"), c.all) << c.content;
+    }
+    EXPECT_EQ(ReadFirstItem(t / "missing"), "");
+    EXPECT_TRUE(ReadItems(t / "missing").empty());
+    mqltest::writeFile(t / "UPPER.TMP", "x");
+    EXPECT_EQ(ReadFirstItem(t / "upper.tmp"), "x");
+}
+
+TEST_F(Shell, ProbeFile) {
+    installHeadless();
+    Home home;
+    AppState s = mqltest::startedState(home);
+    mqltest::writeFile(home / "FIGURE.TXT", "x");
+    fs::create_directory(home / "Sub");
+    mqltest::writeFile(home / "Sub/b.flf", "x");
+    mqltest::writeFile(home / "Sub/A.FLF", "x");
+    platform::clearScreen();
+
+    EXPECT_EQ(ProbeFile(s, "figure.txt"), "FIGURE.TXT");
+    EXPECT_EQ(ProbeFile(s, "nothing.txt"), ""); // not the earlier answer
+    EXPECT_TRUE(mqltest::exists(s.workspaceDir + "FIGCHK.TMP"));
+    EXPECT_EQ(mqltest::readFile(s.workspaceDir + "FIGCHK.TMP"), "");
+    EXPECT_EQ(ProbeFile(s, "MARQLAB.INI"), "MARQLAB.INI");
+    EXPECT_EQ(ProbeFile(s, "sub\\a.flf"), "A.FLF");
+    std::string wild = ProbeFile(s, "SUB/*.flf");
+    EXPECT_TRUE(wild == "A.FLF" || wild == "b.flf") << wild;
+    wild = ProbeFile(s, home / "marqlab.*");
+    EXPECT_TRUE(wild == "MARQLAB.INI" || wild == "MARQLAB.TXT") << wild;
+    EXPECT_EQ(ProbeFile(s, "Sub"), ""); // a directory is not a file
+    EXPECT_EQ(ProbeFile(s, "fonts/standard.flf"), "standard.flf");
+    // A miss says nothing on the screen: the viewers probe on the main screen.
+    EXPECT_EQ(platform::screenText(), std::string(24, '\n'));
+
+    // No workspace to write the answer into: the empty answer, never a stale one.
+    AppState gone = s;
+    gone.workspaceDir = home / "nowhere/";
+    EXPECT_EQ(ProbeFile(gone, "figure.txt"), "");
+}
+
+TEST_F(Shell, DirNameIsOneArgument) {
+    installHeadless();
+    Home home;
+    AppState s = mqltest::startedState(home);
+    for (const char* n : {"my file.txt", "a\"b.txt", ">out.txt", "semi;rm -rf x"})
+        mqltest::writeFile(home / n, "x");
+    EXPECT_EQ(ProbeFile(s, "MY FILE.TXT"), "my file.txt");
+    EXPECT_EQ(ProbeFile(s, ">out.txt"), ">out.txt");
+    EXPECT_EQ(ProbeFile(s, "semi;rm -rf x"), "semi;rm -rf x");
+    EXPECT_FALSE(mqltest::exists(home / "out.txt"));
+    // A quote in a name comes back as far as the item rule reads it.
+    EXPECT_EQ(ProbeFile(s, "a\"b.txt"), "a\"b.txt");
+}
+
+TEST_F(Shell, FontListingSortedWithoutCase) {
+    installHeadless();
+    TempDir fonts;
+    for (const char* n : {"standard.flf", "Banner.FLF", "big.flf", "mini.tlf", "readme"})
+        mqltest::writeFile(fonts / n, "x");
+    fs::current_path(fonts.path);
+    std::string out = fonts / "FLFLIST.TMP";
+    RunCommand(dirCommand(out, "*.FLF", true));
+    EXPECT_EQ(mqltest::readFile(out), "Banner.FLF\nbig.flf\nstandard.flf\n");
+    EXPECT_EQ(ReadItems(out), (std::vector<std::string>{"Banner.FLF", "big.flf", "standard.flf"}));
+}
+
+TEST_F(Shell, CurrentDirectoryCapture) {
+    installHeadless();
+    Home home;
+    AppState s = mqltest::startedState(home);
+    EXPECT_EQ(CaptureCurrentDirectory(s), fs::current_path().string());
+    EXPECT_EQ(mqltest::readFile(s.workspaceDir + "figcd.tmp"), fs::current_path().string() + "\n");
+
+    fs::create_directory(home / "a, b");
+    fs::current_path(home / "a, b");
+    EXPECT_EQ(CaptureCurrentDirectory(s), fs::current_path().string());
+    fs::current_path("/");
+    EXPECT_EQ(CaptureCurrentDirectory(s), "/");
+}
+
+TEST_F(Shell, CopyDeleteEchoType) {
+    auto& h = installHeadless();
+    Home home;
+    mqltest::writeFile(home / "User.Txt", "one\r\ntwo\r\nlone\rcr\n");
+    RunCommand(copyCommand("user.txt", "mqlproc.txt", true));
+    EXPECT_EQ(mqltest::readFile(home / "mqlproc.txt"), "one\ntwo\nlone\rcr\n");
+    RunCommand(copyCommand("USER.TXT", "exact.txt"));
+    EXPECT_EQ(mqltest::readFile(home / "exact.txt"), "one\r\ntwo\r\nlone\rcr\n");
+    // Onto a name in another case: that file; into a directory: the same name there.
+    RunCommand(copyCommand("mqlproc.txt", "EXACT.TXT"));
+    EXPECT_EQ(mqltest::readFile(home / "exact.txt"), "one\ntwo\nlone\rcr\n");
+    fs::create_directory(home / "Saved");
+    RunCommand(copyCommand("exact.txt", "saved"));
+    EXPECT_TRUE(mqltest::exists(home / "Saved/exact.txt"));
+    EXPECT_EQ(RunCommand(copyCommand("missing.txt", "target.txt")).status, 1);
+    EXPECT_FALSE(mqltest::exists(home / "target.txt"));
+
+    RunCommand(delCommand("MQLPROC.TXT", false));
+    EXPECT_FALSE(mqltest::exists(home / "mqlproc.txt"));
+    platform::clearScreen();
+    RunCommand(delCommand("mqlproc.txt", false));
+    RunCommand(delCommand("mqlproc.txt", true));
+    EXPECT_EQ(platform::screenText(), std::string(24, '\n'));
+
+    RunCommand(echoAppendCommand("prev.txt", "Font: big"));
+    RunCommand(echoAppendCommand("PREV.TXT", "Font: a, b"));
+    EXPECT_EQ(mqltest::readFile(home / "prev.txt"), "Font: big\nFont: a, b\n");
+
+    mqltest::writeFile(home / "FIGURE.TXT", "line one\nline\ttwo\x07\n");
+    platform::clearScreen();
+    RunCommand(typeCommand("figure.txt"));
+    EXPECT_EQ(platform::screenRowText(1).substr(0, 8), "line one");
+    EXPECT_EQ(platform::screenRowText(2).substr(0, 11), "line    two");
+    EXPECT_EQ(h.bells, 1);
+    EXPECT_EQ(platform::cursorRow(), 3);
+}
+
+TEST_F(Shell, ProgramLinesRunWithoutAShell) {
+    installHeadless();
+    Home home;
+    std::string prog = mqltest::fakeProgram(home.path, "fig", "printf '%s|' \"$@\"");
+    platform::Redirections r;
+    r.out = "OUT.TXT";
+    RunCommand(programCommand("fig.exe", {"-f", "fonts/my font", "$(x)"}, r, "fig >OUT.TXT ..."));
+    EXPECT_EQ(mqltest::readFile(home / "OUT.TXT"), "-f|fonts/my font|$(x)|");
+
+    mqltest::writeFile(home / "broken", "\x7f not a program");
+    chmod((home / "broken").c_str(), 0755);
+    EXPECT_THROW(RunCommand(programCommand("./broken", {}, r, "broken >OUT.TXT")),
+                 std::runtime_error);
+    platform::clearScreen();
+    auto run = RunCommand(programCommand("nofig", {}, r, "nofig >OUT.TXT"));
+    EXPECT_EQ(run.outcome, platform::ProgramRun::NotFound);
+    EXPECT_EQ(platform::screenRowText(1).substr(0, 5), "Bad c");
+}
+
+TEST_F(Shell, QueryFigletWithTheRealFiglet) {
+    installHeadless();
+    Home home;
+    AppState s = mqltest::startedState(home);
+    s.figletProgram = "figlet.exe";
+    EXPECT_EQ(QueryFiglet(s, "-I1"), "20205");
+    EXPECT_FALSE(mqltest::exists(s.workspaceDir + "mqlco.tmp"));
+    s.figletProgram = "nofiglet";
+    EXPECT_EQ(QueryFiglet(s, "-I1"), "");
+    EXPECT_FALSE(mqltest::exists(s.workspaceDir + "mqlco.tmp"));
+}
+
+TEST_F(Shell, WorkspaceBases) {
+    installHeadless();
+    TempDir t;
+    struct Case {
+        const char* variable; // set to the temporary directory, the others unset
+        bool trailingSlash;
+    } cases[] = {
+        {"TEMP", false},
+        {"TEMP", true},
+        {"TMP", false},
+        {"TMPDIR", true},
+        {"XDG_RUNTIME_DIR", false},
+    };
+    for (const auto& c : cases) {
+        clearWorkspaceVariables();
+        setenv("TEMP", "", 1); // empty counts as not set
+        setenv(c.variable, (t.path + (c.trailingSlash ? "/" : "")).c_str(), 1);
+        platform::installHeadless();
+        AppState s;
+        PrepareWorkspace(s);
+        EXPECT_EQ(s.workspaceDir, t.path + "/mqltemp/") << c.variable;
+        EXPECT_TRUE(platform::isDirectory(s.workspaceDir));
+        EXPECT_EQ(platform::headless().transcript, "") << "no notice for " << c.variable;
+        fs::remove_all(t / "mqltemp");
+    }
+    // TEMP wins over TMP.
+    setenv("TEMP", (t / "first").c_str(), 1);
+    setenv("TMP", (t / "second").c_str(), 1);
+    fs::create_directory(t / "first");
+    AppState s;
+    PrepareWorkspace(s);
+    EXPECT_EQ(s.workspaceDir, t.path + "/first/mqltemp/");
+    clearWorkspaceVariables();
+}
+
+TEST_F(Shell, WorkspaceWithoutVariablesUsesTmpAfterTheNotice) {
+    clearWorkspaceVariables();
+    auto& h = platform::installHeadless();
+    platform::scriptIdle(); // the pause runs its full second
+    AppState s;
+    PrepareWorkspace(s);
+    EXPECT_EQ(s.workspaceDir, "/tmp/mqltemp/");
+    EXPECT_EQ(h.transcript, "Couldn`t find 'TEMP' or 'TMP' environment variables,\n"
+                            "so I`m using the root directory.\n");
+    EXPECT_TRUE(h.script.empty()); // the pause waited
+}
+
+TEST_F(Shell, WorkspaceReusedOnlyWhenRealAndOwn) {
+    installHeadless();
+    TempDir t;
+    clearWorkspaceVariables();
+    setenv("TMP", t.path.c_str(), 1);
+
+    // Left over from an interrupted run: reused with what it holds, silently.
+    fs::create_directory(t / "mqltemp");
+    chmod((t / "mqltemp").c_str(), 0755);
+    mqltest::writeFile(t / "mqltemp/FIGCHK.TMP", "old");
+    auto& h = platform::installHeadless();
+    AppState s;
+    PrepareWorkspace(s);
+    EXPECT_EQ(s.workspaceDir, t.path + "/mqltemp/");
+    EXPECT_TRUE(mqltest::exists(t / "mqltemp/FIGCHK.TMP"));
+    EXPECT_EQ(h.transcript, "");
+    struct stat st {};
+    ASSERT_EQ(lstat((t / "mqltemp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    clearWorkspaceVariables();
+}
+
+TEST_F(Shell, WorkspaceThatIsNotOursFallsBackToTmp) {
+    enum Kind { Link, File, Foreign };
+    for (Kind kind : {Link, File, Foreign}) {
+        TempDir t;
+        fs::create_directory(t / "elsewhere");
+        if (kind == Link) fs::create_directory_symlink(t / "elsewhere", t / "mqltemp");
+        if (kind == File) mqltest::writeFile(t / "mqltemp", "x");
+        if (kind == Foreign) {
+            if (geteuid() != 0) continue; // only root can make another user's directory
+            fs::create_directory(t / "mqltemp");
+            ASSERT_EQ(chown((t / "mqltemp").c_str(), 65534, 65534), 0);
+        }
+        clearWorkspaceVariables();
+        setenv("TEMP", t.path.c_str(), 1);
+        auto& h = platform::installHeadless();
+        AppState s;
+        PrepareWorkspace(s);
+        EXPECT_EQ(s.workspaceDir, "/tmp/mqltemp/") << kind;
+        EXPECT_EQ(h.transcript,
+                  "ERROR!\n\nMarqueelab was unable to prepare a temporary directory.\n"
+                  "The directory it was attempting to use was " +
+                      t.path +
+                      "/.\n"
+                      "The temporary directory is selected using the TEMP or TMP\n"
+                      "environment variables. You may get this message if these\n"
+                      "are set incorrectly.\n")
+            << kind;
+        EXPECT_TRUE(fs::is_empty(t / "elsewhere"));
+        clearWorkspaceVariables();
+    }
+    clearWorkspaceVariables();
+}
+
+TEST_F(Shell, WorkspaceThatCannotBeMadeAnywhereEndsWithStatus1) {
+    // The fallback is /tmp itself; a private mount namespace gives this test a
+    // /tmp of its own where a file stands in the workspace's way.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", "/tmp", "tmpfs", 0, nullptr) != 0)
+            _exit(77);
+        mqltest::writeFile("/tmp/mqltemp", "x");
+        fs::create_directory("/tmp/base");
+        mqltest::writeFile("/tmp/base/mqltemp", "x");
+        clearWorkspaceVariables();
+        setenv("TEMP", "/tmp/base", 1);
+        auto& h = platform::installHeadless();
+        AppState st;
+        try {
+            PrepareWorkspace(st);
+        } catch (const RunEnded& e) {
+            bool both = h.transcript.find("was /tmp/base/.") != std::string::npos &&
+                        h.transcript.find("was /tmp/.") != std::string::npos;
+            _exit(e.status == 1 && both ? 0 : 2);
+        }
+        _exit(3);
+    }
+    int w = 0;
+    ASSERT_EQ(waitpid(pid, &w, 0), pid);
+    ASSERT_TRUE(WIFEXITED(w));
+    if (WEXITSTATUS(w) == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(w), 0) << "2: wrong status or notices; 3: it went on without a workspace";
+}
+
+TEST_F(Shell, RemoveWorkspaceRemovesAllAndFollowsNoLink) {
+    installHeadless();
+    Home home;
+    AppState s = mqltest::startedState(home);
+    TempDir outside;
+    mqltest::writeFile(outside / "precious.txt", "keep me");
+    fs::create_directories(s.workspaceDir + "deep/er");
+    mqltest::writeFile(s.workspaceDir + "deep/er/f", "x");
+    mqltest::writeFile(s.workspaceDir + "FIGCHK.TMP", "x");
+    fs::create_directory_symlink(outside.path, s.workspaceDir + "link");
+    fs::create_symlink(outside / "precious.txt", s.workspaceDir + "filelink");
+
+    RemoveWorkspace(s);
+    EXPECT_FALSE(mqltest::exists(home.workspace()));
+    EXPECT_EQ(mqltest::readFile(outside / "precious.txt"), "keep me");
+    RemoveWorkspace(s); // already gone: no harm
+
+    // Never anything for an empty or root workspace.
+    AppState none;
+    RemoveWorkspace(none);
+    none.workspaceDir = "/";
+    RemoveWorkspace(none);
+    EXPECT_TRUE(mqltest::exists(home / "MARQLAB.INI"));
+}

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "mainscreen/credits.hpp"
+#include "platform/headless.hpp"
+#include "platform/screen.hpp"
+#include "startup/startup.hpp"
+#include "support/test_env.hpp"
+
+using namespace mql;
+namespace pf = mql::platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The line-mode text as the user saw it. The headless transcript may carry a
+// line feed as its code page 437 glyph; either way it ends a line.
+std::string printed() {
+    std::string t = pf::headless().transcript;
+    const std::string glyph = "\u25D9";
+    for (std::size_t at; (at = t.find(glyph)) != std::string::npos;)
+        t.replace(at, glyph.size(), "\n");
+    return t;
+}
+
+std::string versionBox() {
+    std::string email = kAuthorEmail;
+    std::size_t room = 39 - email.size();
+    return ".---------------------------------------.\n"
+           "|   Marqueelab v1.15 By Brackenmoorly   |\n"
+           "|" +
+           std::string(room / 2, ' ') + email + std::string(room - room / 2, ' ') +
+           "|\n"
+           "`---------------------------------------'\n";
+}
+
+class VersionSwitch : public ::testing::TestWithParam<const char*> {};
+class OtherTail : public ::testing::TestWithParam<const char*> {};
+
+} // namespace
+
+TEST(StartUp, VersionBoxLinesAre41Wide) {
+    std::string box = versionBox();
+    std::size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        std::size_t end = box.find('\n', start);
+        EXPECT_EQ(end - start, 41u) << box.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+// Without MARQLAB.INI and without FIGlet: nothing is looked at before the switch.
+TEST_P(VersionSwitch, PrintsTheBoxAndEnds) {
+    mqltest::Home home("");
+    setenv("PATH", "/nonexistent", 1);
+    auto& h = pf::installHeadless();
+    EXPECT_EQ(runMarqueelab(GetParam()), 0);
+    EXPECT_EQ(printed(), versionBox() + "   Please see MARQLAB.TXT for more info\n\n");
+    EXPECT_FALSE(mqltest::exists(home.workspace()));
+    EXPECT_FALSE(mqltest::exists(home / "marqlab.ini"));
+    EXPECT_EQ(h.bells, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, VersionSwitch,
+                         ::testing::Values("-V", "-v", "/V", "/v", "/?", "-?", "  /?", "  -v",
+                                           "--version", "--Version", "--HELP", "--help"));
+
+TEST_P(OtherTail, StartsNormally) {
+    mqltest::Home home;
+    pf::installHeadless();
+    EXPECT_THROW(runMarqueelab(GetParam()), pf::ScriptExhausted);
+    EXPECT_EQ(printed().find("Please see"), std::string::npos);
+    EXPECT_NE(printed().find("FIGlet version 2.2.5"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, OtherTail,
+                         ::testing::Values("", "/V x", "-x", "-V ", "v", "--versions", "-- help"));
+
+TEST(StartUp, StateWhenTheCommandLoopTakesOver) {
+    mqltest::Home home("figlet=figlet.exe\ntexteditor=nano -w\nscrollview=Nope\n"
+                       "autoprevview=maybe\nautofileview=0\n");
+    pf::installHeadless();
+    AppState s;
+    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+
+    EXPECT_EQ(printed(), "FIGlet version 2.2.5\n");
+    EXPECT_EQ(s.versionText, "1.15");
+    EXPECT_EQ(s.quips[0], "We interrupt this program to be generally annoying and irritating.");
+    EXPECT_EQ(s.quips[4], "Can't load BREAKFAST.SYS. Cereal Port Failure.");
+    EXPECT_EQ(s.quips[9], "I always wanted to be somebody, but I should have been more specific.");
+    EXPECT_TRUE(s.mousePresent);
+    EXPECT_EQ(s.startDirectory, home.path);
+    EXPECT_EQ(s.workspaceDir, home.workspace() + "/");
+    EXPECT_TRUE(fs::is_directory(home.workspace()));
+    EXPECT_EQ(fs::current_path(), fs::path(home.path));
+    EXPECT_EQ(s.figletProgram, "figlet.exe");
+    EXPECT_EQ(s.textEditor, "nano -w");
+    EXPECT_EQ(s.fontsDirectory, "fonts");
+    EXPECT_EQ(s.figletVersion, "2.2.5");
+    EXPECT_FALSE(s.scrollView);
+    EXPECT_TRUE(s.autoPrevView);
+    EXPECT_FALSE(s.autoFileView);
+    // The loop's first redraw has shown the welcome and emptied the message.
+    EXPECT_NE(pf::screenText().find("Welcome to Marqueelab!"), std::string::npos);
+    EXPECT_EQ(s.outputWidth, 80);
+    EXPECT_TRUE(s.figureChanged);
+    EXPECT_EQ(s.scrollColumn, 1);
+    EXPECT_EQ(s.scrollLine, 1);
+    EXPECT_TRUE(s.customParameters.empty());
+    ASSERT_GT(s.fonts.fontCount, 5);
+    EXPECT_EQ(s.fonts.displayName[s.fontIndex], "standard");
+    EXPECT_EQ(s.fonts.fontPath[s.fontIndex], "fonts/standard");
+    for (const char* scratch : {"FLFLIST.TMP", "FIGCHK.TMP", "figcd.tmp", "mqlco.tmp"})
+        EXPECT_FALSE(mqltest::exists(home.workspace() + "/" + scratch)) << scratch;
+}
+
+TEST(StartUp, EmptySettingsTakeDefaults) {
+    mqltest::Home home("figlet=\ntexteditor=\nfonts=\n");
+    pf::installHeadless();
+    AppState s;
+    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_EQ(s.figletProgram, "figlet.exe");
+    EXPECT_EQ(s.textEditor, "edit");
+    EXPECT_EQ(s.fontsDirectory, "fonts");
+    EXPECT_TRUE(s.scrollView && s.autoPrevView && s.autoFileView);
+}
+
+TEST(StartUp, WithoutMouse) {
+    mqltest::Home home;
+    setenv("MARQLAB_NOMOUSE", "1", 1);
+    pf::installHeadless();
+    AppState s;
+    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_FALSE(s.mousePresent);
+}
+
+TEST(StartUp, LeftoverWorkspaceIsReusedAndRemovedAtTheEnd) {
+    mqltest::Home home;
+    fs::create_directory(home.workspace());
+    mqltest::writeFile(home.workspace() + "/mqltext.txt", "old run\n");
+    pf::installHeadless();
+    EXPECT_EQ(runMarqueelab("-v"), 0);
+    EXPECT_EQ(printed(), versionBox() + "   Please see MARQLAB.TXT for more info\n\n");
+    EXPECT_FALSE(mqltest::exists(home.workspace()));
+}
+
+TEST(StartUp, DocumentationCheck) {
+    for (const char* content : {"", "Some other program's manual\n", "\n"}) {
+        SCOPED_TRACE(content);
+        unsetenv("TEMP"); // the previous Home pointed it at its own, now gone, tmp/
+        mqltest::Home home;
+        fs::remove(home / "MARQLAB.TXT");
+        if (*content) mqltest::writeFile(home / "MARQLAB.TXT", content);
+        pf::installHeadless();
+        EXPECT_EQ(runMarqueelab(""), 0);
+        EXPECT_EQ(printed(),
+                  "FIGlet version 2.2.5\n"
+                  "MARQLAB.TXT, the documentation, is missing or is not Marqueelab's own.\n"
+                  "Please restore it from the distribution.\n\n");
+        EXPECT_FALSE(pf::screen().fullScreen);
+        EXPECT_FALSE(mqltest::exists(home.workspace()));
+    }
+}
+
+TEST(StartUp, DocumentationFoundInAnyCaseAndWithCrLf) {
+    mqltest::Home home;
+    std::string doc = mqltest::readFile(home / "MARQLAB.TXT");
+    fs::remove(home / "MARQLAB.TXT");
+    std::string crlf;
+    for (char c : doc) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    mqltest::writeFile(home / "marqlab.txt", crlf);
+    pf::installHeadless();
+    AppState s;
+    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+}
+
+TEST(StartUp, DocumentationIsShortEnoughForTheViewer) {
+    std::string doc = mqltest::readFile(std::string(MARQLAB_SOURCE_DIR) + "/MARQLAB.TXT");
+    std::size_t lines = 0, start = 0;
+    while (start < doc.size()) {
+        std::size_t end = doc.find('\n', start);
+        if (end == std::string::npos) end = doc.size();
+        EXPECT_LE(end - start, 80u) << "line " << lines + 1;
+        ++lines;
+        start = end + 1;
+    }
+    EXPECT_LE(lines, 400u);
+    for (const char* needed : {"MARQLAB_NOMOUSE", "marqlab-keys", "FIGURE.TXT", "FILEFIG.TXT",
+                               "PREV.TXT", "mqltemp", "TMPDIR", "XDG_RUNTIME_DIR", "autofileview"})
+        EXPECT_NE(doc.find(needed), std::string::npos) << needed;
+}

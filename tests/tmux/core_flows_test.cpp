@@ -1,0 +1,257 @@
+// The interactive core as a new user meets it: the real binary in a real
+// terminal, in a copy of the ready-to-run directory, against the real FIGlet.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tmux/tmux_session.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunDirCopy {
+    std::string path;
+    RunDirCopy() {
+        std::string tmpl = (fs::temp_directory_path() / "mqlcore-XXXXXX").string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp");
+        path = buf.data();
+        fs::copy(MARQLAB_RUN_DIR, path,
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        fs::create_directory(path + "/tmp");
+    }
+    ~RunDirCopy() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << text;
+}
+
+// What FIGlet itself prints for this input and these options (no shell).
+std::string figletPrints(const std::string& dir, const std::string& input,
+                         const std::vector<std::string>& options) {
+    writeFile(dir + "/tmp/expected-input.txt", input);
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open((dir + "/tmp/expected-input.txt").c_str(), O_RDONLY);
+        dup2(in, 0);
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        std::vector<char*> argv;
+        static char name[] = "figlet";
+        argv.push_back(name);
+        for (const auto& o : options)
+            argv.push_back(const_cast<char*>(o.c_str()));
+        argv.push_back(nullptr);
+        execvp("figlet", argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    return out;
+}
+
+std::string rtrim(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\r'))
+        s.pop_back();
+    return s;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream ss(text);
+    std::string line;
+    while (std::getline(ss, line))
+        lines.push_back(rtrim(line));
+    return lines;
+}
+
+// Rows 1 to 25 of the pane, trailing blanks cut.
+std::vector<std::string> rows(const mqltest::TmuxSession& t) {
+    auto lines = splitLines(t.capture());
+    lines.resize(25);
+    return lines;
+}
+
+// FIGure area rows 9 to 22 as the viewer shows them from a line and column.
+std::vector<std::string> expectedWindow(const std::vector<std::string>& figure, size_t firstLine,
+                                        size_t firstColumn) {
+    std::vector<std::string> window;
+    for (size_t i = 0; i < 14; ++i) {
+        size_t at = firstLine - 1 + i;
+        std::string line = at < figure.size() ? figure[at] : "";
+        line = line.size() >= firstColumn ? line.substr(firstColumn - 1, 80) : "";
+        window.push_back(rtrim(line));
+    }
+    return window;
+}
+
+std::vector<std::string> figureArea(const std::vector<std::string>& screen) {
+    return std::vector<std::string>(screen.begin() + 8, screen.begin() + 22);
+}
+
+struct CoreFlows : ::testing::Test {
+    void SetUp() override {
+        if (!mqltest::haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    }
+};
+
+} // namespace
+
+TEST_F(CoreFlows, TypeRenderScrollAndQuit) {
+    RunDirCopy dir;
+    mqltest::TmuxSession t(dir.path, {dir / "marqlab"}, {"TEMP=" + dir / "tmp"});
+    ASSERT_TRUE(t.started);
+    ASSERT_TRUE(t.waitFor("Welcome to Marqueelab!")) << t.capture();
+    const std::string fonts = dir / "fonts/standard";
+    auto until = [&](auto pred) {
+        return mqltest::TmuxSession::waitUntil([&] { return pred(rows(t)); },
+                                               std::chrono::seconds(10));
+    };
+
+    // Line 1, then line 2 with F5 pasting the start of line 1.
+    t.sendKeys({"M-t"});
+    ASSERT_TRUE(t.waitFor("Type text and press ENTER."));
+    t.sendText("Hello there");
+    t.sendKeys({"Enter"});
+    ASSERT_TRUE(until([](auto r) { return r[23].empty(); }));
+    t.sendKeys({"M-t"});
+    ASSERT_TRUE(t.waitFor("Type text and press ENTER."));
+    t.sendKeys({"Down"});
+    t.sendText("Hi ");
+    t.sendKeys({"F5", "Enter"});
+    ASSERT_TRUE(until([](auto r) { return r[4] == "Hi Hello there"; })) << t.capture();
+    EXPECT_EQ(rows(t)[3], "Hello there");
+
+    const std::string input = "Hello there\nHi Hello there\n";
+    auto render = [&](const std::vector<std::string>& options) {
+        t.sendKeys({"M-g"});
+        EXPECT_TRUE(t.waitFor("FIGure saved as FIGURE.TXT in current directory.")) << t.capture();
+        auto expected = splitLines(figletPrints(dir.path, input, options));
+        EXPECT_EQ(figureArea(rows(t)), expectedWindow(expected, 1, 1)) << t.capture();
+        EXPECT_EQ(readFile(dir / "FIGURE.TXT"), figletPrints(dir.path, input, options));
+        return expected;
+    };
+    auto figure = render({"-w", "80", "-f", fonts});
+
+    // The arrows move the window; Ctrl+Home goes back and says so at the next redraw.
+    t.sendKeys({"Down", "Right"});
+    ASSERT_TRUE(until([&](auto r) { return figureArea(r) == expectedWindow(figure, 2, 2); }))
+        << t.capture();
+    t.sendKeys({"C-Home"});
+    ASSERT_TRUE(until([&](auto r) { return figureArea(r) == expectedWindow(figure, 1, 1); }));
+    EXPECT_EQ(rows(t)[23].find("Quick-Reset"), std::string::npos);
+
+    // Alt+J: Right, and the FIGure follows with -r; then Middle with -c.
+    t.sendKeys({"M-j"});
+    ASSERT_TRUE(t.waitFor("Viewer Quick-Reset"));
+    EXPECT_EQ(rows(t)[1].substr(0, 15), "Justify:  Right");
+    render({"-r", "-w", "80", "-f", fonts});
+    t.sendKeys({"M-j"});
+    ASSERT_TRUE(until([](auto r) { return r[1].substr(0, 16) == "Justify:  Middle"; }));
+    render({"-c", "-w", "80", "-f", fonts});
+    t.sendKeys({"M-j"});
+    ASSERT_TRUE(until([](auto r) { return r[1].substr(0, 14) == "Justify:  Left"; }));
+
+    // Alt+W 40 narrows it.
+    t.sendKeys({"M-w"});
+    ASSERT_TRUE(t.waitFor("Output Width (80 is default):80"));
+    t.sendKeys({"BSpace", "BSpace"});
+    t.sendText("40");
+    t.sendKeys({"Enter"});
+    ASSERT_TRUE(until([](auto r) { return r[24].empty(); }));
+    render({"-w", "40", "-f", fonts});
+
+    // Alt+1 -k is passed on.
+    t.sendKeys({"M-1"});
+    ASSERT_TRUE(t.waitFor("Additional command line parameters:"));
+    t.sendText("-k");
+    t.sendKeys({"Enter"});
+    ASSERT_TRUE(t.waitFor("Custom Parameters: -k")) << t.capture();
+    render({"-w", "40", "-f", fonts, "-k"});
+
+    // Alt+E writes the copy.
+    t.sendKeys({"M-e"});
+    ASSERT_TRUE(t.waitFor("File Name:"));
+    t.sendText("my copy.txt");
+    t.sendKeys({"Enter"});
+    ASSERT_TRUE(t.waitFor("Saved to my copy.txt")) << t.capture();
+    EXPECT_EQ(readFile(dir / "my copy.txt"), readFile(dir / "FIGURE.TXT"));
+
+    // A click on the "Justify:" label acts as Alt+J.
+    t.click(2, 3);
+    ASSERT_TRUE(until([](auto r) { return r[1].substr(0, 15) == "Justify:  Right"; }))
+        << t.capture();
+
+    // Escape quits with the farewell and leaves no workspace.
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitForExit()) << t.capture();
+    EXPECT_EQ(t.exitStatus(), 0);
+    EXPECT_NE(t.capture().find("Marqueelab, version 1.15"), std::string::npos) << t.capture();
+    EXPECT_FALSE(fs::exists(dir / "tmp/mqltemp"));
+}
+
+TEST_F(CoreFlows, WithoutScrollViewTheFifteenCapturedRowsShow) {
+    RunDirCopy dir;
+    writeFile(dir / "MARQLAB.INI", "fonts=fonts\nfiglet=figlet.exe\ntexteditor=edit\n"
+                                   "scrollview=no\nautoprevview=yes\nautofileview=yes\n");
+    mqltest::TmuxSession t(dir.path, {dir / "marqlab"}, {"TEMP=" + dir / "tmp"});
+    ASSERT_TRUE(t.started);
+    ASSERT_TRUE(t.waitFor("Welcome to Marqueelab!")) << t.capture();
+    t.sendKeys({"M-t"});
+    ASSERT_TRUE(t.waitFor("Type text and press ENTER."));
+    // Three lines: eighteen FIGure rows, of which fifteen are kept.
+    t.sendText("Marqueelab FIGlet");
+    t.sendKeys({"Down"});
+    t.sendText("two");
+    t.sendKeys({"Down"});
+    t.sendText("three");
+    t.sendKeys({"Enter"});
+    ASSERT_TRUE(mqltest::TmuxSession::waitUntil([&] { return rows(t)[23].empty(); },
+                                                std::chrono::seconds(10)));
+    t.sendKeys({"M-g"});
+    ASSERT_TRUE(t.waitFor("FIGure saved as FIGURE.TXT in current directory.")) << t.capture();
+    auto figure = splitLines(figletPrints(dir.path, "Marqueelab FIGlet\ntwo\nthree\n",
+                                          {"-w", "80", "-f", dir / "fonts/standard"}));
+    ASSERT_GE(figure.size(), 16u);
+    auto screen = rows(t);
+    for (size_t i = 0; i < 15; ++i)
+        EXPECT_EQ(screen[8 + i], rtrim(figure[i].substr(0, 79))) << "row " << 9 + i;
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitForExit());
+    EXPECT_EQ(t.exitStatus(), 0);
+}

@@ -1,0 +1,254 @@
+// A real terminal for tests: a detached tmux server on a socket of its own,
+// 80x25 unless told otherwise, killed when the session goes out of scope.
+// Deadlines here only bound a failure; no test asserts on how long
+// anything took.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace mqltest {
+
+struct TmuxResult {
+    int status = -1; // exit status of tmux, -1 when it could not run
+    std::string out;
+};
+
+// Runs tmux with the arguments as given (no shell) and collects its output.
+inline TmuxResult runTmux(const std::vector<std::string>& args) {
+    TmuxResult r;
+    int fds[2];
+    if (pipe(fds) != 0) return r;
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return r;
+    }
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        int devnull = open("/dev/null", O_RDWR);
+        if (devnull >= 0) {
+            dup2(devnull, 0);
+            dup2(devnull, 2);
+        }
+        close(fds[0]);
+        close(fds[1]);
+        unsetenv("TMUX");
+        std::vector<char*> argv;
+        static char tmuxName[] = "tmux";
+        argv.push_back(tmuxName);
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp("tmux", argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        r.out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0) {
+    }
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+struct TmuxSession {
+    std::string socket;
+    std::string target = "t";
+    bool started = false;
+
+    // command: argv of the program, run directly in the pane (several
+    // words) or through tmux's shell (one word holding a shell command).
+    // env: "NAME=value" entries for the pane's environment.
+    TmuxSession(const std::string& dir, const std::vector<std::string>& command,
+                const std::vector<std::string>& env = {}, int cols = 80, int rows = 25,
+                const std::string& term = "tmux-256color") {
+        static std::atomic<int> counter{0};
+        socket = "marqlab-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) +
+                 "-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+        // Options go in before the pane exists, so a program that ends at once
+        // still leaves its status behind and starts with the right TERM.
+        std::vector<std::string> args = {"-L",
+                                         socket,
+                                         "-f",
+                                         "/dev/null",
+                                         "start-server",
+                                         ";",
+                                         "set-option",
+                                         "-g",
+                                         "exit-empty",
+                                         "off",
+                                         ";",
+                                         "set-option",
+                                         "-g",
+                                         "default-terminal",
+                                         term,
+                                         ";",
+                                         "set-option",
+                                         "-g",
+                                         "remain-on-exit",
+                                         "on",
+                                         ";",
+                                         "set-option",
+                                         "-g",
+                                         "escape-time",
+                                         "0",
+                                         ";",
+                                         "new-session",
+                                         "-d",
+                                         "-s",
+                                         target,
+                                         "-x",
+                                         std::to_string(cols),
+                                         "-y",
+                                         std::to_string(rows),
+                                         "-c",
+                                         dir};
+        args.push_back("-e");
+        args.push_back("TERM=" + term);
+        for (const auto& e : env) {
+            args.push_back("-e");
+            args.push_back(e);
+        }
+        for (const auto& c : command)
+            args.push_back(c);
+        started = runTmux(args).status == 0;
+    }
+    ~TmuxSession() { runTmux({"-L", socket, "kill-server"}); }
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    TmuxResult tmux(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"-L", socket});
+        return runTmux(args);
+    }
+
+    // Keys by tmux name: "M-t", "F1", "C-Home", "Escape", "BSpace", "Enter", "a".
+    bool sendKeys(const std::vector<std::string>& names) const {
+        std::vector<std::string> args = {"send-keys", "-t", target};
+        args.insert(args.end(), names.begin(), names.end());
+        return tmux(args).status == 0;
+    }
+    // Text typed as it is (no key names).
+    bool sendText(const std::string& text) const {
+        return tmux({"send-keys", "-t", target, "-l", text}).status == 0;
+    }
+    // Raw bytes, exactly as given: sendBytes("\x1b[<0;5;3M").
+    bool sendBytes(const std::string& bytes) const {
+        std::vector<std::string> args = {"send-keys", "-t", target, "-H"};
+        static const char* hex = "0123456789abcdef";
+        for (unsigned char c : bytes)
+            args.push_back(std::string{hex[c >> 4], hex[c & 15]});
+        return tmux(args).status == 0;
+    }
+    // A left click at a cell (1-based), as an SGR mouse report press and release.
+    bool click(int row, int col) const {
+        std::string pos = std::to_string(col) + ";" + std::to_string(row);
+        return sendBytes("\x1b[<0;" + pos + "M") && sendBytes("\x1b[<0;" + pos + "m");
+    }
+
+    // The pane as text, rows joined by '\n'; withEscapes keeps colours (-e).
+    std::string capture(bool withEscapes = false) const {
+        std::vector<std::string> args = {"capture-pane", "-p", "-t", target};
+        if (withEscapes) args.push_back("-e");
+        return tmux(args).out;
+    }
+    std::string display(const std::string& format) const {
+        std::string out = tmux({"display-message", "-p", "-t", target, format}).out;
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+            out.pop_back();
+        return out;
+    }
+    // Process id of the program in the pane (the command itself when run directly).
+    pid_t panePid() const { return static_cast<pid_t>(std::atoi(display("#{pane_pid}").c_str())); }
+    bool exited() const { return display("#{pane_dead}") == "1"; }
+    // Exit status once exited() (a signal death shows as tmux reports it).
+    int exitStatus() const { return std::atoi(display("#{pane_dead_status}").c_str()); }
+
+    // A program's last output can be lost when it is the pane's own process
+    // and exits (tmux stops reading the pane). Run it under a shell that then
+    // prints "[exit N]" and stays, so its last words and the terminal state
+    // after it can be read back.
+    static std::vector<std::string> reportingExit(const std::vector<std::string>& command) {
+        std::vector<std::string> argv = {"sh", "-c",
+                                         "\"$0\" \"$@\"; echo \"[exit $?]\"; exec sleep 3600"};
+        argv.insert(argv.end(), command.begin(), command.end());
+        return argv;
+    }
+    // N of the "[exit N]" line that reportingExit prints, once it is there.
+    std::optional<int> reportedExit() const {
+        std::string text = capture();
+        size_t at = text.find("[exit ");
+        if (at == std::string::npos) return std::nullopt;
+        return std::atoi(text.c_str() + at + 6);
+    }
+    bool waitForReportedExit(std::chrono::milliseconds deadline = std::chrono::seconds(10)) const {
+        return waitUntil([&] { return reportedExit().has_value(); }, deadline);
+    }
+    // A child of the pane's process (the program under reportingExit's shell); 0 if none.
+    pid_t childPid() const {
+        pid_t parent = panePid();
+        pid_t found = 0;
+        if (DIR* d = opendir("/proc")) {
+            while (dirent* e = readdir(d)) {
+                pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+                if (pid <= 0) continue;
+                std::ifstream f("/proc/" + std::string(e->d_name) + "/stat");
+                std::string line;
+                std::getline(f, line);
+                size_t close = line.rfind(')');
+                if (close == std::string::npos) continue;
+                std::istringstream rest(line.substr(close + 2));
+                char state = 0;
+                pid_t ppid = 0;
+                rest >> state >> ppid;
+                if (ppid == parent) found = pid;
+            }
+            closedir(d);
+        }
+        return found;
+    }
+
+    // Polls the pane until text appears; false when the deadline passes.
+    bool waitFor(const std::string& text,
+                 std::chrono::milliseconds deadline = std::chrono::seconds(10)) const {
+        return waitUntil([&] { return capture().find(text) != std::string::npos; }, deadline);
+    }
+    bool waitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(10)) const {
+        return waitUntil([&] { return exited(); }, deadline);
+    }
+    template <typename Pred> static bool waitUntil(Pred pred, std::chrono::milliseconds deadline) {
+        auto end = std::chrono::steady_clock::now() + deadline;
+        for (;;) {
+            if (pred()) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+};
+
+// True when tmux can be run at all (tests skip otherwise).
+inline bool haveTmux() {
+    return runTmux({"-V"}).status == 0;
+}
+
+} // namespace mqltest

@@ -1,0 +1,204 @@
+// The full-screen file viewer.
+#include <gtest/gtest.h>
+
+#include "platform/headless.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+#include "support/test_env.hpp"
+#include "viewers/page_viewer.hpp"
+
+namespace {
+
+namespace k = mql::platform::keys;
+
+std::string padded(std::string s) {
+    s.resize(80, ' ');
+    return s;
+}
+
+std::string numbered(int lines) {
+    std::string text;
+    for (int n = 1; n <= lines; ++n)
+        text += "line " + std::to_string(n) + "\n";
+    return text;
+}
+
+struct PageViewerTest : ::testing::Test {
+    mqltest::Home home;
+    mql::AppState s = mqltest::startedState(home);
+    void SetUp() override { mql::platform::installHeadless(); }
+    // Views the file with these keys; without Escape the viewer is left
+    // open when the keys run out, so its screen can be read.
+    bool view(const std::string& name, std::vector<int> keys) {
+        mql::platform::installHeadless();
+        for (int key : keys)
+            mql::platform::scriptKey(key);
+        try {
+            mql::viewFile(s, name);
+        } catch (const mql::platform::ScriptExhausted&) {
+            return false;
+        }
+        return true;
+    }
+    std::string row(int r) const { return mql::platform::screenRowText(r); }
+    int bells() const { return mql::platform::headless().bells; }
+};
+
+TEST_F(PageViewerTest, FrameTitleAndColours) {
+    mqltest::writeFile(home / "FIGURE.TXT", "ab\r\ncd\r\n");
+    EXPECT_FALSE(view("FIGURE.TXT", {}));
+    EXPECT_EQ(row(1), std::string(80, '\xDC'));
+    EXPECT_EQ(row(22), std::string(80, '\xDF'));
+    EXPECT_EQ(row(2), padded("ab"));
+    EXPECT_EQ(row(3), padded("cd"));
+    EXPECT_EQ(row(4), padded(""));
+    EXPECT_EQ(
+        row(23),
+        padded("Marqueelab v1.15 By Brackenmoorly     FIGure Viewer     Alt+N to load editor"));
+    struct Colour {
+        int row, lastCol, fg, bg;
+    };
+    // The title is 76 characters long.
+    for (auto c : std::vector<Colour>{{1, 80, 1, 0},
+                                      {2, 80, 15, 1},
+                                      {21, 80, 15, 1},
+                                      {22, 80, 1, 0},
+                                      {23, 76, 14, 0},
+                                      {24, 80, 15, 0},
+                                      {25, 80, 15, 0}})
+        for (int col : {1, c.lastCol}) {
+            auto cell = mql::platform::screenCell(c.row, col);
+            EXPECT_EQ(cell.fg, c.fg) << c.row << "," << col;
+            EXPECT_EQ(cell.bg, c.bg) << c.row << "," << col;
+        }
+    EXPECT_EQ(mql::platform::screenText().find('\r'), std::string::npos);
+}
+
+TEST_F(PageViewerTest, DocumentationTitleOnlyForTheExactName) {
+    EXPECT_FALSE(view("MARQLAB.TXT", {}));
+    EXPECT_EQ(
+        row(23),
+        padded("Marqueelab v1.15 By Brackenmoorly     Documentation     Alt+N to load editor"));
+    EXPECT_FALSE(view("marqlab.txt", {}));
+    EXPECT_EQ(row(23).substr(38, 13), "FIGure Viewer");
+}
+
+TEST_F(PageViewerTest, PagingThroughFortyFiveLines) {
+    mqltest::writeFile(home / "FIGURE.TXT", numbered(45));
+    struct Case {
+        std::vector<int> keys;
+        int first;
+    };
+    const std::vector<int> down30(30, k::Down);
+    const std::vector<Case> cases = {
+        {{}, 1},
+        {{k::Up, k::PgUp}, 1},
+        {down30, 26},
+        {{k::PgDn}, 21},
+        {{k::PgDn, k::PgDn}, 26},
+        {{k::PgDn, k::PgDn, k::PgDn}, 26},
+        {{k::PgDn, k::PgDn, k::PgUp}, 6},
+        {{k::PgDn, k::PgDn, k::PgUp, k::PgUp}, 1},
+        {{k::PgDn, k::Up, k::Space}, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_FALSE(view("FIGURE.TXT", c.keys));
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(row(2 + i), padded("line " + std::to_string(c.first + i)));
+        EXPECT_EQ(bells(), 0);
+    }
+}
+
+TEST_F(PageViewerTest, SidewaysLimits) {
+    std::string wide;
+    for (int i = 0; i < 100; ++i)
+        wide += static_cast<char>('!' + i % 90);
+    mqltest::writeFile(home / "FIGURE.TXT", "short\r\n" + wide + "\r\n");
+    struct Case {
+        std::vector<int> keys;
+        int first;
+    };
+    const std::vector<int> right30(30, k::Right);
+    const std::vector<Case> cases = {
+        {{k::End}, 21},
+        {right30, 21},
+        {{k::CtrlRight}, 21},
+        {{k::End, k::Left}, 20},
+        {{k::End, k::CtrlLeft}, 1},
+        {{k::End, k::Home}, 1},
+        {{'w', 'w'}, 3},
+        {{'w', 'w', 'q'}, 2},
+        {{k::Left, 'q'}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_FALSE(view("FIGURE.TXT", c.keys));
+        EXPECT_EQ(row(3), padded(wide.substr(static_cast<size_t>(c.first) - 1, 80)));
+    }
+    view("FIGURE.TXT", {k::End});
+    EXPECT_EQ(row(3)[79], wide[99]); // the last character stands in column 80
+
+    mqltest::writeFile(home / "FIGURE.TXT", std::string(80, 'n') + "\n");
+    EXPECT_FALSE(view("FIGURE.TXT", {k::Right, k::CtrlRight, k::End}));
+    EXPECT_EQ(row(2), std::string(80, 'n'));
+}
+
+TEST_F(PageViewerTest, OnlyCountedLinesAreShown) {
+    struct Case {
+        std::string content;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"a\nb\nc", {"a", "b", ""}}, // the last line has no line feed
+        {"", {"", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        mqltest::writeFile(home / "FIGURE.TXT", c.content);
+        EXPECT_FALSE(view("FIGURE.TXT", {k::Up, k::Down, k::PgUp, k::PgDn, k::Left, k::Right,
+                                         k::Home, k::End, k::CtrlLeft, k::CtrlRight}));
+        for (size_t i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(row(2 + static_cast<int>(i)), padded(c.rows[i]));
+        for (int r = 5; r <= 21; ++r)
+            EXPECT_EQ(row(r), padded(""));
+        EXPECT_EQ(bells(), 0);
+    }
+}
+
+TEST_F(PageViewerTest, MoreThan400LinesStopsAtLine400) {
+    mqltest::writeFile(home / "PREV.TXT", numbered(450));
+    EXPECT_FALSE(view("PREV.TXT", std::vector<int>(30, k::PgDn)));
+    EXPECT_EQ(row(2), padded("line 381"));
+    EXPECT_EQ(row(21), padded("line 400"));
+}
+
+TEST_F(PageViewerTest, UnassignedKeysBeep) {
+    mqltest::writeFile(home / "FIGURE.TXT", numbered(3));
+    EXPECT_TRUE(view("FIGURE.TXT", {'x', 'a', k::F1, k::Enter, k::Space, 'q', 'w', k::Escape}));
+    EXPECT_EQ(bells(), 4);
+}
+
+TEST_F(PageViewerTest, MissingFileReturnsAtOnce) {
+    mql::platform::setColor(7, 1);
+    mql::platform::clearScreen();
+    mql::platform::print("main screen");
+    mql::platform::scriptKey(k::Escape);
+    mql::viewFile(s, "FIGURE.TXT");
+    EXPECT_EQ(row(1), padded("main screen"));
+    EXPECT_EQ(mql::platform::headless().script.size(), 1u);
+}
+
+TEST_F(PageViewerTest, AltNRunsTheEditorAndLeaves) {
+    mqltest::writeFile(home / "FIGURE.TXT", numbered(3));
+    s.textEditor = mqltest::fakeProgram(home.path, "edit.sh", "test -f \"$1\"");
+    s.statusMessage.clear();
+    EXPECT_TRUE(view("FIGURE.TXT", {k::AltN}));
+    EXPECT_EQ(s.statusMessage, "");
+
+    s.textEditor = "nosucheditor";
+    EXPECT_TRUE(view("FIGURE.TXT", {k::AltN}));
+    EXPECT_EQ(s.statusMessage, "The text editor specified in MARQLAB.INI could not be found.");
+}
+
+} // namespace
