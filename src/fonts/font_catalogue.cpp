@@ -94,7 +94,7 @@ void ListFonts(AppState& s) {
         const std::string& listed = items[i];
         std::string shown = listed;
         if (listed.size() > 12)
-            shortAlias(listed, i > 0 ? &cat.displayName[i - 1] : nullptr).swap(shown);
+            shown = shortAlias(listed, i > 0 ? &cat.displayName[i - 1] : nullptr);
         cat.displayName[i] = lower(withoutExtension(shown));
         // No short aliases on POSIX: FIGlet opens the font by its real name.
         cat.fontPath[i] = s.fontsDirectory + "/" + withoutExtension(listed);

@@ -18,6 +18,9 @@ struct MouseModel {
     int hide = -1;
     int x = 0, y = 0;
     bool left = false, right = false;
+    // A press stays seen until one read has reported it: a quick click can
+    // bring its press and its release in the same batch of input.
+    bool leftLatched = false;
     int xMin = 0, xMax = 639, yMin = 0, yMax = 199;
 };
 
@@ -34,6 +37,7 @@ void applyMouse(const MouseReport& m) {
     auto& mm = g_input.mouse;
     mm.x = std::clamp((m.col - 1) * 8, mm.xMin, mm.xMax);
     mm.y = std::clamp((m.row - 1) * 8, mm.yMin, mm.yMax);
+    if (m.left && !mm.left) mm.leftLatched = true;
     mm.left = m.left;
     mm.right = m.right;
 }
@@ -99,9 +103,10 @@ void setF5Text(const std::string& cp437) {
     g_input.f5 = cp437;
 }
 
+// Always waits for a new event, even with keys queued: a loop that waits for
+// the mouse button to come up must not spin while keys are typed ahead.
 void waitForInput() {
     flush();
-    if (!g_input.keys.empty()) return;
     pump(std::chrono::milliseconds(-1));
 }
 
@@ -149,7 +154,8 @@ void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
     case 2: --m.hide; break;
     case 3:
         if (m.present) pump(std::chrono::milliseconds(0));
-        bx = static_cast<int16_t>((m.left ? 1 : 0) | (m.right ? 2 : 0));
+        bx = static_cast<int16_t>((m.left || m.leftLatched ? 1 : 0) | (m.right ? 2 : 0));
+        m.leftLatched = false;
         cx = static_cast<int16_t>(m.x);
         dx = static_cast<int16_t>(m.y);
         break;

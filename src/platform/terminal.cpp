@@ -113,7 +113,7 @@ short ansiColour(int pc) {
 // Cursor as last shown.
 struct CursorShown {
     int row = -1, col = -1;
-    bool visible = false;
+    int visible = -1; // unknown at first: the terminal's own state
     bool underline = false;
     bool operator==(const CursorShown&) const = default;
 };
@@ -328,7 +328,8 @@ void TerminalBackend::present(const TextScreen& s) {
         if (!noticeShown) drawNotice();
         return;
     }
-    CursorShown want{s.row, std::min(s.col, kScreenCols), s.cursorVisible, s.cursorStart >= 6};
+    CursorShown want{s.row, std::min(s.col, kScreenCols), s.cursorVisible ? 1 : 0,
+                     s.cursorStart >= 6};
     if (shownValid && s.generation == shownGeneration && want == cursorShown) return;
     bool changed = false;
     for (int r = 1; r <= kScreenRows; ++r) {
@@ -345,7 +346,7 @@ void TerminalBackend::present(const TextScreen& s) {
     }
     shownValid = true;
     shownGeneration = s.generation;
-    if (want.visible != cursorShown.visible) curs_set(want.visible ? 1 : 0);
+    if (want.visible != cursorShown.visible) curs_set(want.visible);
     move(want.row - 1, want.col - 1);
     if (changed || !(want == cursorShown)) refresh();
     if (caps.cursorShape && (!shapeSent || want.underline != cursorShown.underline)) {

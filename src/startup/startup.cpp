@@ -1,5 +1,7 @@
 #include "startup/startup.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <exception>
 

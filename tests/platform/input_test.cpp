@@ -108,3 +108,27 @@ TEST(Keyboard, F5TypesItsText) {
     EXPECT_THROW(waitForInput(), ScriptExhausted);
     setF5Text("");
 }
+
+TEST(Mouse, AClickWhosePressAndReleaseArriveTogetherIsStillSeen) {
+    installHeadless();
+    ASSERT_TRUE(mql::resetMouse());
+    scriptTogether({mouseEvent(3, 5, true), mouseEvent(3, 5, false)});
+    waitForInput();
+    bool left = false, right = false;
+    int x = 0, y = 0;
+    mql::readMouse(left, right, x, y);
+    EXPECT_TRUE(left);
+    EXPECT_EQ(x, 32);
+    EXPECT_EQ(y, 16);
+    mql::readMouse(left, right, x, y);
+    EXPECT_FALSE(left);
+}
+
+TEST(Keyboard, WaitingBringsANewEventEvenWithKeysQueued) {
+    installHeadless();
+    typeAhead({'a'});
+    scriptMouse(1, 1, true);
+    waitForInput();
+    EXPECT_TRUE(headless().script.empty());
+    EXPECT_EQ(readKey(), 'a');
+}

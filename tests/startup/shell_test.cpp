@@ -52,9 +52,10 @@ struct Shell : ::testing::Test {
     }
     void TearDown() override {
         fs::current_path(cwd);
+        // Only when empty: a test running beside this one may be using it.
         if (!hadTmpWorkspace) {
             std::error_code ec;
-            fs::remove_all("/tmp/mqltemp", ec);
+            fs::remove("/tmp/mqltemp", ec);
         }
         for (auto& [name, value] : saved)
             if (value)

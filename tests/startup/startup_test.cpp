@@ -191,3 +191,23 @@ TEST(StartUp, DocumentationIsShortEnoughForTheViewer) {
                                "PREV.TXT", "mqltemp", "TMPDIR", "XDG_RUNTIME_DIR", "autofileview"})
         EXPECT_NE(doc.find(needed), std::string::npos) << needed;
 }
+
+// A failure with no handler of its own stops the run: terminal first, then
+// one line naming it; the workspace stays for the next start.
+TEST(StartUp, UnguardedFailureStopsWithStatusOne) {
+    mqltest::Home home;
+    std::string fig = home / "brokenfig";
+    mqltest::writeFile(fig, "not a program at all\n");
+    chmod(fig.c_str(), 0755);
+    mqltest::writeFile(home / "MARQLAB.INI", "figlet=" + fig + "\n");
+    auto& h = pf::installHeadless();
+    ::testing::internal::CaptureStderr();
+    int rc = runMarqueelab("");
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(h.finished);
+    EXPECT_EQ(err.rfind("Marqueelab stopped: ", 0), 0u) << err;
+    EXPECT_NE(err.find("brokenfig"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    EXPECT_TRUE(fs::is_directory(home.workspace()));
+}

@@ -199,7 +199,8 @@ TEST_F(CoreFlows, TypeRenderScrollAndQuit) {
     // Alt+1 -k is passed on.
     t.sendKeys({"M-1"});
     ASSERT_TRUE(t.waitFor("Additional command line parameters:"));
-    t.sendText("-k");
+    // "--": tmux would take a text starting with '-' as an option of its own.
+    t.tmux({"send-keys", "-t", t.target, "-l", "--", "-k"});
     t.sendKeys({"Enter"});
     ASSERT_TRUE(t.waitFor("Custom Parameters: -k")) << t.capture();
     render({"-w", "40", "-f", fonts, "-k"});

@@ -159,7 +159,7 @@ TEST(ScreensFlows, FigureFromATextFileIsShownInTheViewer) {
     START_PROGRAM(p);
     std::ofstream(p.home.dir / "words.txt") << "Yo\n";
     p.tmux.sendKeys({"M-u"});
-    ASSERT_TRUE(p.tmux.waitFor("Enter File Name of Text File: "));
+    ASSERT_TRUE(p.tmux.waitFor("Enter File Name of Text File:"));
     p.tmux.sendText("words.txt");
     p.tmux.sendKeys({"Enter"});
     ASSERT_TRUE(p.tmux.waitFor("FIGure Viewer", std::chrono::seconds(20))) << p.tmux.capture();

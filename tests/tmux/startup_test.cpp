@@ -31,6 +31,12 @@ struct TempBase {
     }
 };
 
+// The pane with its history: once the program has ended, tmux's "Pane is
+// dead" line can push the top row into the history.
+std::string everything(const mqltest::TmuxSession& t) {
+    return t.tmux({"capture-pane", "-p", "-S", "-", "-t", t.target}).out;
+}
+
 } // namespace
 
 TEST(TmuxStartUp, SplashMainScreenAndFarewell) {
@@ -48,7 +54,7 @@ TEST(TmuxStartUp, SplashMainScreenAndFarewell) {
     t.sendKeys({"Escape"});
     ASSERT_TRUE(t.waitForExit()) << t.capture();
     EXPECT_EQ(t.exitStatus(), 0);
-    std::string pane = t.capture();
+    std::string pane = everything(t);
     // The line printed before the first clear stays above the farewell.
     std::size_t version = pane.find("FIGlet version 2.2.5");
     std::size_t farewell = pane.find("          Marqueelab, version 1.15");
@@ -68,7 +74,7 @@ TEST(TmuxStartUp, VersionSwitchPrintsTheBoxUnderThePrompt) {
     ASSERT_TRUE(t.started);
     ASSERT_TRUE(t.waitForExit()) << t.capture();
     EXPECT_EQ(t.exitStatus(), 0);
-    std::string pane = t.capture();
+    std::string pane = everything(t);
     EXPECT_EQ(pane.find(".---------------------------------------.\n"
                         "|   Marqueelab v1.15 By Brackenmoorly   |\n"),
               0u)
