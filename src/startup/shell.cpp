@@ -284,6 +284,9 @@ void PrepareWorkspace(AppState& s) {
         platform::pauseOneSecond();
         base = fallback;
     }
+    base = platform::toPosixSeparators(base);
+    // Start-up changes directory to the fonts; a relative base must not move with it.
+    if (base.front() != '/') base = platform::currentDirectory() + "/" + base;
     if (base.back() != '/') base += '/';
     if (!platform::makePrivateDirectory(base + "mqltemp")) {
         workspaceNotice(base);

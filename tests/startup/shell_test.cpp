@@ -285,6 +285,12 @@ TEST_F(Shell, WorkspaceBases) {
     AppState s;
     PrepareWorkspace(s);
     EXPECT_EQ(s.workspaceDir, t.path + "/first/mqltemp/");
+    // A relative base is taken from the start directory, once.
+    fs::current_path(t.path);
+    setenv("TEMP", "first", 1);
+    AppState rel;
+    PrepareWorkspace(rel);
+    EXPECT_EQ(rel.workspaceDir, fs::current_path().string() + "/first/mqltemp/");
     clearWorkspaceVariables();
 }
 
