@@ -11,7 +11,11 @@ void setPointerRange(int xMin, int yMin, int xMax, int yMax);
 void readMouse(bool& left, bool& right, int& x, int& y);
 
 // The cell under a position in driver units (8 per cell).
-inline int unitsToColumn(int x) { return x / 8 + 1; }
-inline int unitsToRow(int y) { return y / 8 + 1; }
+inline int unitsToColumn(int x) {
+    return x / 8 + 1;
+}
+inline int unitsToRow(int y) {
+    return y / 8 + 1;
+}
 
 } // namespace mql

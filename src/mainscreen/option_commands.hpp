@@ -4,12 +4,12 @@
 
 namespace mql {
 
-void EnterText(AppState& s);          // Alt+T
-void NextJustification(AppState& s);  // Alt+J
-void SetOutputWidth(AppState& s);     // Alt+W
+void EnterText(AppState& s);           // Alt+T
+void NextJustification(AppState& s);   // Alt+J
+void SetOutputWidth(AppState& s);      // Alt+W
 void SetCustomParameters(AppState& s); // Alt+1
-void SaveFigureAs(AppState& s);       // Alt+E
-void OpenTextEditor(AppState& s);     // Alt+N
+void SaveFigureAs(AppState& s);        // Alt+E
+void OpenTextEditor(AppState& s);      // Alt+N
 // The editor launch shared with the page viewer: runs textEditor (split into
 // words) with an optional file, then recognises the not-found message by
 // reading back row 1. True when the editor could not be found.

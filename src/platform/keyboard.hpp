@@ -10,9 +10,15 @@
 namespace mql::platform {
 
 constexpr int kExtended = 0x100;
-constexpr int ext(int scan) { return kExtended + scan; }
-constexpr bool isExtended(int key) { return key >= kExtended; }
-constexpr int scanCode(int key) { return key - kExtended; }
+constexpr int ext(int scan) {
+    return kExtended + scan;
+}
+constexpr bool isExtended(int key) {
+    return key >= kExtended;
+}
+constexpr int scanCode(int key) {
+    return key - kExtended;
+}
 
 namespace keys {
 constexpr int Enter = 13, Escape = 27, Backspace = 8, Tab = 9, Space = 32;
@@ -24,8 +30,8 @@ constexpr int AltZ = ext(44), AltX = ext(45), AltC = ext(46), AltV = ext(47), Al
               AltN = ext(49), AltM = ext(50);
 constexpr int Alt1 = ext(120), Alt2 = ext(121), Alt0 = ext(129), AltMinus = ext(130),
               AltEquals = ext(131);
-constexpr int F1 = ext(59), F2 = ext(60), F5 = ext(63), F6 = ext(64), F10 = ext(68),
-              F11 = ext(133), F12 = ext(134);
+constexpr int F1 = ext(59), F2 = ext(60), F5 = ext(63), F6 = ext(64), F10 = ext(68), F11 = ext(133),
+              F12 = ext(134);
 constexpr int Home = ext(71), Up = ext(72), PgUp = ext(73), Left = ext(75), Right = ext(77),
               End = ext(79), Down = ext(80), PgDn = ext(81), Ins = ext(82), Del = ext(83);
 constexpr int CtrlLeft = ext(115), CtrlRight = ext(116), CtrlEnd = ext(117), CtrlPgDn = ext(118),

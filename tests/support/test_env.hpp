@@ -122,7 +122,8 @@ inline mql::AppState startedState(const Home& home) {
     for (auto& n : names) {
         std::string base = n.substr(0, n.size() - 4);
         std::string lower = base;
-        for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (auto& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (lower == "standard") s.fontIndex = static_cast<int>(s.fonts.displayName.size());
         s.fonts.displayName.push_back(lower);
         s.fonts.fontPath.push_back("fonts/" + base);
