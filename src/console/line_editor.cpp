@@ -15,6 +15,13 @@ constexpr int kMaxLength = 128;
 // The emulated cell has scan lines 0 to 7.
 constexpr int kBottomScanLine = 7;
 
+void showMode(bool insert) {
+    if (insert)
+        setCursorShape(kBottomScanLine - 1, kBottomScanLine);
+    else
+        setCursorShape((kBottomScanLine + 1) / 2, kBottomScanLine);
+}
+
 } // namespace
 
 std::string editLine(int column, int row, std::string& text, int width, int& exitKey) {
@@ -26,6 +33,9 @@ std::string editLine(int column, int row, std::string& text, int width, int& exi
     int cursorCol = std::min(left + length(), right);
     int pos = length() + 1; // 1-based text position under the cursor
     bool insert = true;
+    // Every call starts in insert mode, so the cursor must say so even when
+    // the last line or prompt was left in overwrite mode.
+    showMode(insert);
     int beepMemory = 0; // no key
     int key = 0;
 
@@ -111,10 +121,7 @@ std::string editLine(int column, int row, std::string& text, int width, int& exi
             break;
         case keys::Ins:
             insert = !insert;
-            if (insert)
-                setCursorShape(kBottomScanLine - 1, kBottomScanLine);
-            else
-                setCursorShape((kBottomScanLine + 1) / 2, kBottomScanLine);
+            showMode(insert);
             break;
         case keys::Del:
             if (pos <= length()) work.erase(static_cast<size_t>(pos - 1), 1);

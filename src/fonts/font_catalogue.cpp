@@ -130,6 +130,7 @@ void ListFonts(AppState& s) {
     for (int i = 0; i <= cat.fontCount; ++i) {
         platform::locate(1, 1);
         platform::print("Found " + std::to_string(i) + " fonts");
+        platform::showScreen();
         if (upper(cat.displayName[i]) == "STANDARD") s.fontIndex = i;
     }
 }

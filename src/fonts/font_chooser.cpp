@@ -67,7 +67,8 @@ void waitForRelease() {
 }
 
 // The key the pointer stands for, if any; may move `selected` (a list click).
-int pointerKey(int& selected, bool& waited) {
+// `held` tells that the button is still down after the readings.
+int pointerKey(int& selected, bool& held) {
     using namespace platform::keys;
     Pointer p = readPointer();
     if (!p.left) return 0;
@@ -85,15 +86,9 @@ int pointerKey(int& selected, bool& waited) {
         key = Escape;
         waitForRelease();
     }
-    bool held = true;
+    held = true;
     for (int i = 0; i < kRepeatReadings && held; ++i)
         held = readPointer().left;
-    // Reads cost nothing here, so a held button moves once per input event
-    // rather than as fast as the loop can turn.
-    if (held) {
-        platform::waitForInput();
-        waited = true;
-    }
     return key;
 }
 
@@ -129,10 +124,10 @@ void FontChooser(AppState& s) {
     }
     for (;;) {
         int key = platform::readKey();
-        bool waited = false;
+        bool held = false;
         if (s.mousePresent) {
             try {
-                if (int k = pointerKey(selected, waited)) key = k;
+                if (int k = pointerKey(selected, held)) key = k;
             } catch (const std::exception&) {
             }
         }
@@ -157,9 +152,10 @@ void FontChooser(AppState& s) {
                 drawList(s, selected);
             } catch (const std::exception&) {
             }
-        } else if (!waited) {
-            platform::waitForInput();
         }
+        // Readings cost nothing here, so a held button moves once per input
+        // event, and only after the move has been drawn.
+        if (key == 0 || held) platform::waitForInput();
     }
     s.errorMode = previous;
 }

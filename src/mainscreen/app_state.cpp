@@ -6,6 +6,8 @@
 namespace mql {
 
 std::string plainNumber(double value) {
+    // "-0" typed at the width prompt is the number 0, not a negative width.
+    if (value == 0) return "0";
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.0f", value);

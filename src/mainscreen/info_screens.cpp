@@ -15,18 +15,19 @@ namespace mql {
 
 namespace {
 
-// Four rows of 46 and the q's tail, which the credit line continues.
+// Four rows of 46 and the tail of the q's descender, which the credit line
+// continues on the fifth row; so M, a, r and q must fit in 12 columns.
 constexpr std::array<const char*, 4> kLogo = {
-    " __                       _       _           ",
-    "|\\/| _  _ _       _   _  | |  _  | |_         ",
-    "|  |/ ||'/ | | | /_) /_) | | / | |  _\\        ",
-    "|  |\\_|| \\_| \\_| \\_, \\_, |_| \\_| |___/        ",
+    "|\\/|                     |     |              ",
+    "|  | _    _       _   _  |  _  |_             ",
+    "|  | _||`/ | | | /_) /_) |  _| | \\            ",
+    "|  |(_|| \\_| \\_| \\_  \\_  | (_| |_/            ",
 };
 constexpr const char* kLogoTail = "           |";
 
 constexpr std::array<const char*, 2> kAuthorArt = {
-    "|_)  ._  _,  _ |    _  ._   ._ _   _   _  ._ | \\ /",
-    "|_)  |  (_| (_ |<  (/_ | |  | | | (_) (_) |  | _/",
+    "|_)   _  _,  _  | /  _   _   _ _   _   _   _ | \\ /",
+    "|_)  |  (_| (_  |(  (/_ | | | | | (_) (_) |  |  /",
 };
 
 // Code page 437 character 196, the box-drawing horizontal line.

@@ -18,9 +18,6 @@ struct MouseModel {
     int hide = -1;
     int x = 0, y = 0;
     bool left = false, right = false;
-    // A press stays seen until one read has reported it: a quick click can
-    // bring its press and its release in the same batch of input.
-    bool leftLatched = false;
     int xMin = 0, xMax = 639, yMin = 0, yMax = 199;
 };
 
@@ -29,34 +26,56 @@ struct InputState {
     std::deque<int> keys;
     std::string f5;
     MouseModel mouse;
+    // Events that came behind a button change in the same batch. The program
+    // polls the button state, so a quick click (press and release in one
+    // read) must show its press until the program next waits.
+    std::deque<InputEvent> held;
 };
 
 InputState g_input;
 
-void applyMouse(const MouseReport& m) {
+// True when the report changed a button.
+bool applyMouse(const MouseReport& m) {
     auto& mm = g_input.mouse;
     mm.x = std::clamp((m.col - 1) * 8, mm.xMin, mm.xMax);
     mm.y = std::clamp((m.row - 1) * 8, mm.yMin, mm.yMax);
-    if (m.left && !mm.left) mm.leftLatched = true;
+    bool changed = m.left != mm.left || m.right != mm.right;
     mm.left = m.left;
     mm.right = m.right;
+    return changed;
 }
 
-void pump(std::chrono::milliseconds timeout, bool* gotAny = nullptr) {
-    std::vector<InputEvent> events;
-    backend().collect(timeout, events);
-    if (gotAny) *gotAny = !events.empty();
-    for (const auto& e : events) {
-        if (e.kind == InputEvent::Key) {
-            if (e.key == keys::F5 && !g_input.f5.empty()) {
-                for (char c : g_input.f5)
-                    g_input.keys.push_back(static_cast<uint8_t>(c));
-            } else {
-                g_input.keys.push_back(e.key);
-            }
-        } else if (e.kind == InputEvent::Mouse && g_input.mouse.present) {
-            applyMouse(e.mouse);
+void apply(const InputEvent& e, bool& buttonChanged) {
+    if (e.kind == InputEvent::Key) {
+        if (e.key == keys::F5 && !g_input.f5.empty()) {
+            for (char c : g_input.f5)
+                g_input.keys.push_back(static_cast<uint8_t>(c));
+        } else {
+            g_input.keys.push_back(e.key);
         }
+    } else if (e.kind == InputEvent::Mouse && g_input.mouse.present) {
+        buttonChanged = applyMouse(e.mouse);
+    }
+}
+
+// Takes in input up to and including the next button change. Events held
+// behind a change wait for the next wait, which takes them without blocking.
+void pump(std::chrono::milliseconds timeout, bool* gotAny = nullptr) {
+    auto& held = g_input.held;
+    if (held.empty()) {
+        std::vector<InputEvent> events;
+        backend().collect(timeout, events);
+        held.assign(events.begin(), events.end());
+    } else if (timeout.count() == 0) {
+        if (gotAny) *gotAny = false;
+        return;
+    }
+    if (gotAny) *gotAny = !held.empty();
+    bool buttonChanged = false;
+    while (!held.empty() && !buttonChanged) {
+        InputEvent e = held.front();
+        held.pop_front();
+        apply(e, buttonChanged);
     }
 }
 
@@ -97,10 +116,15 @@ bool keyWaiting() {
 void discardKeys() {
     pump(std::chrono::milliseconds(0));
     g_input.keys.clear();
+    std::erase_if(g_input.held, [](const InputEvent& e) { return e.kind == InputEvent::Key; });
 }
 
 void setF5Text(const std::string& cp437) {
     g_input.f5 = cp437;
+}
+
+void showScreen() {
+    flush();
 }
 
 // Always waits for a new event, even with keys queued: a loop that waits for
@@ -154,8 +178,7 @@ void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
     case 2: --m.hide; break;
     case 3:
         if (m.present) pump(std::chrono::milliseconds(0));
-        bx = static_cast<int16_t>((m.left || m.leftLatched ? 1 : 0) | (m.right ? 2 : 0));
-        m.leftLatched = false;
+        bx = static_cast<int16_t>((m.left ? 1 : 0) | (m.right ? 2 : 0));
         cx = static_cast<int16_t>(m.x);
         dx = static_cast<int16_t>(m.y);
         break;

@@ -188,6 +188,11 @@ Cell screenCell(int row, int col) {
     return g_screen.at(row, col);
 }
 
+Cell shownCell(const TextScreen& s, int row, int col) {
+    const Cell& c = s.at(row, col);
+    return Cell{c.ch, s.palette[c.fg & 15], s.palette[c.bg & 15]};
+}
+
 std::string screenRowText(int row) {
     std::string out;
     for (int c = 1; c <= kScreenCols; ++c)

@@ -73,9 +73,15 @@ void setCursorShape(int start, int stop);
 // grey text.
 void setPalette(int reg, int colour);
 
+// Shows the screen now, outside a wait: for a display that changes while
+// the program works, like the font count running up.
+void showScreen();
+
 // --- Reading back ---
 uint8_t screenChar(int row, int col);
 Cell screenCell(int row, int col);
+// The cell in the colours the palette shows, as the terminal displays it.
+Cell shownCell(const TextScreen& s, int row, int col);
 // Characters of one row (80 bytes, code page 437), for read-back and tests.
 std::string screenRowText(int row);
 // The whole screen as UTF-8 text, rows joined with '\n', trailing blanks cut.

@@ -125,8 +125,6 @@ struct TerminalBackend final : Backend {
     TerminalCaps caps;
     InputDecoder decoder;
     std::deque<InputEvent> backlog;
-    bool heldUntilWait = false; // a button change went out: the program is to see it
-    bool lastLeft = false, lastRight = false;
     bool curses = false;
     bool inProgram = false;
     bool finished = false;
@@ -158,7 +156,7 @@ struct TerminalBackend final : Backend {
     void drawCell(int r, int c, const Cell& d);
     bool readInput(InputClock::time_point now);
     bool takeResize();
-    void deliver(std::vector<InputEvent>& out, bool isWait);
+    void deliver(std::vector<InputEvent>& out);
 };
 
 TerminalBackend::TerminalBackend() {
@@ -284,9 +282,9 @@ void TerminalBackend::checkSize() {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
         (ws.ws_row != LINES || ws.ws_col != COLS))
         resizeterm(ws.ws_row, ws.ws_col);
-    bool small = LINES < kScreenRows || COLS < kScreenCols;
-    if (small != tooSmall || !small) noticeShown = false;
-    tooSmall = small;
+    // Every resize redraws the notice: one drawn for a narrower terminal is cut short.
+    tooSmall = LINES < kScreenRows || COLS < kScreenCols;
+    noticeShown = false;
     clearok(curscr, TRUE);
     erase();
     shownValid = false;
@@ -335,9 +333,7 @@ void TerminalBackend::present(const TextScreen& s) {
     bool changed = false;
     for (int r = 1; r <= kScreenRows; ++r) {
         for (int c = 1; c <= kScreenCols; ++c) {
-            const Cell& src = s.at(r, c);
-            // The palette decides the colour shown: register 7 at 0 hides grey text.
-            Cell d{src.ch, s.palette[src.fg & 15], s.palette[src.bg & 15]};
+            Cell d = shownCell(s, r, c);
             Cell& old = shown[(r - 1) * kScreenCols + (c - 1)];
             if (shownValid && old == d) continue;
             old = d;
@@ -455,22 +451,10 @@ bool TerminalBackend::takeResize() {
     return any;
 }
 
-// A press and its release often come in one read; the program polls the
-// button state, so after a change nothing more goes out until it waits.
-void TerminalBackend::deliver(std::vector<InputEvent>& out, bool isWait) {
-    if (isWait) heldUntilWait = false;
+void TerminalBackend::deliver(std::vector<InputEvent>& out) {
     if (tooSmall && curses) return; // kept until the user can see the screen again
-    while (!backlog.empty() && !heldUntilWait) {
-        InputEvent e = backlog.front();
-        backlog.pop_front();
-        out.push_back(e);
-        if (e.kind == InputEvent::Mouse &&
-            (e.mouse.left != lastLeft || e.mouse.right != lastRight)) {
-            lastLeft = e.mouse.left;
-            lastRight = e.mouse.right;
-            heldUntilWait = true;
-        }
-    }
+    out.insert(out.end(), backlog.begin(), backlog.end());
+    backlog.clear();
 }
 
 void TerminalBackend::collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) {
@@ -493,7 +477,7 @@ void TerminalBackend::collect(std::chrono::milliseconds timeout, std::vector<Inp
         std::vector<InputEvent> late;
         decodeTimeout(decoder, now, late);
         backlog.insert(backlog.end(), late.begin(), late.end());
-        deliver(out, timeout.count() != 0);
+        deliver(out);
         if (!out.empty() || timeout.count() == 0) return;
 
         int waitMs = -1;

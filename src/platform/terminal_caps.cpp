@@ -31,6 +31,9 @@ TerminalCaps readTerminalCaps() {
         del_curterm(cur_term);
     }
     c.mouse = c.mouse || looksLike("xterm") || looksLike("tmux") || looksLike("screen");
+    // Their terminal descriptions rarely list Ss, but xterm, the terminals that
+    // call themselves xterm, and tmux all take DECSCUSR.
+    c.cursorShape = c.cursorShape || looksLike("xterm") || looksLike("tmux");
     c.xtermMeta = looksLike("xterm");
     return c;
 }

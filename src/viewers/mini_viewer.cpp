@@ -81,11 +81,13 @@ void handleScrollKey(AppState& s, int key) {
     if (s.scrollLine < 1) s.scrollLine = 1;
     if (s.scrollLine > 350) s.scrollLine = 350;
     if (!s.scrollView) return;
+    s.errorMode = ErrorMode::Skip;
     try {
         drawFigureWindow(s, 1, 8, 80, 13, s.scrollColumn, s.scrollLine);
     } catch (const std::exception&) {
         // Skip mode: the window shows whatever was loaded.
     }
+    s.errorMode = ErrorMode::Unguarded;
 }
 
 } // namespace mql

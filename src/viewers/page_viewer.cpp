@@ -5,6 +5,7 @@
 
 #include "console/mouse_driver.hpp"
 #include "mainscreen/option_commands.hpp"
+#include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "startup/shell.hpp"
@@ -94,7 +95,8 @@ bool actOnKey(AppState& s, const std::string& name, Page& p, int key, bool& pain
     case k::AltN:
         platform::setColor(15, 0);
         platform::clearScreen();
-        if (RunTextEditor(s, name))
+        // The editor gets the file as it is spelt on disk, not a new one in capitals.
+        if (RunTextEditor(s, platform::pathForReading(name)))
             s.statusMessage = "The text editor specified in MARQLAB.INI could not be found.";
         return false;
     case k::Escape: return false;

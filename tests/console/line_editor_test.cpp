@@ -156,10 +156,13 @@ TEST(LineEditor, InsChangesTheCursorShape) {
     EXPECT_EQ(screen().cursorStart, 6); // thin underline
     EXPECT_EQ(screen().cursorStop, 7);
 
+    // Each call starts in insert mode and shows it, whatever shape the line
+    // before was left with (Alt+T: Ins on line 1, then Down).
     installHeadless();
-    setCursorShape(2, 5);
+    setCursorShape(4, 7);
     EXPECT_THROW(editLine(1, 4, text, 79, exitKey), ScriptExhausted);
-    EXPECT_EQ(screen().cursorStart, 2); // the start leaves the shape alone
+    EXPECT_EQ(screen().cursorStart, 6);
+    EXPECT_EQ(screen().cursorStop, 7);
 }
 
 TEST(LineEditor, F5TypesItsTextSubjectToTheLimits) {

@@ -112,6 +112,10 @@ TEST(FontCatalogue, FigletOpensEveryRealFontByItsPath) {
     ASSERT_EQ(s.fonts.fontCount, 4);
     EXPECT_EQ(s.fonts.fontPath[0], "fonts/bigmoney-ne");
     EXPECT_EQ(s.fonts.fontPath[3], "fonts/standard");
+    // FIGlet opens only "<path>.flf": Mini.Flf and SMALL.FLF go as copies
+    // in the workspace.
+    EXPECT_EQ(s.fonts.fontPath[1], s.workspaceDir + "mqlfont1");
+    EXPECT_EQ(s.fonts.fontPath[2], s.workspaceDir + "mqlfont2");
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(s.fonts.fontPath[i]);
         EXPECT_GT(renderWith(home, s.fonts.fontPath[i]).size(), 10u);
@@ -132,6 +136,18 @@ TEST(FontCatalogue, BackInStartDirectoryWithScratchFilesGone) {
         EXPECT_FALSE(mqltest::exists(home.workspace() + "/" + name)) << name;
 }
 
+TEST(FontCatalogue, TheCountRunsUpOnTheScreen) {
+    FontHome home({"banner.flf", "big.flf", "standard.flf"});
+    pf::installHeadless();
+    AppState s = stateBeforeCatalogue(home);
+    EnterFontsDirectory(s);
+    int before = pf::headless().presents;
+    ListFonts(s);
+    // Each count from 0 to 3 reaches the terminal, not only the last.
+    EXPECT_GE(pf::headless().presents - before, 4);
+    EXPECT_EQ(pf::screenRowText(1).substr(0, 13), "Found 3 fonts");
+}
+
 TEST(FontCatalogue, FontsSettingVariants) {
     struct Case {
         const char* ini;
@@ -143,7 +159,6 @@ TEST(FontCatalogue, FontsSettingVariants) {
           Case{"fonts=FONTS\n", "fonts", "fonts"},
           Case{"fonts=share\\flf\\\n", "share/flf", "share/flf"}}) {
         SCOPED_TRACE(c.ini);
-        unsetenv("TEMP"); // the previous Home pointed it at its own, now gone, tmp/
         FontHome home({"standard.flf"}, c.dir, c.ini);
         AppState s = buildCatalogue(home);
         EXPECT_EQ(s.fontsDirectory, c.fontsDirectory);
@@ -179,7 +194,6 @@ TEST(FontCatalogue, MissingOrEmptyFontsDirectoryEndsTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini);
-        unsetenv("TEMP"); // the previous Home pointed it at its own, now gone, tmp/
         mqltest::Home home(c.ini, false);
         if (c.makeEmpty) {
             fs::create_directory(home / "empty");

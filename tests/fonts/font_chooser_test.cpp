@@ -211,6 +211,15 @@ TEST(FontChooser, HoldingAnArrowMovesOncePerPass) {
     EXPECT_EQ(s.fontIndex, 8);
 }
 
+// While the button is held the list already shows the move.
+TEST(FontChooser, HeldArrowShowsEachMoveBeforeWaiting) {
+    AppState s = stateWith(numbered(30), 5, true);
+    platform::scriptMouse(11, 19, true);
+    EXPECT_FALSE(runChooser(s));
+    EXPECT_EQ(listCells(1), " font6      ");
+    EXPECT_EQ(s.fontIndex, 5);
+}
+
 TEST(FontChooser, ClickWinsOverAKeyInTheSameTurn) {
     AppState s = stateWith(numbered(30), 5, true);
     platform::scriptTogether({platform::keyEvent(keys::Escape), platform::mouseEvent(3, 9, true)});

@@ -43,10 +43,9 @@ void runHelp(AppState& s) {
     }
 }
 
-bool printableAscii(const std::string& t) {
-    for (unsigned char c : t)
-        if (c < 32 || c > 126) return false;
-    return true;
+// The artwork is drawn with these and blanks only.
+bool artCharacters(const std::string& t) {
+    return t.find_first_not_of(" _|/\\(),`") == std::string::npos;
 }
 
 TEST(Banner, ColoursAndPositionsAtEachCaller) {
@@ -57,15 +56,21 @@ TEST(Banner, ColoursAndPositionsAtEachCaller) {
         DrawBanner(s, 16, y);
         for (int r = y; r <= y + 3; ++r) {
             std::string logo = rowText(r).substr(15, 46);
-            EXPECT_TRUE(printableAscii(logo)) << r;
+            EXPECT_TRUE(artCharacters(logo)) << r;
             EXPECT_NE(trimmed(logo), "") << r;
             EXPECT_EQ(trimmed(rowText(r).substr(61)), "") << r;
             EXPECT_EQ(platform::screenCell(r, 16).fg, 14);
             EXPECT_EQ(platform::screenCell(r, 16).bg, 1);
         }
         const int tail = y + 4;
-        EXPECT_TRUE(printableAscii(rowText(tail).substr(15, 12)));
-        EXPECT_NE(trimmed(rowText(tail).substr(15, 12)), "");
+        const std::string descender = rowText(tail).substr(15, 12);
+        EXPECT_TRUE(artCharacters(descender));
+        EXPECT_NE(trimmed(descender), "");
+        // The tail hangs from a stroke of the logo's last row.
+        for (size_t c = 0; c < descender.size(); ++c)
+            if (descender[c] != ' ') {
+                EXPECT_NE(rowText(y + 3)[15 + c], ' ') << c;
+            }
         EXPECT_EQ(platform::screenCell(tail, 27).fg, 14);
         EXPECT_EQ(rowText(tail).substr(27, 31), "By Brackenmoorly   Version 1.15");
         EXPECT_EQ(platform::screenCell(tail, 28).fg, 12);
@@ -176,7 +181,7 @@ TEST(AboutScreen, ShowsTheTitleAndTheAuthorArt) {
         EXPECT_EQ(row.substr(0, 14), std::string(14, ' '));
         EXPECT_NE(row[14], ' ');
         EXPECT_EQ(trimmed(row).size(), 14 + widths[i]);
-        EXPECT_TRUE(printableAscii(row));
+        EXPECT_TRUE(artCharacters(row));
     }
     for (int r : {12, 13, 14}) {
         EXPECT_EQ(platform::screenCell(r, 30).fg, 14);

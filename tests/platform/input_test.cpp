@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "console/mouse_driver.hpp"
 #include "platform/headless.hpp"
@@ -109,7 +111,26 @@ TEST(Keyboard, F5TypesItsText) {
     setF5Text("");
 }
 
-TEST(Mouse, AClickWhosePressAndReleaseArriveTogetherIsStillSeen) {
+// Reads the mouse the way the poll loops do: read, and wait when nothing changed.
+// Answers the cells of the presses seen until the script runs out.
+std::vector<std::pair<int, int>> pressesSeen() {
+    std::vector<std::pair<int, int>> presses;
+    bool wasDown = false;
+    try {
+        for (;;) {
+            bool left = false, right = false;
+            int x = 0, y = 0;
+            mql::readMouse(left, right, x, y);
+            if (left && !wasDown) presses.emplace_back(mql::unitsToRow(y), mql::unitsToColumn(x));
+            if (left == wasDown) waitForInput();
+            wasDown = left;
+        }
+    } catch (const ScriptExhausted&) {
+    }
+    return presses;
+}
+
+TEST(Mouse, QuickClicksArrivingInOneBatchAreEachSeen) {
     installHeadless();
     ASSERT_TRUE(mql::resetMouse());
     scriptTogether({mouseEvent(3, 5, true), mouseEvent(3, 5, false)});
@@ -120,8 +141,39 @@ TEST(Mouse, AClickWhosePressAndReleaseArriveTogetherIsStillSeen) {
     EXPECT_TRUE(left);
     EXPECT_EQ(x, 32);
     EXPECT_EQ(y, 16);
+    // The release is the next change: it comes with the next wait, which does not block.
+    mql::readMouse(left, right, x, y);
+    EXPECT_TRUE(left);
+    waitForInput();
     mql::readMouse(left, right, x, y);
     EXPECT_FALSE(left);
+
+    // A double click in one batch is two clicks; a key behind it is not lost.
+    scriptTogether({mouseEvent(3, 5, true), mouseEvent(3, 5, false), mouseEvent(4, 6, true),
+                    mouseEvent(4, 6, false), keyEvent('k')});
+    auto presses = pressesSeen();
+    EXPECT_EQ(presses, (std::vector<std::pair<int, int>>{{3, 5}, {4, 6}}));
+    EXPECT_EQ(readKey(), 'k');
+}
+
+TEST(Mouse, AClickWhileNobodyReadsTheMouseIsNotSeenLater) {
+    installHeadless();
+    ASSERT_TRUE(mql::resetMouse());
+    // A screen that reads keys only (a viewer, a prompt) while the user clicks.
+    for (bool together : {false, true}) {
+        if (together) {
+            scriptTogether({mouseEvent(2, 5, true), mouseEvent(2, 5, false)});
+        } else {
+            scriptClick(2, 5);
+        }
+        scriptKey(keys::Escape);
+        while (readKey() != keys::Escape)
+            waitForInput();
+        bool left = true, right = true;
+        int x = 0, y = 0;
+        mql::readMouse(left, right, x, y);
+        EXPECT_FALSE(left) << together;
+    }
 }
 
 TEST(Keyboard, WaitingBringsANewEventEvenWithKeysQueued) {

@@ -61,13 +61,19 @@ TEST(Screen, TeletypeScrollsAtRow25) {
     EXPECT_EQ(cursorRow(), 25);
 }
 
-TEST(Screen, PaletteRegister7) {
+TEST(Screen, PaletteRegister7SetTo0ShowsLightGreyAsBlack) {
     installHeadless();
+    setColor(7, 1);
+    clearScreen();
+    print("grey");
+    setColor(15, 7);
+    print("W");
     setPalette(7, 0);
-    EXPECT_EQ(screen().palette[7], 0);
-    EXPECT_EQ(screen().palette[6], 6);
+    EXPECT_EQ(shownCell(screen(), 1, 1), (Cell{'g', 0, 1}));
+    EXPECT_EQ(shownCell(screen(), 1, 5), (Cell{'W', 15, 0})); // a grey background too
+    EXPECT_EQ(screenCell(1, 1), (Cell{'g', 7, 1}));           // the cell itself keeps colour 7
     setPalette(7, 7);
-    EXPECT_EQ(screen().palette[7], 7);
+    EXPECT_EQ(shownCell(screen(), 1, 1), (Cell{'g', 7, 1}));
 }
 
 TEST(Screen, CodePage437) {

@@ -8,18 +8,9 @@
 
 using namespace mql;
 namespace pf = mql::platform;
+using mqltest::printed;
 
 namespace {
-
-// The line-mode text as the user saw it. The headless transcript may carry a
-// line feed as its code page 437 glyph; either way it ends a line.
-std::string printed() {
-    std::string t = pf::headless().transcript;
-    const std::string glyph = "\u25D9";
-    for (std::size_t at; (at = t.find(glyph)) != std::string::npos;)
-        t.replace(at, glyph.size(), "\n");
-    return t;
-}
 
 struct LookupCase {
     const char* name;

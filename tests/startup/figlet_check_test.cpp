@@ -7,18 +7,9 @@
 
 using namespace mql;
 namespace pf = mql::platform;
+using mqltest::printed;
 
 namespace {
-
-// The line-mode text as the user saw it. The headless transcript may carry a
-// line feed as its code page 437 glyph; either way it ends a line.
-std::string printed() {
-    std::string t = pf::headless().transcript;
-    const std::string glyph = "\u25D9";
-    for (std::size_t at; (at = t.find(glyph)) != std::string::npos;)
-        t.replace(at, glyph.size(), "\n");
-    return t;
-}
 
 std::string iniWithFiglet(const std::string& figlet) {
     return "fonts=fonts\nfiglet=" + figlet + "\ntexteditor=edit\n";
@@ -79,7 +70,6 @@ TEST(FigletCheck, BareNameInStartDirectoryWithoutExtension) {
 
 TEST(FigletCheck, MissingProgramEndsBeforeTheScreenIsCleared) {
     for (const char* figlet : {"/nonexistent/figlet", "no-such-figlet-here.exe"}) {
-        unsetenv("TEMP"); // the previous Home pointed it at its own, now gone, tmp/
         mqltest::Home home(iniWithFiglet(figlet));
         auto& h = pf::installHeadless();
         EXPECT_EQ(runMarqueelab(""), 0);

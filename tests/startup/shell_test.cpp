@@ -4,8 +4,6 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 
-#include <optional>
-
 #include "platform/files.hpp"
 #include "platform/headless.hpp"
 #include "platform/screen.hpp"
@@ -28,28 +26,13 @@ void clearWorkspaceVariables() {
         unsetenv(v);
 }
 
-// An earlier test in the same process may have left a directory since removed.
-std::string startingDirectory() {
-    std::error_code ec;
-    auto p = fs::current_path(ec);
-    if (!ec) return p.string();
-    fs::current_path("/");
-    return "/";
-}
-
 // Tests move the workspace variables and the current directory about; the
 // next test finds them as they were.
 struct Shell : ::testing::Test {
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-    std::string cwd = startingDirectory();
+    mqltest::SavedEnvironment environment{kBaseVariables};
+    std::string cwd = mqltest::startingDirectory();
     // The fallback workspace is the real /tmp/mqltemp; leave it as it was found.
     bool hadTmpWorkspace = mqltest::exists("/tmp/mqltemp");
-    void SetUp() override {
-        for (const char* v : kBaseVariables) {
-            const char* value = std::getenv(v);
-            saved.emplace_back(v, value ? std::optional<std::string>(value) : std::nullopt);
-        }
-    }
     void TearDown() override {
         fs::current_path(cwd);
         // Only when empty: a test running beside this one may be using it.
@@ -57,11 +40,6 @@ struct Shell : ::testing::Test {
             std::error_code ec;
             fs::remove("/tmp/mqltemp", ec);
         }
-        for (auto& [name, value] : saved)
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
     }
 };
 

@@ -8,19 +8,10 @@
 
 using namespace mql;
 namespace pf = mql::platform;
+using mqltest::printed;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The line-mode text as the user saw it. The headless transcript may carry a
-// line feed as its code page 437 glyph; either way it ends a line.
-std::string printed() {
-    std::string t = pf::headless().transcript;
-    const std::string glyph = "\u25D9";
-    for (std::size_t at; (at = t.find(glyph)) != std::string::npos;)
-        t.replace(at, glyph.size(), "\n");
-    return t;
-}
 
 std::string versionBox() {
     std::string email = kAuthorEmail;
@@ -146,7 +137,6 @@ TEST(StartUp, LeftoverWorkspaceIsReusedAndRemovedAtTheEnd) {
 TEST(StartUp, DocumentationCheck) {
     for (const char* content : {"", "Some other program's manual\n", "\n"}) {
         SCOPED_TRACE(content);
-        unsetenv("TEMP"); // the previous Home pointed it at its own, now gone, tmp/
         mqltest::Home home;
         fs::remove(home / "MARQLAB.TXT");
         if (*content) mqltest::writeFile(home / "MARQLAB.TXT", content);

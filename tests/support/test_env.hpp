@@ -9,12 +9,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mainscreen/app_state.hpp"
+#include "platform/headless.hpp"
 
 namespace mqltest {
 
@@ -57,16 +61,60 @@ struct TempDir {
     TempDir& operator=(const TempDir&) = delete;
 };
 
+// The current directory; "/" (made current) when an earlier test in the same
+// process left it in a directory since removed.
+inline std::string startingDirectory() {
+    std::error_code ec;
+    auto p = fs::current_path(ec);
+    if (!ec) return p.string();
+    fs::current_path("/");
+    return "/";
+}
+
+// Environment variables put back, set or unset, as they were when this was made.
+struct SavedEnvironment {
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    explicit SavedEnvironment(std::span<const char* const> names) {
+        for (const char* name : names) {
+            const char* value = std::getenv(name);
+            saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    ~SavedEnvironment() {
+        for (const auto& [name, value] : saved)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+    }
+    SavedEnvironment(const SavedEnvironment&) = delete;
+    SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+};
+
+// The line-mode text as the user saw it. The headless transcript may carry a
+// line feed as its code page 437 glyph; either way it ends a line.
+inline std::string printed() {
+    std::string t = mql::platform::headless().transcript;
+    const std::string glyph = "\u25D9";
+    for (std::size_t at; (at = t.find(glyph)) != std::string::npos;)
+        t.replace(at, glyph.size(), "\n");
+    return t;
+}
+
 inline const char* kDefaultIni = "fonts=fonts\nfiglet=figlet.exe\ntexteditor=edit\n"
                                  "scrollview=yes\nautoprevview=yes\nautofileview=yes\n";
 
 // A start directory laid out as the program's home and made current:
 // MARQLAB.INI, MARQLAB.TXT, fonts linked to FIGlet's installed fonts, and
-// TEMP pointing at its own tmp/ (so the workspace is tmp/mqltemp).
+// TEMP pointing at its own tmp/ (so the workspace is tmp/mqltemp). The
+// current directory and the variables that tests under it change are put
+// back at the end.
 struct Home : TempDir {
+    static constexpr const char* kRestored[] = {"TEMP", "TMP", "PATH", "MARQLAB_NOMOUSE"};
+    SavedEnvironment environment{kRestored};
     std::string oldCwd;
     explicit Home(const std::string& ini = kDefaultIni, bool withFontsLink = true) {
-        oldCwd = fs::current_path().string();
+        oldCwd = startingDirectory();
         if (!ini.empty()) writeFile(*this / "MARQLAB.INI", ini);
         fs::copy_file(std::string(MARQLAB_SOURCE_DIR) + "/MARQLAB.TXT", *this / "MARQLAB.TXT");
         if (withFontsLink) fs::create_directory_symlink("/usr/share/figlet", *this / "fonts");

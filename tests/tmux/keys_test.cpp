@@ -121,6 +121,19 @@ TEST(KeysInTmux, TableShowsTheCodePage437Glyphs) {
     EXPECT_NE(screen.find("Ex  α ß Γ π Σ σ µ τ Φ Θ Ω δ ∞ φ ε ∩"), std::string::npos) << screen;
 }
 
+TEST(KeysInTmux, EightColourTerminalShowsBrightForegroundsInBold) {
+    TmuxSession tmux("/tmp", {MARQLAB_KEYS_BIN}, {}, 80, 25, "xterm");
+    ASSERT_TRUE(tmux.started && tmux.waitFor(kReady)) << tmux.capture();
+    std::string screen = tmux.capture(true);
+    size_t row = screen.find("Foreground:");
+    ASSERT_NE(row, std::string::npos) << screen;
+    std::string foreground = screen.substr(row, screen.find('\n', row) - row);
+    // Colour 8 is black made bright: bold black; no colour beyond the eight.
+    EXPECT_NE(foreground.find("\x1b[1m\x1b[30m 8 "), std::string::npos) << foreground;
+    EXPECT_EQ(screen.find("\x1b[9"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("\x1b[10"), std::string::npos) << screen;
+}
+
 TEST(KeysInTmux, IdleUsesNoCpu) {
     KeysRun run;
     ASSERT_TRUE(run.ready()) << run.tmux.capture();
@@ -142,6 +155,15 @@ TEST(KeysInTmux, SmallTerminalShowsANoticeAndLosesNoKey) {
     ASSERT_EQ(
         run.tmux.tmux({"resize-window", "-t", run.tmux.target, "-x", "60", "-y", "20"}).status, 0);
     ASSERT_TRUE(run.tmux.waitFor("80 columns by 25 rows")) << run.tmux.capture();
+    // Still too small after a resize: the notice is drawn whole again.
+    ASSERT_EQ(run.tmux.tmux({"resize-window", "-t", run.tmux.target, "-x", "12", "-y", "2"}).status,
+              0);
+    ASSERT_TRUE(run.tmux.waitFor("The terminal\nPlease make")) << run.tmux.capture();
+    ASSERT_EQ(
+        run.tmux.tmux({"resize-window", "-t", run.tmux.target, "-x", "40", "-y", "10"}).status, 0);
+    ASSERT_TRUE(run.tmux.waitFor("The terminal is too small.\nPlease make it at least\n80 "
+                                 "columns by 25 rows.\n\n"))
+        << run.tmux.capture();
     ASSERT_TRUE(run.tmux.sendKeys({"M-g"}));
     ASSERT_TRUE(run.tmux.sendKeys({"F2"}));
     ASSERT_EQ(
@@ -150,6 +172,44 @@ TEST(KeysInTmux, SmallTerminalShowsANoticeAndLosesNoKey) {
     EXPECT_TRUE(run.expectLogged("Key: 0,34")) << run.tmux.capture();
     EXPECT_TRUE(run.expectLogged("Key: 0,60")) << run.tmux.capture();
     EXPECT_NE(run.tmux.capture().find("Cx  └ ┴ ┬ ├ ─ ┼"), std::string::npos);
+}
+
+// Alt+N hands the real terminal to the editor (here cat, reading the
+// terminal) and takes it back: the user's terminal modes while it runs,
+// full-screen mode, mouse and a repainted screen afterwards.
+TEST(TerminalInTmux, AProgramGetsTheTerminalAndEverythingComesBack) {
+    mqltest::RunDirCopy dir;
+    {
+        std::ofstream ini(dir / "MARQLAB.INI", std::ios::trunc);
+        ini << "fonts=fonts\nfiglet=figlet.exe\ntexteditor=cat\nscrollview=yes\n"
+               "autoprevview=no\nautofileview=no\n";
+    }
+    TmuxSession tmux(dir.path(), TmuxSession::reportingExit({dir.program()}), dir.env());
+    auto flags = [&] {
+        return tmux.display("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}");
+    };
+    ASSERT_TRUE(tmux.started && tmux.waitFor("Welcome to Marqueelab!")) << tmux.capture();
+    EXPECT_EQ(flags(), "1 1 1 0");
+
+    ASSERT_TRUE(tmux.sendKeys({"M-n"}));
+    ASSERT_TRUE(
+        TmuxSession::waitUntil([&] { return flags() == "0 0 0 1"; }, std::chrono::seconds(10)))
+        << flags();
+    ASSERT_TRUE(tmux.sendText("typed for cat"));
+    ASSERT_TRUE(tmux.sendKeys({"Enter"}));
+    // The terminal echoes the line and cat writes it back.
+    ASSERT_TRUE(tmux.waitFor("typed for cat\ntyped for cat")) << tmux.capture();
+    ASSERT_TRUE(tmux.sendKeys({"C-d"}));
+
+    ASSERT_TRUE(tmux.waitFor("Alt+G process FIGure")) << tmux.capture();
+    EXPECT_EQ(flags(), "1 1 1 0");
+    EXPECT_EQ(tmux.capture().find("typed for cat"), std::string::npos) << tmux.capture();
+    // Keys and clicks work again: a click on the justification field.
+    ASSERT_TRUE(tmux.click(2, 5));
+    ASSERT_TRUE(tmux.waitFor("Justify:  Right")) << tmux.capture();
+    ASSERT_TRUE(tmux.sendKeys({"Escape"}));
+    ASSERT_TRUE(tmux.waitForReportedExit()) << tmux.capture();
+    EXPECT_EQ(tmux.reportedExit(), 0);
 }
 
 TEST(KeysInTmux, EndingSignalsRestoreTheTerminal) {

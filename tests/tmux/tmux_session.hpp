@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,9 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -181,8 +184,25 @@ struct TmuxSession {
     // Process id of the program in the pane (the command itself when run directly).
     pid_t panePid() const { return static_cast<pid_t>(std::atoi(display("#{pane_pid}").c_str())); }
     bool exited() const { return display("#{pane_dead}") == "1"; }
-    // Exit status once exited() (a signal death shows as tmux reports it).
-    int exitStatus() const { return std::atoi(display("#{pane_dead_status}").c_str()); }
+    // Exit status once exited(): 128 + the signal for a death by a signal, -1
+    // when tmux never learns it. tmux marks the pane dead when the terminal
+    // closes and reaps the program on SIGCHLD, which its utempter handler can
+    // swallow (tmux issue 311): the server is reminded with a SIGCHLD of ours.
+    int exitStatus(std::chrono::milliseconds deadline = std::chrono::seconds(5)) const {
+        std::optional<int> known;
+        pid_t server = static_cast<pid_t>(std::atoi(display("#{pid}").c_str()));
+        waitUntil(
+            [&] {
+                std::string status = display("#{pane_dead_status}");
+                std::string signal = display("#{pane_dead_signal}");
+                if (!status.empty()) known = std::atoi(status.c_str());
+                if (!signal.empty()) known = 128 + std::atoi(signal.c_str());
+                if (!known && server > 0) kill(server, SIGCHLD);
+                return known.has_value();
+            },
+            deadline);
+        return known.value_or(-1);
+    }
 
     // A program's last output can be lost when it is the pane's own process
     // and exits (tmux stops reading the pane). Run it under a shell that then
@@ -245,6 +265,42 @@ struct TmuxSession {
         }
     }
 };
+
+// A private temporary directory, removed with everything in it.
+struct TempDir {
+    std::filesystem::path path;
+    explicit TempDir(const std::string& prefix = "mqltest") {
+        std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp: " + tmpl);
+        path = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+#ifdef MARQLAB_RUN_DIR
+// A copy of the ready-to-run directory (the fonts link stays a link) with an
+// empty tmp/ inside for TEMP, so a run leaves nothing behind anywhere else.
+struct RunDirCopy {
+    TempDir dir{"mqlrun"};
+    RunDirCopy() {
+        std::filesystem::copy(MARQLAB_RUN_DIR, dir.path,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::copy_symlinks);
+        std::filesystem::create_directory(dir.path / "tmp");
+    }
+    std::string path() const { return dir.path.string(); }
+    std::string operator/(const std::string& name) const { return dir / name; }
+    std::string program() const { return dir / "marqlab"; }
+    // For a TmuxSession's env.
+    std::vector<std::string> env() const { return {"TEMP=" + (dir / "tmp")}; }
+};
+#endif
 
 // True when tmux can be run at all (tests skip otherwise).
 inline bool haveTmux() {

@@ -196,6 +196,14 @@ TEST_F(PageViewerTest, AltNRunsTheEditorAndLeaves) {
     EXPECT_TRUE(view("FIGURE.TXT", {k::AltN}));
     EXPECT_EQ(s.statusMessage, "");
 
+    // A figure.txt on disk is what the editor gets, not a new FIGURE.TXT.
+    std::filesystem::remove(home / "FIGURE.TXT");
+    mqltest::writeFile(home / "figure.txt", numbered(3));
+    s.textEditor = mqltest::fakeProgram(home.path, "edit2.sh", "echo \"$1\" >edited.txt");
+    EXPECT_TRUE(view("FIGURE.TXT", {k::AltN}));
+    EXPECT_EQ(mqltest::readFile(home / "edited.txt"), "figure.txt\n");
+    EXPECT_FALSE(std::filesystem::exists(home / "FIGURE.TXT"));
+
     s.textEditor = "nosucheditor";
     EXPECT_TRUE(view("FIGURE.TXT", {k::AltN}));
     EXPECT_EQ(s.statusMessage, "The text editor specified in MARQLAB.INI could not be found.");
