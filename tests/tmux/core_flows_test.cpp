@@ -19,25 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunDirCopy {
-    std::string path;
-    RunDirCopy() {
-        std::string tmpl = (fs::temp_directory_path() / "mqlcore-XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp");
-        path = buf.data();
-        fs::copy(MARQLAB_RUN_DIR, path,
-                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-        fs::create_directory(path + "/tmp");
-    }
-    ~RunDirCopy() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
-
 std::string readFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream ss;
@@ -133,8 +114,8 @@ struct CoreFlows : ::testing::Test {
 } // namespace
 
 TEST_F(CoreFlows, TypeRenderScrollAndQuit) {
-    RunDirCopy dir;
-    mqltest::TmuxSession t(dir.path, {dir / "marqlab"}, {"TEMP=" + dir / "tmp"});
+    mqltest::RunDirCopy dir;
+    mqltest::TmuxSession t(dir.path(), {dir / "marqlab"}, {"TEMP=" + dir / "tmp"});
     ASSERT_TRUE(t.started);
     ASSERT_TRUE(t.waitFor("Welcome to Marqueelab!")) << t.capture();
     const std::string fonts = dir / "fonts/standard";
@@ -161,9 +142,9 @@ TEST_F(CoreFlows, TypeRenderScrollAndQuit) {
     auto render = [&](const std::vector<std::string>& options) {
         t.sendKeys({"M-g"});
         EXPECT_TRUE(t.waitFor("FIGure saved as FIGURE.TXT in current directory.")) << t.capture();
-        auto expected = splitLines(figletPrints(dir.path, input, options));
+        auto expected = splitLines(figletPrints(dir.path(), input, options));
         EXPECT_EQ(figureArea(rows(t)), expectedWindow(expected, 1, 1)) << t.capture();
-        EXPECT_EQ(readFile(dir / "FIGURE.TXT"), figletPrints(dir.path, input, options));
+        EXPECT_EQ(readFile(dir / "FIGURE.TXT"), figletPrints(dir.path(), input, options));
         return expected;
     };
     auto figure = render({"-w", "80", "-f", fonts});
@@ -227,10 +208,10 @@ TEST_F(CoreFlows, TypeRenderScrollAndQuit) {
 }
 
 TEST_F(CoreFlows, WithoutScrollViewTheFifteenCapturedRowsShow) {
-    RunDirCopy dir;
+    mqltest::RunDirCopy dir;
     writeFile(dir / "MARQLAB.INI", "fonts=fonts\nfiglet=figlet.exe\ntexteditor=edit\n"
                                    "scrollview=no\nautoprevview=yes\nautofileview=yes\n");
-    mqltest::TmuxSession t(dir.path, {dir / "marqlab"}, {"TEMP=" + dir / "tmp"});
+    mqltest::TmuxSession t(dir.path(), {dir / "marqlab"}, {"TEMP=" + dir / "tmp"});
     ASSERT_TRUE(t.started);
     ASSERT_TRUE(t.waitFor("Welcome to Marqueelab!")) << t.capture();
     t.sendKeys({"M-t"});
@@ -246,7 +227,7 @@ TEST_F(CoreFlows, WithoutScrollViewTheFifteenCapturedRowsShow) {
                                                 std::chrono::seconds(10)));
     t.sendKeys({"M-g"});
     ASSERT_TRUE(t.waitFor("FIGure saved as FIGURE.TXT in current directory.")) << t.capture();
-    auto figure = splitLines(figletPrints(dir.path, "Marqueelab FIGlet\ntwo\nthree\n",
+    auto figure = splitLines(figletPrints(dir.path(), "Marqueelab FIGlet\ntwo\nthree\n",
                                           {"-w", "80", "-f", dir / "fonts/standard"}));
     ASSERT_GE(figure.size(), 16u);
     auto screen = rows(t);

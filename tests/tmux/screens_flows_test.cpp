@@ -42,22 +42,8 @@ std::string trimRight(std::string t) {
 
 // A private copy of the ready-to-run directory, with TEMP inside it.
 struct RunCopy {
-    fs::path dir;
-    RunCopy() {
-        std::string tmpl = (fs::temp_directory_path() / "mqlscreens-XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        dir = mkdtemp(buf.data());
-        const fs::path run = MARQLAB_RUN_DIR;
-        for (const char* name : {"marqlab", "MARQLAB.TXT", "MARQLAB.INI"})
-            fs::copy_file(run / name, dir / name);
-        fs::create_directory_symlink(fs::read_symlink(run / "fonts"), dir / "fonts");
-        fs::create_directory(dir / "tmp");
-    }
-    ~RunCopy() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    mqltest::RunDirCopy copy;
+    fs::path dir{copy.path()};
     // Display names in catalogue order: lower case, sorted without regard to case.
     std::vector<std::string> fontNames() const {
         std::vector<std::string> names;
