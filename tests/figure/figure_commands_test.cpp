@@ -9,47 +9,16 @@
 #include "platform/headless.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
+#include "support/figlet_output.hpp"
 #include "support/test_env.hpp"
 
 namespace {
 
 namespace k = mql::platform::keys;
 using mqltest::exists;
+using mqltest::figletOutput;
 using mqltest::readFile;
 using mqltest::writeFile;
-
-// What /usr/bin/figlet itself prints for this input.
-std::string figletOutput(const std::vector<std::string>& args, const std::string& input) {
-    mqltest::TempDir tmp;
-    writeFile(tmp / "in.txt", input);
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open((tmp / "in.txt").c_str(), O_RDONLY);
-        dup2(in, 0);
-        dup2(out[1], 1);
-        close(out[0]);
-        std::vector<char*> argv{const_cast<char*>("figlet")};
-        for (auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv("/usr/bin/figlet", argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    std::string text;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0)
-        text.append(buf, static_cast<size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    // Two empty outputs would compare equal and prove nothing.
-    if (text.empty()) throw std::runtime_error("figlet printed nothing");
-    return text;
-}
 
 // The 80x25 teletype screen after typing `text` onto a cleared screen:
 // long lines wrap at column 80, a full row is followed by an empty one, and

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/figlet_output.hpp"
 #include "tmux/tmux_session.hpp"
 
 namespace fs = std::filesystem;
@@ -29,41 +30,6 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f << text;
-}
-
-// What FIGlet itself prints for this input and these options (no shell).
-std::string figletPrints(const std::string& dir, const std::string& input,
-                         const std::vector<std::string>& options) {
-    writeFile(dir + "/tmp/expected-input.txt", input);
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open((dir + "/tmp/expected-input.txt").c_str(), O_RDONLY);
-        dup2(in, 0);
-        dup2(fds[1], 1);
-        close(fds[0]);
-        close(fds[1]);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        std::vector<char*> argv;
-        static char name[] = "figlet";
-        argv.push_back(name);
-        for (const auto& o : options)
-            argv.push_back(const_cast<char*>(o.c_str()));
-        argv.push_back(nullptr);
-        execvp("figlet", argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    return out;
 }
 
 std::string rtrim(std::string s) {
@@ -142,9 +108,9 @@ TEST_F(CoreFlows, TypeRenderScrollAndQuit) {
     auto render = [&](const std::vector<std::string>& options) {
         t.sendKeys({"M-g"});
         EXPECT_TRUE(t.waitFor("FIGure saved as FIGURE.TXT in current directory.")) << t.capture();
-        auto expected = splitLines(figletPrints(dir.path(), input, options));
+        auto expected = splitLines(mqltest::figletOutput(options, input, dir.path()));
         EXPECT_EQ(figureArea(rows(t)), expectedWindow(expected, 1, 1)) << t.capture();
-        EXPECT_EQ(readFile(dir / "FIGURE.TXT"), figletPrints(dir.path(), input, options));
+        EXPECT_EQ(readFile(dir / "FIGURE.TXT"), mqltest::figletOutput(options, input, dir.path()));
         return expected;
     };
     auto figure = render({"-w", "80", "-f", fonts});
@@ -227,8 +193,8 @@ TEST_F(CoreFlows, WithoutScrollViewTheFifteenCapturedRowsShow) {
                                                 std::chrono::seconds(10)));
     t.sendKeys({"M-g"});
     ASSERT_TRUE(t.waitFor("FIGure saved as FIGURE.TXT in current directory.")) << t.capture();
-    auto figure = splitLines(figletPrints(dir.path(), "Marqueelab FIGlet\ntwo\nthree\n",
-                                          {"-w", "80", "-f", dir / "fonts/standard"}));
+    auto figure = splitLines(mqltest::figletOutput({"-w", "80", "-f", dir / "fonts/standard"},
+                                                   "Marqueelab FIGlet\ntwo\nthree\n", dir.path()));
     ASSERT_GE(figure.size(), 16u);
     auto screen = rows(t);
     for (size_t i = 0; i < 15; ++i)
