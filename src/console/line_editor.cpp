@@ -60,14 +60,9 @@ std::string editLine(int column, int row, std::string& text, int width, int& exi
         showCursor(true);
 
         // A key held down beeps once: its repeats are dropped until another key comes.
-        for (;;) {
-            key = readKey();
-            if (!key) {
-                waitForInput();
-                continue;
-            }
-            if (key != beepMemory) break;
-        }
+        do {
+            key = waitKey();
+        } while (key == beepMemory);
         beepMemory = 0;
         showCursor(false);
         bool beeped = false;

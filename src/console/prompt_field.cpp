@@ -23,14 +23,6 @@ void drawBox(int column, int row, int length, const std::string& text) {
     print(shown);
 }
 
-int waitKey() {
-    for (;;) {
-        int k = readKey();
-        if (k) return k;
-        waitForInput();
-    }
-}
-
 } // namespace
 
 std::string editPrompt(int column, int row, int length, std::string& text) {

@@ -43,14 +43,6 @@ int hotSpotKey(int row, int col) {
     return key;
 }
 
-int waitOneKey() {
-    for (;;) {
-        int k = readKey();
-        if (k) return k;
-        waitForInput();
-    }
-}
-
 void inSkipMode(AppState& s, void (*command)(AppState&)) {
     s.errorMode = ErrorMode::Skip;
     try {
@@ -91,7 +83,7 @@ bool dispatch(AppState& s, int key) {
     case keys::Escape: Quit(s);
     case keys::AltV:
         VersionScreen(s);
-        waitOneKey();
+        waitKey();
         return true;
     case keys::AltU: FigureFromFile(s); return true;
     case keys::F1:

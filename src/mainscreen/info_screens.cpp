@@ -49,14 +49,6 @@ constexpr std::array<const char*, 13> kHelpLines = {
     "   Alt+N   Open Text Editor",
 };
 
-int waitForOneKey() {
-    for (;;) {
-        int key = platform::readKey();
-        if (key != 0) return key;
-        platform::waitForInput();
-    }
-}
-
 } // namespace
 
 void DrawBanner(const AppState& s, int x, int y) {
@@ -93,7 +85,7 @@ void HelpScreen(AppState& s) {
     }
     platform::locate(23, 1);
     platform::print("Press Ctrl+H now to view the documentation for the program.");
-    if (waitForOneKey() == platform::keys::Backspace) viewFile(s, "MARQLAB.TXT");
+    if (platform::waitKey() == platform::keys::Backspace) viewFile(s, "MARQLAB.TXT");
     platform::locate(25, 1);
     platform::setColor(15, 1);
 }
@@ -124,7 +116,7 @@ void AboutScreen(const AppState& s) {
 
 void WaitForKey() {
     platform::discardKeys();
-    waitForOneKey();
+    platform::waitKey();
     platform::discardKeys();
 }
 

@@ -127,6 +127,13 @@ void showScreen() {
     flush();
 }
 
+int waitKey() {
+    for (;;) {
+        if (int k = readKey()) return k;
+        waitForInput();
+    }
+}
+
 // Always waits for a new event, even with keys queued: a loop that waits for
 // the mouse button to come up must not spin while keys are typed ahead.
 void waitForInput() {

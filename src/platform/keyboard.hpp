@@ -40,6 +40,8 @@ constexpr int CtrlLeft = ext(115), CtrlRight = ext(116), CtrlEnd = ext(117), Ctr
 
 // Next waiting key, or 0 at once when none is waiting.
 int readKey();
+// The next key, waiting in the platform until one comes.
+int waitKey();
 bool keyWaiting();
 void discardKeys();
 // While a text is assigned, F5 delivers it one character per read. Empty

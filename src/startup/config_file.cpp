@@ -44,11 +44,7 @@ bool ParseYesNo(const std::string& value) {
 
 bool AskYesNo() {
     for (;;) {
-        int key = platform::readKey();
-        if (key == 0) {
-            platform::waitForInput();
-            continue;
-        }
+        int key = platform::waitKey();
         if (key == 'y' || key == 'Y') return true;
         if (key == 'n' || key == 'N') return false;
         platform::beep();

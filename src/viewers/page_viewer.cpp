@@ -131,11 +131,7 @@ void viewFile(AppState& s, const std::string& name) {
     paintFrame(s, documentation);
     paintText(p);
     for (;;) {
-        int key = platform::readKey();
-        if (key == 0) {
-            platform::waitForInput();
-            continue;
-        }
+        int key = platform::waitKey();
         bool paint = false;
         if (!actOnKey(s, name, p, key, paint)) return;
         if (paint) paintText(p);
