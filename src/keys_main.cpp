@@ -1,14 +1,13 @@
 // marqlab-keys: how anyone checks a terminal. Shows the code page 437 table
 // and the 16 colours, logs the BIOS code of every key and the cell and units
 // of every click. Escape twice in a row ends it.
-#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <exception>
 #include <string>
 
+#include "console/mouse_driver.hpp"
 #include "platform/keyboard.hpp"
-#include "platform/mouse.hpp"
 #include "platform/screen.hpp"
 #include "platform/terminal.hpp"
 
@@ -92,17 +91,12 @@ void drawTable(bool mouse) {
 }
 
 void run() {
-    int16_t ax = 0, bx = 0, cx = 0, dx = 0;
-    mouseInterrupt(ax, bx, cx, dx);
-    bool mouse = ax == -1;
-    if (mouse) {
-        ax = 1;
-        mouseInterrupt(ax, bx, cx, dx);
-    }
+    bool mouse = mql::resetMouse();
+    mql::showPointer();
     drawTable(mouse);
     KeysLog log;
     bool lastWasEscape = false;
-    int buttons = 0;
+    bool wasLeft = false, wasRight = false;
     for (;;) {
         if (int k = readKey()) {
             addLog(log, "Key: " + describeKey(k));
@@ -110,22 +104,21 @@ void run() {
             lastWasEscape = k == keys::Escape;
             continue;
         }
-        bool changed = false;
-        if (mouse) {
-            ax = 3;
-            mouseInterrupt(ax, bx, cx, dx);
-            if (bx != buttons) {
-                std::string where = "row " + std::to_string(dx / 8 + 1) + " col " +
-                                    std::to_string(cx / 8 + 1) + " x " + std::to_string(cx) +
-                                    " y " + std::to_string(dx);
-                if ((bx & 1) && !(buttons & 1)) addLog(log, "Click: " + where);
-                if ((bx & 2) && !(buttons & 2)) addLog(log, "Right click: " + where);
-                buttons = bx;
-                lastWasEscape = false;
-                changed = true;
-            }
+        bool left = false, right = false;
+        int x = 0, y = 0;
+        mql::readMouse(left, right, x, y);
+        if (left == wasLeft && right == wasRight) {
+            waitForInput();
+            continue;
         }
-        if (!changed) waitForInput();
+        std::string where = "row " + std::to_string(mql::unitsToRow(y)) + " col " +
+                            std::to_string(mql::unitsToColumn(x)) + " x " + std::to_string(x) +
+                            " y " + std::to_string(y);
+        if (left && !wasLeft) addLog(log, "Click: " + where);
+        if (right && !wasRight) addLog(log, "Right click: " + where);
+        wasLeft = left;
+        wasRight = right;
+        lastWasEscape = false;
     }
 }
 

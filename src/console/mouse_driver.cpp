@@ -10,20 +10,16 @@ namespace {
 
 bool g_present = false;
 
-void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
+void call(int16_t fn, int16_t cxIn = 0, int16_t dxIn = 0) {
+    int16_t ax = fn, bx = 0, cx = cxIn, dx = dxIn;
     platform::mouseInterrupt(ax, bx, cx, dx);
-}
-
-void call(int16_t fn, int16_t bxIn = 0, int16_t cxIn = 0, int16_t dxIn = 0) {
-    int16_t ax = fn, bx = bxIn, cx = cxIn, dx = dxIn;
-    mouseCall(ax, bx, cx, dx);
 }
 
 } // namespace
 
 bool resetMouse() {
     int16_t ax = 0, bx = 0, cx = 0, dx = 0;
-    mouseCall(ax, bx, cx, dx);
+    platform::mouseInterrupt(ax, bx, cx, dx);
     g_present = ax == -1;
     return g_present;
 }
@@ -38,8 +34,8 @@ void hidePointer() {
 
 void setPointerRange(int xMin, int yMin, int xMax, int yMax) {
     if (!g_present) return;
-    call(7, 0, static_cast<int16_t>(xMin), static_cast<int16_t>(xMax));
-    call(8, 0, static_cast<int16_t>(yMin), static_cast<int16_t>(yMax));
+    call(7, static_cast<int16_t>(xMin), static_cast<int16_t>(xMax));
+    call(8, static_cast<int16_t>(yMin), static_cast<int16_t>(yMax));
 }
 
 void readMouse(bool& left, bool& right, int& x, int& y) {
@@ -47,7 +43,7 @@ void readMouse(bool& left, bool& right, int& x, int& y) {
     x = y = 0;
     if (!g_present) return;
     int16_t ax = 3, bx = 0, cx = 0, dx = 0;
-    mouseCall(ax, bx, cx, dx);
+    platform::mouseInterrupt(ax, bx, cx, dx);
     left = (bx & 1) != 0;
     right = (bx & 2) != 0;
     x = cx;

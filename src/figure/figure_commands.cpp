@@ -58,16 +58,6 @@ void FigletFailureHandler(AppState& s, const std::string& errorLine) {
     if (!errorLine.empty()) s.statusMessage += "\r" + errorLine;
 }
 
-std::string currentFontName(const AppState& s) {
-    if (s.fontIndex < 0 || s.fontIndex >= static_cast<int>(s.fonts.displayName.size())) return {};
-    return s.fonts.displayName[static_cast<size_t>(s.fontIndex)];
-}
-
-std::string currentFontPath(const AppState& s) {
-    if (s.fontIndex < 0 || s.fontIndex >= static_cast<int>(s.fonts.fontPath.size())) return {};
-    return s.fonts.fontPath[static_cast<size_t>(s.fontIndex)];
-}
-
 void printSettings(const AppState& s) {
     platform::printLine("Justify: " + signedForm(s.justification));
     platform::printLine("Width:   " + signedForm(s.outputWidth));
@@ -145,8 +135,7 @@ void FigureFromFile(AppState& s) {
     platform::setColor(15, 1);
     platform::locate(1, 1);
     platform::print("Enter File Name of Text File: ");
-    std::string name = s.textFileName;
-    s.textFileName = editPrompt(platform::cursorCol(), platform::cursorRow(), 45, name);
+    editPrompt(platform::cursorCol(), platform::cursorRow(), 45, s.textFileName);
     s.statusMessage.clear();
     if (s.textFileName.empty()) return;
 

@@ -21,12 +21,6 @@ std::string lower(std::string text) {
     return text;
 }
 
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -131,7 +125,7 @@ void ListFonts(AppState& s) {
         platform::locate(1, 1);
         platform::print("Found " + std::to_string(i) + " fonts");
         platform::showScreen();
-        if (upper(cat.displayName[i]) == "STANDARD") s.fontIndex = i;
+        if (cat.displayName[i] == "standard") s.fontIndex = i;
     }
 }
 

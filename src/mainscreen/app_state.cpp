@@ -2,8 +2,36 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 namespace mql {
+
+namespace {
+
+std::string entryAt(const std::vector<std::string>& list, int index) {
+    if (index < 0 || index >= static_cast<int>(list.size())) return {};
+    return list[static_cast<size_t>(index)];
+}
+
+} // namespace
+
+void inSkipMode(AppState& s, void (*command)(AppState&)) {
+    s.errorMode = ErrorMode::Skip;
+    try {
+        command(s);
+    } catch (const std::exception&) {
+        // Skip mode: the command is left where it failed, the program goes on.
+    }
+    s.errorMode = ErrorMode::Unguarded;
+}
+
+std::string currentFontName(const AppState& s) {
+    return entryAt(s.fonts.displayName, s.fontIndex);
+}
+
+std::string currentFontPath(const AppState& s) {
+    return entryAt(s.fonts.fontPath, s.fontIndex);
+}
 
 std::string plainNumber(double value) {
     // "-0" typed at the width prompt is the number 0, not a negative width.

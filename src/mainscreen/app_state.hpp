@@ -52,6 +52,14 @@ struct AppState {
     ErrorMode errorMode = ErrorMode::Unguarded;
 };
 
+// Runs the command in skip mode: a failure leaves it where it stopped and the
+// program goes on. The mode is Unguarded afterwards.
+void inSkipMode(AppState& s, void (*command)(AppState&));
+
+// The chosen font's entries; empty when fontIndex is outside the lists.
+std::string currentFontName(const AppState& s);
+std::string currentFontPath(const AppState& s);
+
 // Numbers on the screen: a blank where a minus sign would stand, the digits,
 // one trailing blank ("Justify:  0 ").
 std::string signedForm(double value);

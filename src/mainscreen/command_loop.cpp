@@ -1,6 +1,5 @@
 #include "mainscreen/command_loop.hpp"
 
-#include <exception>
 #include <random>
 #include <string>
 
@@ -41,16 +40,6 @@ int hotSpotKey(int row, int col) {
     for (const auto& h : kHotSpots)
         if (row == h.row && col >= h.firstCol && col <= h.lastCol) key = h.key;
     return key;
-}
-
-void inSkipMode(AppState& s, void (*command)(AppState&)) {
-    s.errorMode = ErrorMode::Skip;
-    try {
-        command(s);
-    } catch (const std::exception&) {
-        // Skip mode: the command is left where it failed, the program goes on.
-    }
-    s.errorMode = ErrorMode::Unguarded;
 }
 
 void Quip(AppState& s) {

@@ -1,6 +1,5 @@
 #include "mainscreen/main_screen.hpp"
 
-#include <exception>
 #include <string>
 
 #include "console/mouse_driver.hpp"
@@ -16,12 +15,6 @@ using namespace platform;
 void printIn(int fg, int bg, const std::string& text) {
     setColor(fg, bg);
     print(text);
-}
-
-std::string fontName(const AppState& s) {
-    const auto& names = s.fonts.displayName;
-    if (s.fontIndex < 0 || s.fontIndex >= static_cast<int>(names.size())) return {};
-    return names[static_cast<size_t>(s.fontIndex)];
 }
 
 std::string justificationField(int justification) {
@@ -90,7 +83,7 @@ void MainScreenRedraw(AppState& s) {
 
     printIn(15, 1, "F");
     printIn(7, 1, "ont: ");
-    printIn(0, 7, " " + fontName(s) + ", " + std::to_string(s.fontIndex) + " ");
+    printIn(0, 7, " " + currentFontName(s) + ", " + std::to_string(s.fontIndex) + " ");
 
     const std::string rule(4, '\xC4');
     setColor(14, 1);
@@ -112,13 +105,7 @@ void MainScreenRedraw(AppState& s) {
     setColor(15, 1);
     s.errorMode = ErrorMode::Unguarded;
     if (s.scrollView) {
-        s.errorMode = ErrorMode::Skip;
-        try {
-            drawFigureWindow(s, 1, 8, 80, 13, s.scrollColumn, s.scrollLine);
-        } catch (const std::exception&) {
-            // Skip mode: the window shows whatever it managed to paint.
-        }
-        s.errorMode = ErrorMode::Unguarded;
+        redrawMiniViewer(s);
     } else {
         for (int i = 0; i < 15; ++i) {
             locate(9 + i, 1);

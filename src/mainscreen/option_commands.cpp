@@ -88,6 +88,28 @@ bool copyFigureTo(const std::string& name) {
     return copied && *copied == *wanted;
 }
 
+// True when the interpreter could not find the editor.
+bool editorMissing(const AppState& s, const std::string& file) {
+    setColor(15, 0);
+    clearScreen();
+    std::vector<std::string> words = splitWords(s.textEditor);
+    // A setting that names no program at all is an editor that cannot be found.
+    if (words.empty()) return true;
+    std::string program = words.front();
+    std::vector<std::string> args(words.begin() + 1, words.end());
+    std::string text = s.textEditor;
+    if (!file.empty()) {
+        args.push_back(file);
+        text += " " + file;
+    }
+    RunCommand(programCommand(program, std::move(args), Redirections{}, text));
+    // The interpreter's not-found message stands at the top left of the cleared screen.
+    std::string shown;
+    for (int col = 1; col <= 5; ++col)
+        shown += static_cast<char>(std::toupper(screenChar(1, col)));
+    return shown == "BAD C";
+}
+
 } // namespace
 
 void EnterText(AppState& s) {
@@ -154,30 +176,14 @@ void SaveFigureAs(AppState& s) {
 }
 
 bool RunTextEditor(AppState& s, const std::string& file) {
-    setColor(15, 0);
-    clearScreen();
-    std::vector<std::string> words = splitWords(s.textEditor);
-    // A setting that names no program at all is an editor that cannot be found.
-    if (words.empty()) return true;
-    std::string program = words.front();
-    std::vector<std::string> args(words.begin() + 1, words.end());
-    std::string text = s.textEditor;
-    if (!file.empty()) {
-        args.push_back(file);
-        text += " " + file;
-    }
-    RunCommand(programCommand(program, std::move(args), Redirections{}, text));
-    // The interpreter's not-found message stands at the top left of the cleared screen.
-    std::string shown;
-    for (int col = 1; col <= 5; ++col)
-        shown += static_cast<char>(std::toupper(screenChar(1, col)));
-    return shown == "BAD C";
+    const bool missing = editorMissing(s, file);
+    if (missing) s.statusMessage = "The text editor specified in MARQLAB.INI could not be found.";
+    return missing;
 }
 
 void OpenTextEditor(AppState& s) {
     if (s.mousePresent) hidePointer();
-    if (RunTextEditor(s, ""))
-        s.statusMessage = "The text editor specified in MARQLAB.INI could not be found.";
+    RunTextEditor(s, "");
 }
 
 } // namespace mql

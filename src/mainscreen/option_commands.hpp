@@ -12,7 +12,8 @@ void SaveFigureAs(AppState& s);        // Alt+E
 void OpenTextEditor(AppState& s);      // Alt+N
 // The editor launch shared with the page viewer: runs textEditor (split into
 // words) with an optional file, then recognises the not-found message by
-// reading back row 1. True when the editor could not be found.
+// reading back row 1. True when the editor could not be found; the status
+// message then says so.
 bool RunTextEditor(AppState& s, const std::string& file);
 
 } // namespace mql

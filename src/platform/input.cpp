@@ -79,10 +79,6 @@ void pump(std::chrono::milliseconds timeout, bool* gotAny = nullptr) {
     }
 }
 
-void flush() {
-    backend().present(screen());
-}
-
 } // namespace
 
 void installBackend(std::unique_ptr<Backend> b) {
@@ -124,7 +120,7 @@ void setF5Text(const std::string& cp437) {
 }
 
 void showScreen() {
-    flush();
+    backend().present(screen());
 }
 
 int waitKey() {
@@ -137,12 +133,12 @@ int waitKey() {
 // Always waits for a new event, even with keys queued: a loop that waits for
 // the mouse button to come up must not spin while keys are typed ahead.
 void waitForInput() {
-    flush();
+    showScreen();
     pump(std::chrono::milliseconds(-1));
 }
 
 void pauseOneSecond() {
-    flush();
+    showScreen();
     using clock = std::chrono::steady_clock;
     auto deadline = clock::now() + std::chrono::seconds(1);
     while (!keyWaiting()) {
@@ -172,10 +168,9 @@ void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
     case 0: {
         const char* off = std::getenv("MARQLAB_NOMOUSE");
         bool present = backend().hasMouse() && !(off && *off);
-        int16_t keep = 0;
         m = MouseModel{};
         m.present = present;
-        ax = present ? -1 : keep;
+        ax = present ? -1 : 0;
         bx = present ? 2 : 0;
         break;
     }
@@ -239,18 +234,7 @@ void HeadlessBackend::collect(std::chrono::milliseconds timeout, std::vector<Inp
 void HeadlessBackend::finish(const TextScreen& s) {
     if (finished) return;
     finished = true;
-    int last = 0;
-    for (int r = 1; r <= kScreenRows; ++r)
-        for (int c = 1; c <= kScreenCols; ++c)
-            if (s.at(r, c).ch != ' ' && s.at(r, c).ch != 0) last = r;
-    finalText.clear();
-    if (!s.fullScreen) return;
-    for (int r = 1; r <= last; ++r) {
-        std::string line = cp437ToUtf8(screenRowText(r));
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        finalText += line + "\n";
-    }
+    finalText = s.fullScreen ? lastWordsText(s, "\n") : std::string();
 }
 
 HeadlessBackend& installHeadless() {

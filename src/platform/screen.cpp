@@ -75,6 +75,20 @@ void echoLineMode(std::string_view text) {
     if (!g_screen.fullScreen) backend().lineText(text);
 }
 
+std::string rowText(const TextScreen& s, int row) {
+    std::string out;
+    for (int c = 1; c <= kScreenCols; ++c)
+        out += static_cast<char>(s.at(row, c).ch);
+    return out;
+}
+
+std::string trimmedUtf8Row(const TextScreen& s, int row) {
+    std::string line = cp437ToUtf8(rowText(s, row));
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
 } // namespace
 
 TextScreen& screen() {
@@ -194,20 +208,27 @@ Cell shownCell(const TextScreen& s, int row, int col) {
 }
 
 std::string screenRowText(int row) {
-    std::string out;
-    for (int c = 1; c <= kScreenCols; ++c)
-        out += static_cast<char>(g_screen.at(row, c).ch);
-    return out;
+    return rowText(g_screen, row);
 }
 
 std::string screenText() {
     std::string out;
     for (int r = 1; r <= kScreenRows; ++r) {
-        std::string line = cp437ToUtf8(screenRowText(r));
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        out += line;
+        out += trimmedUtf8Row(g_screen, r);
         if (r < kScreenRows) out += '\n';
+    }
+    return out;
+}
+
+std::string lastWordsText(const TextScreen& s, std::string_view lineEnd) {
+    int last = 0;
+    for (int r = 1; r <= kScreenRows; ++r)
+        for (int c = 1; c <= kScreenCols; ++c)
+            if (s.at(r, c).ch != ' ' && s.at(r, c).ch != 0) last = r;
+    std::string out;
+    for (int r = 1; r <= last; ++r) {
+        out += trimmedUtf8Row(s, r);
+        out += lineEnd;
     }
     return out;
 }

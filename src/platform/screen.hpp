@@ -86,6 +86,9 @@ Cell shownCell(const TextScreen& s, int row, int col);
 std::string screenRowText(int row);
 // The whole screen as UTF-8 text, rows joined with '\n', trailing blanks cut.
 std::string screenText();
+// What a backend leaves on the terminal at the end: the rows down to the last
+// one holding a glyph, as UTF-8 with trailing blanks cut, each ended by lineEnd.
+std::string lastWordsText(const TextScreen& s, std::string_view lineEnd);
 
 // Code page 437 to Unicode, and back (0 when the character has no code).
 char32_t cp437ToUnicode(uint8_t ch);

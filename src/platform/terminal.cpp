@@ -121,7 +121,8 @@ struct CursorShown {
 
 struct TerminalBackend final : Backend {
     termios raw{};
-    bool rawTranslatesNewline = false;
+    // Output processing is the user's in both modes: raw changes input only.
+    bool translatesNewline = false;
     TerminalCaps caps;
     InputDecoder decoder;
     std::deque<InputEvent> backlog;
@@ -184,7 +185,7 @@ TerminalBackend::TerminalBackend() {
 #ifdef VDSUSP
     raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
 #endif
-    rawTranslatesNewline = (raw.c_oflag & OPOST) && (raw.c_oflag & ONLCR);
+    translatesNewline = (raw.c_oflag & OPOST) && (raw.c_oflag & ONLCR);
 
     std::string reset = "\x18"; // cancels a sequence cut off by the signal
     reset += kMouseOff;
@@ -221,7 +222,7 @@ void TerminalBackend::lineText(std::string_view cp437) {
     std::string out;
     for (char ch : cp437) {
         switch (ch) {
-        case '\n': out += rawTranslatesNewline ? "\n" : "\r\n"; break;
+        case '\n': out += translatesNewline ? "\n" : "\r\n"; break;
         case '\r':
         case '\b':
         case '\t': out += ch; break;
@@ -272,8 +273,6 @@ void TerminalBackend::startCurses() {
     }
     if (caps.mouse) writeAll(kMouseOn);
     checkSize();
-    shownValid = false;
-    cursorShown = CursorShown{};
     shapeSent = false;
 }
 
@@ -406,22 +405,7 @@ void TerminalBackend::finish(const TextScreen& s) {
     g_restore.armed = 0;
     if (!s.fullScreen) return;
     // The last words stay under the user's earlier output.
-    int last = 0;
-    for (int r = 1; r <= kScreenRows; ++r)
-        for (int c = 1; c <= kScreenCols; ++c)
-            if (s.at(r, c).ch != ' ' && s.at(r, c).ch != 0) last = r;
-    bool translates = (g_restore.original.c_oflag & OPOST) && (g_restore.original.c_oflag & ONLCR);
-    std::string out;
-    for (int r = 1; r <= last; ++r) {
-        std::string row;
-        for (int c = 1; c <= kScreenCols; ++c)
-            row += static_cast<char>(s.at(r, c).ch);
-        std::string line = cp437ToUtf8(row);
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        out += line + (translates ? "\n" : "\r\n");
-    }
-    writeAll(out);
+    writeAll(lastWordsText(s, translatesNewline ? "\n" : "\r\n"));
 }
 
 // --- Input ------------------------------------------------------------------

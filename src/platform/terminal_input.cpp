@@ -188,9 +188,7 @@ Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
     if (final < 0x40 || final > 0x7e) return used(i); // broken off: drop what came
     std::string_view body = s.substr(2, i - 2);
     if (!body.empty() && body[0] == '<') {
-        if (final == 'M' || final == 'm') {
-            if (auto m = parseSgrMouse(body.substr(1), final, d.left, d.right)) emitMouse(out, *m);
-        }
+        if (auto m = parseSgrMouse(body.substr(1), final, d.left, d.right)) emitMouse(out, *m);
         return used(i + 1);
     }
     if (!body.empty() && (body[0] < '0' || body[0] > ';')) return used(i + 1); // private

@@ -42,8 +42,8 @@ std::optional<std::chrono::milliseconds> decoderWait(const InputDecoder& d,
 
 // Pre: "ESC [ <" has been read. body is "b;x;y" and final 'M' (press or
 // motion) or 'm' (release). Updates the button state; nullopt when the report
-// is malformed (the state is then unchanged) or carries no position worth
-// reporting (the wheel).
+// is malformed, any other final included (the state is then unchanged), or
+// carries no position worth reporting (the wheel).
 std::optional<MouseReport> parseSgrMouse(std::string_view body, char final, bool& left,
                                          bool& right);
 

@@ -26,7 +26,7 @@ std::string upper(std::string text) {
 std::string LookupSetting(const std::string& key) {
     const std::string wanted = upper(key);
     std::string value;
-    for (const std::string& item : ReadItems(platform::pathForReading(kConfigName))) {
+    for (const std::string& item : ReadItems(kConfigName)) {
         // One stray line must not throw away every setting, so blank items and
         // items without "=" are passed over rather than ending the lookup.
         auto eq = item.find('=');
@@ -68,7 +68,7 @@ void EnsureConfigFile(AppState& s) {
                            "scrollview=yes\n"
                            "autoprevview=yes\n"
                            "autofileview=yes\n";
-    if (!platform::writeWholeFile(platform::pathForWriting(kConfigName), defaults)) {
+    if (!platform::writeWholeFile(kConfigName, defaults)) {
         // Claiming success here would send the user round in circles.
         platform::printLine("MARQLAB.INI could not be created in the current directory.");
         EndRun(s);

@@ -64,13 +64,11 @@ void printVersionBox(const AppState& s) {
 
 // Step 11: MARQLAB.TXT is there and is this program's documentation.
 void CheckDocumentation(AppState& s) {
-    auto text = platform::readWholeFile(platform::pathForReading("MARQLAB.TXT"));
-    std::string first;
-    if (text) {
-        first = text->substr(0, text->find('\n'));
+    if (auto text = platform::readWholeFile("MARQLAB.TXT")) {
+        std::string first = text->substr(0, text->find('\n'));
         if (!first.empty() && first.back() == '\r') first.pop_back();
+        if (first == kDocumentationTitle) return;
     }
-    if (text && first == kDocumentationTitle) return;
     platform::printLine("MARQLAB.TXT, the documentation, is missing or is not Marqueelab's own.");
     platform::printLine("Please restore it from the distribution.");
     EndRun(s);

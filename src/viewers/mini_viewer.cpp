@@ -1,7 +1,5 @@
 #include "viewers/mini_viewer.hpp"
 
-#include <exception>
-
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "startup/shell.hpp"
@@ -34,14 +32,10 @@ bool reloadFigure(AppState& s, int left, int top, int width, int height) {
     return true;
 }
 
-// The part of a line shown from 1-based `column`: at most `width`
-// characters, ended by a carriage return.
+// The scroll column is a double: one out of range never reaches a size_t.
 std::string slice(const std::string& text, double column, int width) {
     if (column < 1 || column - 1 >= static_cast<double>(text.size())) return {};
-    std::string part = text.substr(static_cast<size_t>(column) - 1, static_cast<size_t>(width));
-    size_t cr = part.find('\r');
-    if (cr != std::string::npos) part.resize(cr);
-    return part;
+    return shownPart(text, static_cast<size_t>(column), static_cast<size_t>(width));
 }
 
 } // namespace
@@ -80,14 +74,13 @@ void handleScrollKey(AppState& s, int key) {
     if (s.scrollColumn < 1) s.scrollColumn = 1;
     if (s.scrollLine < 1) s.scrollLine = 1;
     if (s.scrollLine > 350) s.scrollLine = 350;
-    if (!s.scrollView) return;
-    s.errorMode = ErrorMode::Skip;
-    try {
-        drawFigureWindow(s, 1, 8, 80, 13, s.scrollColumn, s.scrollLine);
-    } catch (const std::exception&) {
-        // Skip mode: the window shows whatever was loaded.
-    }
-    s.errorMode = ErrorMode::Unguarded;
+    if (s.scrollView) redrawMiniViewer(s);
+}
+
+void redrawMiniViewer(AppState& s) {
+    inSkipMode(s, [](AppState& st) {
+        drawFigureWindow(st, 1, 8, 80, 13, st.scrollColumn, st.scrollLine);
+    });
 }
 
 } // namespace mql

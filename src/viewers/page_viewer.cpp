@@ -54,11 +54,8 @@ void paintText(const Page& p) {
         platform::blankCells(i + 1, 1, kWidth);
         const std::string& line = p.text->lines[static_cast<size_t>(p.topLine + i - 1)];
         if (static_cast<size_t>(p.firstColumn) > line.size()) continue;
-        std::string part = line.substr(static_cast<size_t>(p.firstColumn) - 1, kWidth);
-        size_t cr = part.find('\r');
-        if (cr != std::string::npos) part.resize(cr);
         platform::locate(i + 1, 1);
-        platform::print(part);
+        platform::print(shownPart(line, static_cast<size_t>(p.firstColumn), kWidth));
     }
 }
 
@@ -93,11 +90,8 @@ bool actOnKey(AppState& s, const std::string& name, Page& p, int key, bool& pain
         }
         break;
     case k::AltN:
-        platform::setColor(15, 0);
-        platform::clearScreen();
         // The editor gets the file as it is spelt on disk, not a new one in capitals.
-        if (RunTextEditor(s, platform::pathForReading(name)))
-            s.statusMessage = "The text editor specified in MARQLAB.INI could not be found.";
+        RunTextEditor(s, platform::pathForReading(name));
         return false;
     case k::Escape: return false;
     case k::Space: break;

@@ -42,4 +42,12 @@ bool readTextLines(const std::string& path, TextLines& out) {
     return true;
 }
 
+std::string shownPart(const std::string& line, size_t column, size_t width) {
+    if (column < 1 || column > line.size()) return {};
+    std::string part = line.substr(column - 1, width);
+    size_t cr = part.find('\r');
+    if (cr != std::string::npos) part.resize(cr);
+    return part;
+}
+
 } // namespace mql

@@ -15,4 +15,8 @@ struct TextLines {
 // False when the file cannot be opened.
 bool readTextLines(const std::string& path, TextLines& out);
 
+// What a viewer shows of a line from 1-based `column`: at most `width`
+// characters, ended by a carriage return; empty past the end of the line.
+std::string shownPart(const std::string& line, size_t column, size_t width);
+
 } // namespace mql
