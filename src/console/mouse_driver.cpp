@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/keyboard.hpp"
 #include "platform/mouse.hpp"
 
 namespace mql {
@@ -48,6 +49,16 @@ void readMouse(bool& left, bool& right, int& x, int& y) {
     right = (bx & 2) != 0;
     x = cx;
     y = dx;
+}
+
+void waitForLeftRelease() {
+    for (;;) {
+        bool left = false, right = false;
+        int x = 0, y = 0;
+        readMouse(left, right, x, y);
+        if (!left) return;
+        platform::waitForInput();
+    }
 }
 
 } // namespace mql

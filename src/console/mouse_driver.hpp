@@ -9,6 +9,9 @@ void showPointer();
 void hidePointer();
 void setPointerRange(int xMin, int yMin, int xMax, int yMax);
 void readMouse(bool& left, bool& right, int& x, int& y);
+// Reads until the left button is up, waiting in the platform between
+// readings: one press acts once.
+void waitForLeftRelease();
 
 // The cell under a position in driver units (8 per cell).
 inline int unitsToColumn(int x) {

@@ -61,11 +61,6 @@ Pointer readPointer() {
     return Pointer{left, unitsToRow(y), unitsToColumn(x)};
 }
 
-void waitForRelease() {
-    while (readPointer().left)
-        platform::waitForInput();
-}
-
 // The key the pointer stands for, if any; may move `selected` (a list click).
 // `held` tells that the button is still down after the readings.
 int pointerKey(int& selected, bool& held) {
@@ -76,7 +71,7 @@ int pointerKey(int& selected, bool& held) {
     if (p.row >= 1 && p.row <= kListRows && p.col >= kListLeft && p.col < kListLeft + kListWidth) {
         selected += p.row - 1;
         key = Enter;
-        waitForRelease();
+        waitForLeftRelease();
     } else if (p.row == 1 && p.col == kArrowColumn) {
         key = Up;
     } else if (p.row == kListRows && p.col == kArrowColumn) {
@@ -84,7 +79,7 @@ int pointerKey(int& selected, bool& held) {
     } else if ((p.row >= 1 && p.row <= kListRows && (p.col < 6 || p.col > kArrowColumn)) ||
                p.row >= 12) {
         key = Escape;
-        waitForRelease();
+        waitForLeftRelease();
     }
     held = true;
     for (int i = 0; i < kRepeatReadings && held; ++i)

@@ -110,12 +110,7 @@ void CommandLoop(AppState& s) {
         int key = readKey();
         if (s.mousePresent && left) {
             if (int hot = hotSpotKey(unitsToRow(y), unitsToColumn(x))) key = hot;
-            // One press acts once, after the release.
-            for (;;) {
-                readMouse(left, right, x, y);
-                if (!left) break;
-                waitForInput();
-            }
+            waitForLeftRelease();
         }
         if (!key) {
             waitForInput();
