@@ -109,8 +109,8 @@ void ProcessFigure(AppState& s) {
     platform::pauseOneSecond();
 
     platform::Redirections redirect;
-    redirect.in = platform::pathForReading(s.workspaceDir + "MQLPROC.TXT");
-    redirect.out = platform::pathForWriting("FIGURE.TXT");
+    redirect.in = s.workspaceDir + "MQLPROC.TXT";
+    redirect.out = "FIGURE.TXT";
     CommandLine line = FigletCommandLine(s, " >FIGURE.TXT <" + s.workspaceDir + "MQLPROC.TXT ",
                                          redirect, currentFontPath(s));
     std::string errorLine;
@@ -155,8 +155,8 @@ void FigureFromFile(AppState& s) {
     platform::pauseOneSecond();
 
     platform::Redirections redirect;
-    redirect.in = platform::pathForReading("mqlproc.txt");
-    redirect.out = platform::pathForWriting("FILEFIG.TXT");
+    redirect.in = "mqlproc.txt";
+    redirect.out = "FILEFIG.TXT";
     CommandLine line =
         FigletCommandLine(s, " >filefig.txt <mqlproc.txt ", redirect, currentFontPath(s));
     std::string errorLine;
@@ -203,8 +203,8 @@ void PreviewAllFonts(AppState& s) {
                    "                               ------------------", " "});
 
     platform::Redirections redirect;
-    redirect.in = platform::pathForReading(s.workspaceDir + "MQLPROC.TXT");
-    redirect.out = platform::pathForWriting("PREV.TXT");
+    redirect.in = s.workspaceDir + "MQLPROC.TXT";
+    redirect.out = "PREV.TXT";
     redirect.append = true;
     const std::string redirection = " >>PREV.TXT <" + s.workspaceDir + "MQLPROC.TXT ";
     int failed = 0;

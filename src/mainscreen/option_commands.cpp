@@ -84,7 +84,7 @@ bool copyFigureTo(const std::string& name) {
         auto slash = figure->find_last_of('/');
         target += "/" + (slash == std::string::npos ? *figure : figure->substr(slash + 1));
     }
-    auto copied = readWholeFile(pathForReading(target));
+    auto copied = readWholeFile(target);
     return copied && *copied == *wanted;
 }
 
