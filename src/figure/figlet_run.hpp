@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "mainscreen/app_state.hpp"
-#include "startup/shell.hpp"
+#include "core/app_state.hpp"
+#include "shell/command_line.hpp"
 
 namespace mql {
 

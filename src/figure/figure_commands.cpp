@@ -12,7 +12,7 @@
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
-#include "startup/shell.hpp"
+#include "shell/command_line.hpp"
 #include "viewers/page_viewer.hpp"
 
 namespace mql {

@@ -7,9 +7,7 @@
 
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
-#include "startup/config_file.hpp"
-#include "startup/shell.hpp"
-#include "startup/startup.hpp"
+#include "shell/workspace.hpp"
 
 namespace mql {
 
@@ -58,9 +56,9 @@ void FontsDirectoryError(AppState& s) {
     EndRun(s);
 }
 
-void EnterFontsDirectory(AppState& s) {
+void EnterFontsDirectory(AppState& s, const std::string& fontsSetting) {
     platform::printLine("   Scanning for fonts...");
-    std::string value = LookupSetting("fonts");
+    std::string value = fontsSetting;
     if (value.empty()) value = "fonts";
     s.fontsDirectory = platform::toPosixSeparators(value);
     while (s.fontsDirectory.size() > 1 && s.fontsDirectory.back() == '/')

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "mainscreen/app_state.hpp"
+#include <string>
+
+#include "core/app_state.hpp"
 
 namespace mql {
 
 // Catalogue steps 1 to 3: prints "   Scanning for fonts...", works out
 // fontsDirectory and enters it; ends the run with the notice when it cannot.
-void EnterFontsDirectory(AppState& s);
+void EnterFontsDirectory(AppState& s, const std::string& fontsSetting);
 // The fonts-directory error exit: clears the screen, the four-line notice,
 // EndRun. Start-up also takes it for a failure during the splash.
 [[noreturn]] void FontsDirectoryError(AppState& s);

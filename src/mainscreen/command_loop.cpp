@@ -12,8 +12,7 @@
 #include "mainscreen/option_commands.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
-#include "startup/shell.hpp"
-#include "startup/startup.hpp"
+#include "shell/workspace.hpp"
 #include "viewers/mini_viewer.hpp"
 #include "viewers/page_viewer.hpp"
 

@@ -6,8 +6,7 @@
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
-#include "startup/shell.hpp"
-#include "startup/startup.hpp"
+#include "shell/workspace.hpp"
 
 namespace mql {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "mainscreen/app_state.hpp"
+#include "core/app_state.hpp"
 
 namespace mql {
 

@@ -3,8 +3,7 @@
 #include "platform/keyboard.hpp"
 #include "platform/process.hpp"
 #include "platform/screen.hpp"
-#include "startup/shell.hpp"
-#include "startup/startup.hpp"
+#include "shell/workspace.hpp"
 
 namespace mql {
 

@@ -14,9 +14,9 @@
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
+#include "shell/workspace.hpp"
 #include "startup/config_file.hpp"
 #include "startup/figlet_check.hpp"
-#include "startup/shell.hpp"
 
 namespace mql {
 
@@ -81,14 +81,6 @@ std::string settingOr(const char* key, const char* fallback) {
 
 } // namespace
 
-void EndRun(AppState& s) {
-    RemoveWorkspace(s);
-    // The screen is always 80x25 here, so the last messages stay as they are.
-    platform::setColor(7, 0);
-    platform::printLine();
-    throw RunEnded{0};
-}
-
 void StartUp(AppState& s, const std::string& commandTail) {
     s.mousePresent = resetMouse();
     std::copy(kQuips.begin(), kQuips.end(), s.quips.begin());
@@ -119,7 +111,7 @@ void StartUp(AppState& s, const std::string& commandTail) {
 
     // The fonts-directory error exit covers entering it and the splash.
     try {
-        EnterFontsDirectory(s);
+        EnterFontsDirectory(s, LookupSetting("fonts"));
         VersionScreen(s);
         platform::pauseOneSecond();
     } catch (const std::exception&) {

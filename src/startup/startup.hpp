@@ -3,18 +3,9 @@
 
 #include <string>
 
-#include "mainscreen/app_state.hpp"
+#include "core/app_state.hpp"
 
 namespace mql {
-
-// EndRun and quit never return: they throw this, and the program's entry
-// catches it and ends with `status`.
-struct RunEnded {
-    int status = 0;
-};
-
-// Removes the workspace, resets the colours, prints an empty line, ends (0).
-[[noreturn]] void EndRun(AppState& s);
 
 // Start-up steps 1 to 19; enters the command loop and never returns.
 [[noreturn]] void StartUp(AppState& s, const std::string& commandTail);

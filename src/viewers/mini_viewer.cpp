@@ -2,7 +2,7 @@
 
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
-#include "startup/shell.hpp"
+#include "shell/workspace.hpp"
 #include "viewers/text_lines.hpp"
 
 namespace mql {

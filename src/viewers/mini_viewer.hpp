@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainscreen/app_state.hpp"
+#include "core/app_state.hpp"
 
 namespace mql {
 

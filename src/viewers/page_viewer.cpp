@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "console/mouse_driver.hpp"
-#include "mainscreen/option_commands.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
-#include "startup/shell.hpp"
+#include "shell/text_editor.hpp"
+#include "shell/workspace.hpp"
 #include "viewers/text_lines.hpp"
 
 namespace mql {

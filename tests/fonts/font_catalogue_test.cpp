@@ -5,6 +5,7 @@
 #include "platform/headless.hpp"
 #include "platform/process.hpp"
 #include "platform/screen.hpp"
+#include "startup/config_file.hpp"
 #include "startup/startup.hpp"
 #include "support/test_env.hpp"
 
@@ -40,7 +41,7 @@ AppState stateBeforeCatalogue(const mqltest::Home& home) {
 AppState buildCatalogue(const mqltest::Home& home) {
     pf::installHeadless();
     AppState s = stateBeforeCatalogue(home);
-    EnterFontsDirectory(s);
+    EnterFontsDirectory(s, LookupSetting("fonts"));
     ListFonts(s);
     return s;
 }
@@ -128,7 +129,7 @@ TEST(FontCatalogue, BackInStartDirectoryWithScratchFilesGone) {
     AppState s = stateBeforeCatalogue(home);
     mqltest::writeFile(home.workspace() + "/FIGCHK.TMP", "MARQLAB.INI\n");
     mqltest::writeFile(home.workspace() + "/figcd.tmp", home.path + "\n");
-    EnterFontsDirectory(s);
+    EnterFontsDirectory(s, LookupSetting("fonts"));
     EXPECT_EQ(fs::current_path(), fs::canonical(home / "fonts"));
     ListFonts(s);
     EXPECT_EQ(fs::current_path(), fs::path(home.path));
@@ -140,7 +141,7 @@ TEST(FontCatalogue, TheCountRunsUpOnTheScreen) {
     FontHome home({"banner.flf", "big.flf", "standard.flf"});
     pf::installHeadless();
     AppState s = stateBeforeCatalogue(home);
-    EnterFontsDirectory(s);
+    EnterFontsDirectory(s, LookupSetting("fonts"));
     int before = pf::headless().presents;
     ListFonts(s);
     // Each count from 0 to 3 reaches the terminal, not only the last.

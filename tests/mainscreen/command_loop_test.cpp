@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "console/mouse_driver.hpp"
+#include "core/app_state.hpp"
 #include "mainscreen/command_loop.hpp"
 #include "mainscreen/credits.hpp"
 #include "mainscreen/main_screen.hpp"
 #include "platform/headless.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
-#include "startup/startup.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql;

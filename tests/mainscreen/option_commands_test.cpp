@@ -8,6 +8,7 @@
 #include "platform/headless.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
+#include "shell/text_editor.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql;

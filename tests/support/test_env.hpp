@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "mainscreen/app_state.hpp"
+#include "core/app_state.hpp"
 #include "platform/headless.hpp"
 
 namespace mqltest {

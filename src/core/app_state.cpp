@@ -1,4 +1,4 @@
-#include "mainscreen/app_state.hpp"
+#include "core/app_state.hpp"
 
 #include <cmath>
 #include <cstdio>

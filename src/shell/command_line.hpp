@@ -1,4 +1,4 @@
-// The shell runner and the temporary workspace. Every command form the
+// The shell runner. Every command form the
 // program hands to the DOS command interpreter is carried out natively here;
 // a CommandLine keeps its DOS text for display and tests, but what runs is
 // the structured form, so a name is always one argument whatever it holds.
@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "mainscreen/app_state.hpp"
 #include "platform/process.hpp"
 
 namespace mql {
@@ -51,11 +50,5 @@ platform::ProgramRun RunCommand(const CommandLine& line);
 std::string ReadFirstItem(const std::string& path);
 // All items of a file, in order, by the same rules (configuration and font list).
 std::vector<std::string> ReadItems(const std::string& path);
-
-std::string ProbeFile(const AppState& s, const std::string& name);
-std::string CaptureCurrentDirectory(const AppState& s);
-std::string QueryFiglet(const AppState& s, const std::string& arguments);
-void PrepareWorkspace(AppState& s);
-void RemoveWorkspace(const AppState& s);
 
 } // namespace mql

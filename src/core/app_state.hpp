@@ -52,6 +52,12 @@ struct AppState {
     ErrorMode errorMode = ErrorMode::Unguarded;
 };
 
+// EndRun and quit never return: they throw this, and the program's entry
+// catches it and ends with `status`.
+struct RunEnded {
+    int status = 0;
+};
+
 // Runs the command in skip mode: a failure leaves it where it stopped and the
 // program goes on. The mode is Unguarded afterwards.
 void inSkipMode(AppState& s, void (*command)(AppState&));

@@ -7,8 +7,7 @@
 #include "platform/files.hpp"
 #include "platform/headless.hpp"
 #include "platform/screen.hpp"
-#include "startup/shell.hpp"
-#include "startup/startup.hpp"
+#include "shell/workspace.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql;

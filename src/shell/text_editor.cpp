@@ -1,0 +1,46 @@
+#include "shell/text_editor.hpp"
+
+#include <cctype>
+#include <vector>
+
+#include "platform/process.hpp"
+#include "platform/screen.hpp"
+#include "shell/command_line.hpp"
+
+namespace mql {
+
+namespace {
+
+using namespace platform;
+
+// True when the interpreter could not find the editor.
+bool editorMissing(const AppState& s, const std::string& file) {
+    setColor(15, 0);
+    clearScreen();
+    std::vector<std::string> words = splitWords(s.textEditor);
+    // A setting that names no program at all is an editor that cannot be found.
+    if (words.empty()) return true;
+    std::string program = words.front();
+    std::vector<std::string> args(words.begin() + 1, words.end());
+    std::string text = s.textEditor;
+    if (!file.empty()) {
+        args.push_back(file);
+        text += " " + file;
+    }
+    RunCommand(programCommand(program, std::move(args), Redirections{}, text));
+    // The interpreter's not-found message stands at the top left of the cleared screen.
+    std::string shown;
+    for (int col = 1; col <= 5; ++col)
+        shown += static_cast<char>(std::toupper(screenChar(1, col)));
+    return shown == "BAD C";
+}
+
+} // namespace
+
+bool RunTextEditor(AppState& s, const std::string& file) {
+    const bool missing = editorMissing(s, file);
+    if (missing) s.statusMessage = "The text editor specified in MARQLAB.INI could not be found.";
+    return missing;
+}
+
+} // namespace mql

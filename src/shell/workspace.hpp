@@ -1,0 +1,20 @@
+// The temporary workspace and the probes that answer through files in it.
+#pragma once
+
+#include <string>
+
+#include "core/app_state.hpp"
+#include "shell/command_line.hpp"
+
+namespace mql {
+
+std::string ProbeFile(const AppState& s, const std::string& name);
+std::string CaptureCurrentDirectory(const AppState& s);
+std::string QueryFiglet(const AppState& s, const std::string& arguments);
+void PrepareWorkspace(AppState& s);
+void RemoveWorkspace(const AppState& s);
+
+// Removes the workspace, resets the colours, prints an empty line, ends (0).
+[[noreturn]] void EndRun(AppState& s);
+
+} // namespace mql
