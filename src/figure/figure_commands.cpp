@@ -1,5 +1,9 @@
 #include "figure/figure_commands.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
 #include <exception>
 #include <fstream>
 #include <stdexcept>
@@ -11,6 +15,7 @@
 #include "figure/figlet_run.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/process.hpp"
 #include "platform/screen.hpp"
 #include "shell/command_line.hpp"
 #include "viewers/page_viewer.hpp"
@@ -21,15 +26,21 @@ namespace {
 
 enum class FigletResult { Rendered, Failed, NotStarted };
 
-// Text for FIGlet: ISO 8859-1, LF line ends. A file that cannot be written
-// is a failure of the mode in force.
+struct WriteFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void writeOrReport(const std::string& target, std::string_view bytes, bool append) {
+    if (!(append ? platform::appendToFile(target, bytes) : platform::writeWholeFile(target, bytes)))
+        throw WriteFailed("Could not write " + target);
+}
+
+// Text for FIGlet: ISO 8859-1, LF line ends.
 void writeTextFile(const std::string& path, const std::vector<std::string>& lines) {
     std::string bytes;
     for (const auto& line : lines)
         bytes += platform::cp437ToLatin1(line) + "\n";
-    std::string target = platform::pathForWriting(path);
-    if (!platform::writeWholeFile(target, bytes))
-        throw std::runtime_error("Could not write " + target);
+    writeOrReport(platform::pathForWriting(path), bytes, false);
 }
 
 // Report mode around command lines of a FIGlet run. FIGlet's own complaints
@@ -44,8 +55,8 @@ FigletResult runReported(AppState& s, const CommandLine& line, std::string& erro
             result = FigletResult::NotStarted;
         else if (run.status != 0)
             result = FigletResult::Failed;
-    } catch (const std::exception&) {
-        errorLine.clear();
+    } catch (const std::exception& e) {
+        errorLine = e.what();
         result = FigletResult::NotStarted;
     }
     s.errorMode = ErrorMode::Unguarded;
@@ -173,6 +184,32 @@ void FigureFromFile(AppState& s) {
     if (s.autoFileView) viewFile(s, "FILEFIG.TXT");
 }
 
+namespace {
+
+// Runs side by side; MARQLAB_JOBS sets another number (1: one after another).
+int previewJobs() {
+    int jobs = platform::processorCount();
+    const std::string forced = platform::environment("MARQLAB_JOBS");
+    if (!forced.empty()) jobs = std::atoi(forced.c_str());
+    return std::clamp(jobs, 1, 64);
+}
+
+// One font's run, from its start until its block is in PREV.TXT.
+struct PreviewRun {
+    platform::BackgroundRun run;
+    std::size_t font = 0;
+};
+
+void previewProgress(int font, int count) {
+    const int row = platform::cursorRow(), col = platform::cursorCol();
+    platform::locate(6, 1);
+    platform::print("Font " + std::to_string(font) + " of " + std::to_string(count) + "   ");
+    platform::locate(row, col);
+    platform::showScreen();
+}
+
+} // namespace
+
 void PreviewAllFonts(AppState& s) {
     const std::string& top = s.textLines[0];
     if (isBlank(top)) {
@@ -201,28 +238,86 @@ void PreviewAllFonts(AppState& s) {
                   {"                        Marqueelab v" + s.versionText + " By Brackenmoorly",
                    "                                  Preview File",
                    "                               ------------------", " "});
+    const std::string prev = platform::pathForWriting("PREV.TXT");
 
-    platform::Redirections redirect;
-    redirect.in = s.workspaceDir + "MQLPROC.TXT";
-    redirect.out = "PREV.TXT";
-    redirect.append = true;
+    // Each font renders into a scratch file of its own; the blocks go into
+    // PREV.TXT in catalogue order, so the file is the same whatever finishes first.
+    const int count = s.fonts.fontCount;
+    const int jobs = previewJobs();
+    const std::size_t window = static_cast<std::size_t>(jobs == 1 ? 1 : 2 * jobs);
+    auto scratch = [&](std::size_t font) {
+        return s.workspaceDir + "mqlprev" + std::to_string(font % window) + ".tmp";
+    };
+    std::deque<PreviewRun> pending;
+    auto abandon = [&] {
+        for (auto& p : pending)
+            platform::stopRun(p.run);
+        pending.clear();
+        for (std::size_t i = 0; i < window && i < static_cast<std::size_t>(count); ++i)
+            platform::removeFile(scratch(i));
+    };
     const std::string redirection = " >>PREV.TXT <" + s.workspaceDir + "MQLPROC.TXT ";
-    int failed = 0;
-    for (int i = 0; i < s.fonts.fontCount; ++i) {
-        const auto index = static_cast<size_t>(i);
-        std::string errorLine;
-        CommandLine heading = echoAppendCommand("prev.txt", "Font: " + s.fonts.displayName[index]);
-        FigletResult result = runReported(s, heading, errorLine);
-        if (result == FigletResult::Rendered)
-            result = runReported(
-                s, FigletCommandLine(s, redirection, redirect, s.fonts.fontPath[index]), errorLine);
-        // One broken font must not cost the others; no FIGlet at all ends it.
-        if (result == FigletResult::NotStarted) {
-            FigletFailureHandler(s, errorLine);
-            return;
+    const std::size_t mark = platform::keyMark();
+    using clock = std::chrono::steady_clock;
+    auto lastProgress = clock::now();
+    int started = 0, written = 0, failed = 0;
+    previewProgress(1, count);
+    try {
+        while (written < count) {
+            int running = 0;
+            for (auto& p : pending)
+                running += p.run.done ? 0 : 1;
+            while (started < count && pending.size() < window && running < jobs) {
+                const auto font = static_cast<std::size_t>(started++);
+                platform::Redirections redirect;
+                redirect.in = s.workspaceDir + "MQLPROC.TXT";
+                redirect.out = scratch(font);
+                CommandLine line =
+                    FigletCommandLine(s, redirection, redirect, s.fonts.fontPath[font]);
+                pending.push_back(
+                    {platform::startProgram(line.program, line.args, redirect), font});
+                ++running;
+            }
+            while (!pending.empty() && pending.front().run.done) {
+                PreviewRun& p = pending.front();
+                platform::teletype(p.run.errors);
+                writeOrReport(prev, "Font: " + s.fonts.displayName[p.font] + "\n", true);
+                const auto outcome = p.run.result.outcome;
+                // One broken font must not cost the others; no FIGlet at all ends it.
+                if (outcome != platform::ProgramRun::Exited) {
+                    std::string errorLine = p.run.result.firstErrorLine;
+                    abandon();
+                    FigletFailureHandler(s, errorLine);
+                    return;
+                }
+                if (p.run.result.status != 0) ++failed;
+                if (auto block = platform::readWholeFile(scratch(p.font)); block && !block->empty())
+                    writeOrReport(prev, *block, true);
+                pending.pop_front();
+                ++written;
+            }
+            if (written == count) break;
+            if (platform::takeEscapeAfter(mark)) {
+                abandon();
+                s.statusMessage = "Preview stopped: " + std::to_string(written) + " of " +
+                                  std::to_string(count) + " fonts written to PREV.TXT";
+                return;
+            }
+            if (clock::now() - lastProgress >= std::chrono::milliseconds(250)) {
+                previewProgress(written + 1, count);
+                lastProgress = clock::now();
+            }
+            std::vector<platform::BackgroundRun*> waiting;
+            for (auto& p : pending)
+                waiting.push_back(&p.run);
+            platform::waitForRuns(waiting, std::chrono::milliseconds(250));
         }
-        if (result == FigletResult::Failed) ++failed;
+    } catch (...) {
+        abandon();
+        throw;
     }
+    abandon();
+    previewProgress(count, count);
     if (s.autoPrevView) viewFile(s, "PREV.TXT");
 
     const std::string saved = "Preview file saved as PREV.TXT in current directory.";
@@ -237,6 +332,14 @@ void PreviewAllFonts(AppState& s) {
         // The status line has two rows: the viewer's message keeps the first.
         s.statusMessage += "\r" + saved;
         if (!failures.empty()) s.statusMessage += " " + std::to_string(failed) + " failed.";
+    }
+}
+
+void reportingWriteFailures(AppState& s, void (*command)(AppState&)) {
+    try {
+        command(s);
+    } catch (const WriteFailed& failure) {
+        FigletFailureHandler(s, failure.what());
     }
 }
 

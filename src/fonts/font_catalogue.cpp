@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -119,10 +120,17 @@ void ListFonts(AppState& s) {
 
     platform::clearScreen();
     s.fontIndex = 0;
+    // The count runs up where the eye can follow it: a terminal shown every
+    // number of five thousand spends its time painting.
+    using clock = std::chrono::steady_clock;
+    auto lastShown = clock::time_point{};
     for (int i = 0; i <= cat.fontCount; ++i) {
         platform::locate(1, 1);
         platform::print("Found " + std::to_string(i) + " fonts");
-        platform::showScreen();
+        if (i == cat.fontCount || clock::now() - lastShown >= std::chrono::milliseconds(30)) {
+            platform::showScreen();
+            lastShown = clock::now();
+        }
         if (cat.displayName[i] == "standard") s.fontIndex = i;
     }
 }

@@ -63,17 +63,17 @@ bool dispatch(AppState& s, int key) {
     case keys::AltG:
         if (s.mousePresent) hidePointer();
         s.figureChanged = true;
-        ProcessFigure(s);
+        reportingWriteFailures(s, ProcessFigure);
         return true;
     case keys::AltJ: NextJustification(s); return true;
     case keys::AltW: SetOutputWidth(s); return true;
-    case keys::AltQ: PreviewAllFonts(s); return true;
+    case keys::AltQ: reportingWriteFailures(s, PreviewAllFonts); return true;
     case keys::Escape: Quit(s);
     case keys::AltV:
         VersionScreen(s);
         waitKey();
         return true;
-    case keys::AltU: FigureFromFile(s); return true;
+    case keys::AltU: reportingWriteFailures(s, FigureFromFile); return true;
     case keys::F1:
         if (s.mousePresent) hidePointer();
         HelpScreen(s);

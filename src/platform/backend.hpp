@@ -35,6 +35,9 @@ struct Backend {
     // 0: only what is already there; > 0: wait at most that long.
     virtual void collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) = 0;
     virtual bool hasMouse() = 0;
+    // The descriptor that becomes readable when input comes; -1 when there is
+    // none to watch (then input is looked for when a wait times out).
+    virtual int inputDescriptor() { return -1; }
     virtual void bell() = 0;
     // Around an outside program that gets the real terminal.
     virtual void leaveForProgram() = 0;
@@ -49,5 +52,8 @@ void installBackend(std::unique_ptr<Backend> backend);
 Backend& backend();
 // Restores the terminal and prints the last words. Safe to call twice.
 void shutdownPlatform();
+// Takes what input has come into the keyboard buffer, waiting at most
+// `timeout` for it: for loops that wait on something else as well.
+void takeInput(std::chrono::milliseconds timeout);
 
 } // namespace mql::platform

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <unordered_map>
 
 namespace mql::platform {
 
@@ -66,10 +67,26 @@ std::vector<std::string> splitComponents(const std::string& path) {
     return parts;
 }
 
+// Names made by this program, by directory as written and lower-case name.
+std::unordered_map<std::string, std::string>& madeNames() {
+    static std::unordered_map<std::string, std::string> names;
+    return names;
+}
+
+std::string madeKey(const std::string& path) {
+    size_t slash = path.rfind('/');
+    size_t at = slash == std::string::npos ? 0 : slash + 1;
+    std::string key = path;
+    for (size_t i = at; i < key.size(); ++i)
+        key[i] = lowerAscii(key[i]);
+    return key;
+}
+
 bool writeFileFlags(std::string_view path, std::string_view bytes, int flags) {
     std::string p = pathForWriting(path);
     int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
     if (fd < 0) return false;
+    rememberName(path, p);
     bool ok = true;
     for (size_t done = 0; done < bytes.size();) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -96,6 +113,10 @@ std::optional<std::string> findPath(std::string_view path) {
     std::string p = toPosixSeparators(path);
     if (p.empty()) return std::nullopt;
     if (existsNoFollow(p)) return p;
+    if (auto made = madeNames().find(madeKey(p)); made != madeNames().end()) {
+        if (existsNoFollow(made->second)) return made->second;
+        madeNames().erase(made);
+    }
     std::string found = p[0] == '/' ? "/" : "";
     for (const auto& part : splitComponents(p)) {
         std::string exact = found + part;
@@ -130,6 +151,12 @@ std::string pathForWriting(std::string_view path) {
     if (dir.empty()) return p; // in the root
     auto d = findPath(dir);
     return d ? *d + p.substr(slash) : p;
+}
+
+void rememberName(std::string_view given, const std::string& onDisk) {
+    std::string g = toPosixSeparators(given);
+    if (g.empty() || g.back() == '/') return;
+    madeNames()[madeKey(g)] = onDisk;
 }
 
 bool wildcardMatch(std::string_view pattern, std::string_view name) {

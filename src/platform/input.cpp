@@ -115,6 +115,23 @@ void discardKeys() {
     std::erase_if(g_input.held, [](const InputEvent& e) { return e.kind == InputEvent::Key; });
 }
 
+std::size_t keyMark() {
+    return g_input.keys.size();
+}
+
+bool takeEscapeAfter(std::size_t mark) {
+    auto& k = g_input.keys;
+    if (mark > k.size()) mark = k.size();
+    auto hit = std::find(k.begin() + static_cast<long>(mark), k.end(), keys::Escape);
+    if (hit == k.end()) return false;
+    k.erase(hit);
+    return true;
+}
+
+void takeInput(std::chrono::milliseconds timeout) {
+    pump(timeout);
+}
+
 void setF5Text(const std::string& cp437) {
     g_input.f5 = cp437;
 }

@@ -5,6 +5,7 @@
 // which the BIOS delivers as character 0 followed by the scan code.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace mql::platform {
@@ -44,6 +45,10 @@ int readKey();
 int waitKey();
 bool keyWaiting();
 void discardKeys();
+// For a loop that lets Escape stop work while keys typed before stay waiting:
+// the mark is the keys waiting now; an Escape typed after it is taken out.
+std::size_t keyMark();
+bool takeEscapeAfter(std::size_t mark);
 // While a text is assigned, F5 delivers it one character per read. Empty
 // text makes F5 an ordinary key again.
 void setF5Text(const std::string& cp437);

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,9 +13,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/backend.hpp"
 #include "platform/files.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 
 namespace mql::platform {
@@ -74,9 +78,33 @@ void closeRange(int lo, int hi) {
         close(fd);
 }
 
+// A file the system will not run but a shell would: a script without "#!".
+// A binary (ELF, or a NUL in the first line) is never handed to the shell,
+// as the shells themselves refuse "cannot execute binary file".
+bool runsWithShell(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    char head[128];
+    ssize_t n = read(fd, head, sizeof head);
+    close(fd);
+    if (n <= 0) return true; // an empty file is an empty script
+    std::string_view h(head, static_cast<size_t>(n));
+    if (h.substr(0, 4) == "\x7f"
+                          "ELF")
+        return false;
+    return h.substr(0, h.find('\n')).find('\0') == std::string_view::npos;
+}
+
+struct ChildSetup {
+    const char* path = nullptr;
+    char* const* argv = nullptr;
+    char* const* shellArgv = nullptr; // "/bin/sh path args...", tried on ENOEXEC
+    int in = -1, out = -1, err = -1, report = -1;
+    std::uint64_t outputBytes = 0;
+};
+
 // In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void execChild(const char* path, char* const* argv, int in, int out, int err,
-                            int report) {
+[[noreturn]] void execChild(const ChildSetup& c) {
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     for (int sig = 1; sig < NSIG; ++sig)
@@ -84,7 +112,7 @@ void closeRange(int lo, int hi) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    int fds[3] = {in, out, err};
+    int fds[3] = {c.in, c.out, c.err};
     for (int i = 0; i < 3; ++i) {
         if (fds[i] < 0) continue;
         if (fds[i] == i)
@@ -93,11 +121,19 @@ void closeRange(int lo, int hi) {
             break;
     }
     // Whatever the parent opened without O_CLOEXEC (curses, test harnesses).
-    if (report > 3) closeRange(3, report - 1);
-    closeRange(std::max(report, 2) + 1, 65535);
-    execv(path, argv);
+    if (c.report > 3) closeRange(3, c.report - 1);
+    closeRange(std::max(c.report, 2) + 1, 65535);
+    if (c.outputBytes > 0) {
+        rlimit lim{static_cast<rlim_t>(c.outputBytes), static_cast<rlim_t>(c.outputBytes)};
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    execv(c.path, c.argv);
     int e = errno;
-    ssize_t ignored = write(report, &e, sizeof e);
+    if (e == ENOEXEC && c.shellArgv) {
+        execv("/bin/sh", c.shellArgv);
+        e = errno;
+    }
+    ssize_t ignored = write(c.report, &e, sizeof e);
     (void)ignored;
     _exit(127);
 }
@@ -115,53 +151,249 @@ int waitChild(pid_t pid) {
     return statusOf(w);
 }
 
-struct ErrorCopy {
-    std::string firstLine;
-    bool lineDone = false;
-    void add(const char* bytes, size_t n) {
-        std::string_view chunk(bytes, n);
-        teletype(chunk);
-        for (char c : chunk) {
-            if (lineDone) break;
-            if (c == '\n')
-                lineDone = true;
-            else if (c != '\r')
-                firstLine += c;
-        }
+std::string firstLineOf(std::string_view text) {
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') break;
+        if (c != '\r') line += c;
+    }
+    return line;
+}
+
+// The argument vectors, built before the fork: the child may not allocate.
+struct Argv {
+    std::vector<std::string> store;
+    std::vector<char*> argv, shellArgv;
+    Argv(const std::string& program, const std::vector<std::string>& args) {
+        store.push_back(program);
+        store.insert(store.end(), args.begin(), args.end());
+        store.push_back("sh");
+        for (size_t i = 0; i + 1 < store.size(); ++i)
+            argv.push_back(store[i].data());
+        argv.push_back(nullptr);
+        shellArgv.push_back(store.back().data());
+        for (size_t i = 0; i + 1 < store.size(); ++i)
+            shellArgv.push_back(store[i].data());
+        shellArgv.push_back(nullptr);
     }
 };
 
-// Standard error is read while the child runs, so a chatty child never
-// blocks on a full pipe. The child's end is open in any grandchild too, so
-// the wait ends with the child, not with the pipe.
-int drainAndWait(pid_t pid, int errFd, ErrorCopy& copy) {
+void setNonBlocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// Reads what standard error holds now; false at its end.
+bool drainErrors(BackgroundRun& run) {
     char buf[4096];
     for (;;) {
-        pollfd p{errFd, POLLIN, 0};
-        int r = poll(&p, 1, 200);
-        if (r < 0 && errno != EINTR) break;
-        if (r > 0) {
-            ssize_t n = read(errFd, buf, sizeof buf);
-            if (n > 0) {
-                copy.add(buf, static_cast<size_t>(n));
-                continue;
-            }
-            if (n == 0 || errno != EINTR) break;
+        ssize_t n = read(run.errFd, buf, sizeof buf);
+        if (n > 0) {
+            run.errors.append(buf, static_cast<size_t>(n));
             continue;
         }
-        int w = 0;
-        pid_t done = waitpid(pid, &w, WNOHANG);
-        if (done == pid) {
-            int flags = fcntl(errFd, F_GETFL);
-            fcntl(errFd, F_SETFL, flags | O_NONBLOCK);
-            ssize_t n;
-            while ((n = read(errFd, buf, sizeof buf)) > 0)
-                copy.add(buf, static_cast<size_t>(n));
-            return statusOf(w);
-        }
-        if (done < 0 && errno != EINTR) return 0;
+        if (n < 0 && errno == EINTR) continue;
+        return n < 0 && errno == EAGAIN;
     }
-    return waitChild(pid);
+}
+
+// The run has been reaped: what became of it.
+void finishRun(BackgroundRun& run, int w) {
+    closeIf(run.pidFd);
+    if (run.errFd >= 0) {
+        drainErrors(run);
+        closeIf(run.errFd);
+    }
+    run.result.status = statusOf(w);
+    run.result.firstErrorLine = firstLineOf(run.errors);
+    int execErrno = 0;
+    ssize_t got;
+    while ((got = read(run.reportFd, &execErrno, sizeof execErrno)) < 0 && errno == EINTR) {
+    }
+    closeIf(run.reportFd);
+    if (got == static_cast<ssize_t>(sizeof execErrno)) {
+        run.result.outcome = ProgramRun::ExecFailed;
+        run.result.firstErrorLine = "Cannot start " + run.program + ": " + std::strerror(execErrno);
+    }
+    run.done = true;
+    run.pid = -1;
+}
+
+bool reapIfDone(BackgroundRun& run, bool block) {
+    if (run.done || run.pid <= 0) return run.done;
+    int w = 0;
+    pid_t r;
+    while ((r = waitpid(run.pid, &w, block ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (r == 0) return false;
+    finishRun(run, r == run.pid ? w : 0);
+    return true;
+}
+
+struct Opened {
+    int in = -1, out = -1;
+    std::string failed; // the redirection that could not be opened
+};
+
+Opened openRedirections(const Redirections& redirect, int extraOutFlags) {
+    Opened o;
+    if (!redirect.in.empty()) {
+        o.in = open(inputPath(redirect.in).c_str(), O_RDONLY | O_CLOEXEC);
+        // A missing input file: the program reads nothing.
+        if (o.in < 0) o.in = openNull(O_RDONLY);
+    } else {
+        o.in = openNull(O_RDONLY);
+    }
+    std::string target = outputPath(redirect.out);
+    o.out = open(target.c_str(), openFlagsForOutput(redirect.append) | extraOutFlags, 0666);
+    if (o.out < 0)
+        o.failed = redirect.out;
+    else
+        rememberName(redirect.out, target);
+    return o;
+}
+
+// Forks the child of an off-screen run. The run is done at once when that
+// fails.
+BackgroundRun startOffScreen(const std::string& program, const std::vector<std::string>& args,
+                             const Redirections& redirect, const RunLimits& limits,
+                             int extraOutFlags) {
+    BackgroundRun run;
+    run.program = program;
+    Opened o = openRedirections(redirect, extraOutFlags);
+    int errPipe[2] = {-1, -1}, report[2] = {-1, -1};
+    auto fail = [&](const std::string& what) {
+        run.result.outcome = ProgramRun::StartFailed;
+        run.result.firstErrorLine = what + ": " + std::strerror(errno);
+        run.done = true;
+        closeIf(o.in);
+        closeIf(o.out);
+        for (int* fd : {&errPipe[0], &errPipe[1], &report[0], &report[1]})
+            closeIf(*fd);
+        return run;
+    };
+    if (!o.failed.empty()) return fail(o.failed);
+    if (pipe2(errPipe, O_CLOEXEC) != 0) return fail("pipe");
+    if (pipe2(report, O_CLOEXEC) != 0) return fail("pipe");
+    Argv a(program, args);
+    ChildSetup c;
+    c.path = program.c_str();
+    c.argv = a.argv.data();
+    c.shellArgv = runsWithShell(program) ? a.shellArgv.data() : nullptr;
+    c.in = o.in;
+    c.out = o.out;
+    c.err = errPipe[1];
+    c.report = report[1];
+    c.outputBytes = limits.outputBytes;
+    pid_t pid = fork();
+    if (pid == 0) execChild(c);
+    if (pid < 0) return fail("fork");
+    closeIf(o.in);
+    closeIf(o.out);
+    closeIf(errPipe[1]);
+    closeIf(report[1]);
+    run.pid = pid;
+    run.errFd = errPipe[0];
+    run.reportFd = report[0];
+    // Readable when the child ends, whoever else holds its standard error.
+    run.pidFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (run.pidFd >= 0) fcntl(run.pidFd, F_SETFD, FD_CLOEXEC);
+    setNonBlocking(run.errFd);
+    return run;
+}
+
+// Lone Escapes come out of the key decoder only after its delay, so input is
+// taken at least this often while programs keep ending.
+constexpr auto kInputEvery = std::chrono::milliseconds(30);
+
+void waitForRunsImpl(const std::vector<BackgroundRun*>& runs, std::chrono::milliseconds timeout,
+                     bool watchInput) {
+    std::vector<pollfd> fds;
+    std::vector<BackgroundRun*> polled;
+    bool unwatched = false;
+    for (auto* r : runs) {
+        if (r->done) continue;
+        if (r->errFd >= 0) {
+            fds.push_back({r->errFd, POLLIN, 0});
+            polled.push_back(r);
+        }
+        if (r->pidFd >= 0) {
+            fds.push_back({r->pidFd, POLLIN, 0});
+            polled.push_back(r);
+        } else {
+            unwatched = true;
+        }
+    }
+    // Without a descriptor for its end, a child is looked at every few ms.
+    if (unwatched) timeout = std::min(timeout, std::chrono::milliseconds(5));
+    const int inputFd = watchInput ? backend().inputDescriptor() : -1;
+    if (inputFd >= 0) fds.push_back({inputFd, POLLIN, 0});
+    using clock = std::chrono::steady_clock;
+    static clock::time_point lastInput;
+    int n = poll(fds.data(), static_cast<nfds_t>(fds.size()), static_cast<int>(timeout.count()));
+    for (size_t i = 0; n > 0 && i < polled.size(); ++i) {
+        if (!fds[i].revents) continue;
+        BackgroundRun& r = *polled[i];
+        if (fds[i].fd == r.errFd && !drainErrors(r)) closeIf(r.errFd);
+    }
+    for (auto* r : runs)
+        reapIfDone(*r, false);
+    if (!watchInput) return;
+    auto now = clock::now();
+    bool inputReady = inputFd >= 0 && n > 0 && (fds.back().revents & (POLLIN | POLLHUP));
+    if (n == 0 || inputReady || now - lastInput >= kInputEvery) {
+        // Where nothing can be watched, input is looked for when the wait ran out.
+        takeInput(std::chrono::milliseconds(n == 0 && inputFd < 0 ? 1 : 0));
+        lastInput = now;
+    }
+}
+
+void signalRun(const BackgroundRun& run, int sig) {
+    if (!run.done && run.pid > 0) kill(run.pid, sig);
+}
+
+// An off-screen run waited for: its standard error onto the screen as it
+// comes, the line about Escape after two seconds, the time bound.
+ProgramRun waitOffScreen(BackgroundRun& run, std::string_view word, const RunLimits& limits) {
+    using clock = std::chrono::steady_clock;
+    const auto started = clock::now();
+    const auto noticeAt = started + std::chrono::seconds(2);
+    bool noticed = false, stopped = false;
+    std::size_t mark = 0;
+    size_t shown = 0;
+    while (!run.done) {
+        auto now = clock::now();
+        if (!noticed && now >= noticeAt) {
+            noticed = true;
+            mark = keyMark();
+            teletype(std::string(word) + " is still running - press Esc to stop it\r\n");
+            showScreen();
+        }
+        if (limits.time.count() > 0 && now - started >= limits.time) {
+            stopRun(run);
+            stopped = true;
+            break;
+        }
+        auto wait = std::chrono::milliseconds(250);
+        if (!noticed)
+            wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      noticeAt - now + std::chrono::milliseconds(1)));
+        waitForRunsImpl({&run}, wait, noticed);
+        if (run.errors.size() > shown) {
+            teletype(std::string_view(run.errors).substr(shown));
+            shown = run.errors.size();
+            if (noticed) showScreen();
+        }
+        if (noticed && !run.done && takeEscapeAfter(mark)) {
+            stopRun(run);
+            stopped = true;
+        }
+    }
+    if (run.errors.size() > shown) teletype(std::string_view(run.errors).substr(shown));
+    if (stopped) {
+        run.result.outcome = ProgramRun::Stopped;
+        run.result.firstErrorLine = std::string(word) + " was stopped before it finished";
+    }
+    return run.result;
 }
 
 } // namespace
@@ -169,19 +401,33 @@ int drainAndWait(pid_t pid, int errFd, ErrorCopy& copy) {
 std::optional<std::string> findProgram(std::string_view word) {
     std::string w = toPosixSeparators(word);
     if (w.empty()) return std::nullopt;
-    auto names = programNames(w);
-    if (w.find('/') != std::string::npos) return findIn("", names);
-    if (auto p = findIn(".", names)) return p;
+    // Listing PATH's directories without regard to case costs far more than
+    // the run itself, so an answer is kept for the same word, directory and
+    // PATH while its file is still there.
+    static std::unordered_map<std::string, std::string> found;
     std::string path = environment("PATH");
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t colon = path.find(':', start);
-        if (colon == std::string::npos) colon = path.size();
-        std::string dir = path.substr(start, colon - start);
-        if (auto p = findIn(dir.empty() ? "." : dir, names)) return p;
-        start = colon + 1;
+    std::string key =
+        w + '\0' + path + '\0' + (w.find('/') == std::string::npos ? currentDirectory() : "");
+    if (auto hit = found.find(key); hit != found.end()) {
+        if (isExecutableFile(hit->second)) return hit->second;
+        found.erase(hit);
     }
-    return std::nullopt;
+    auto names = programNames(w);
+    std::optional<std::string> p;
+    if (w.find('/') != std::string::npos) {
+        p = findIn("", names);
+    } else {
+        p = findIn(".", names);
+        for (size_t start = 0; !p && start <= path.size();) {
+            size_t colon = path.find(':', start);
+            if (colon == std::string::npos) colon = path.size();
+            std::string dir = path.substr(start, colon - start);
+            p = findIn(dir.empty() ? "." : dir, names);
+            start = colon + 1;
+        }
+    }
+    if (p) found[key] = *p;
+    return p;
 }
 
 std::vector<std::string> splitWords(std::string_view text) {
@@ -206,7 +452,8 @@ std::vector<std::string> splitWords(std::string_view text) {
 }
 
 ProgramRun runProgram(std::string_view word, const std::vector<std::string>& args,
-                      const Redirections& redirect) {
+                      const Redirections& redirect, const RunLimits& limits) {
+    showScreen();
     ProgramRun run;
     const bool offScreen = !redirect.out.empty();
     auto program = findProgram(word);
@@ -219,90 +466,106 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
         }
         teletype("Bad command or file name\r\n");
         run.outcome = ProgramRun::NotFound;
+        run.firstErrorLine = "Cannot start " + std::string(word) + ": not found";
         return run;
-    }
-
-    int in = -1, out = -1, errPipe[2] = {-1, -1}, report[2] = {-1, -1};
-    int& errRead = errPipe[0];
-    int& errWrite = errPipe[1];
-    auto fail = [&](const char* what) {
-        run.outcome = ProgramRun::StartFailed;
-        run.firstErrorLine = std::string(what) + ": " + std::strerror(errno);
-        closeIf(in);
-        closeIf(out);
-        closeIf(errRead);
-        closeIf(errWrite);
-        closeIf(report[0]);
-        closeIf(report[1]);
-        return run;
-    };
-    if (!redirect.in.empty()) {
-        in = open(inputPath(redirect.in).c_str(), O_RDONLY | O_CLOEXEC);
-        // A missing input file: the program reads nothing.
-        if (in < 0) in = openNull(O_RDONLY);
-    } else if (offScreen) {
-        in = openNull(O_RDONLY);
     }
     if (offScreen) {
-        out = open(outputPath(redirect.out).c_str(), openFlagsForOutput(redirect.append), 0666);
-        if (out < 0) return fail(redirect.out.c_str());
-        if (pipe2(errPipe, O_CLOEXEC) != 0) return fail("pipe");
+        BackgroundRun bg = startOffScreen(*program, args, redirect, limits, 0);
+        if (bg.done) return bg.result;
+        return waitOffScreen(bg, word, limits);
     }
-    if (pipe2(report, O_CLOEXEC) != 0) return fail("pipe");
 
-    std::vector<std::string> argStore{*program};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argStore)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    int in = -1, report[2] = {-1, -1};
+    if (!redirect.in.empty()) {
+        in = open(inputPath(redirect.in).c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) in = openNull(O_RDONLY);
+    }
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        run.outcome = ProgramRun::StartFailed;
+        run.firstErrorLine = std::string("pipe: ") + std::strerror(errno);
+        closeIf(in);
+        return run;
+    }
+    Argv a(*program, args);
+    ChildSetup c;
+    c.path = program->c_str();
+    c.argv = a.argv.data();
+    c.shellArgv = runsWithShell(*program) ? a.shellArgv.data() : nullptr;
+    c.in = in;
+    c.report = report[1];
 
     // A program on the real terminal owns Ctrl+C while it runs, as with system().
     struct sigaction ignore {
     }, oldInt{}, oldQuit{};
-    if (!offScreen) {
-        backend().leaveForProgram();
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGINT, &ignore, &oldInt);
-        sigaction(SIGQUIT, &ignore, &oldQuit);
-    }
+    backend().leaveForProgram();
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &oldInt);
+    sigaction(SIGQUIT, &ignore, &oldQuit);
     pid_t pid = fork();
-    if (pid == 0) execChild(program->c_str(), argv.data(), in, out, errWrite, report[1]);
+    if (pid == 0) execChild(c);
     int forkErrno = errno;
     closeIf(in);
-    closeIf(out);
-    closeIf(errWrite);
     closeIf(report[1]);
-
     if (pid > 0) {
+        run.status = waitChild(pid);
         int execErrno = 0;
         ssize_t got;
         while ((got = read(report[0], &execErrno, sizeof execErrno)) < 0 && errno == EINTR) {
         }
-        ErrorCopy copy;
-        if (offScreen)
-            run.status = drainAndWait(pid, errRead, copy);
-        else
-            run.status = waitChild(pid);
-        run.firstErrorLine = copy.firstLine;
         if (got == static_cast<ssize_t>(sizeof execErrno)) {
-            errno = execErrno;
-            run.outcome = ProgramRun::StartFailed;
-            run.firstErrorLine = *program + ": " + std::strerror(execErrno);
+            run.outcome = ProgramRun::ExecFailed;
+            run.firstErrorLine = "Cannot start " + *program + ": " + std::strerror(execErrno);
         }
     }
-    if (!offScreen) {
-        sigaction(SIGINT, &oldInt, nullptr);
-        sigaction(SIGQUIT, &oldQuit, nullptr);
-        backend().returnFromProgram();
-    }
-    closeIf(errRead);
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGQUIT, &oldQuit, nullptr);
+    backend().returnFromProgram();
     closeIf(report[0]);
     if (pid < 0) {
-        errno = forkErrno;
-        return fail("fork");
+        run.outcome = ProgramRun::StartFailed;
+        run.firstErrorLine = std::string("fork: ") + std::strerror(forkErrno);
     }
     return run;
+}
+
+BackgroundRun startProgram(std::string_view word, const std::vector<std::string>& args,
+                           const Redirections& redirect) {
+    auto program = findProgram(word);
+    if (!program) {
+        BackgroundRun run;
+        int fd = open(outputPath(redirect.out).c_str(),
+                      openFlagsForOutput(redirect.append) | O_NOFOLLOW, 0666);
+        closeIf(fd);
+        run.errors = "Bad command or file name\r\n";
+        run.done = true;
+        run.result.outcome = ProgramRun::NotFound;
+        run.result.firstErrorLine = "Cannot start " + std::string(word) + ": not found";
+        return run;
+    }
+    // The preview's scratch files: never written through a planted link.
+    return startOffScreen(*program, args, redirect, {}, O_NOFOLLOW);
+}
+
+void waitForRuns(const std::vector<BackgroundRun*>& runs, std::chrono::milliseconds timeout) {
+    waitForRunsImpl(runs, timeout, true);
+}
+
+void stopRun(BackgroundRun& run) {
+    if (run.done || run.pid <= 0) return;
+    signalRun(run, SIGTERM);
+    // A short grace to tidy up, then the end that cannot be refused.
+    for (int i = 0; i < 50 && !reapIfDone(run, false); ++i)
+        usleep(10000);
+    if (!run.done) {
+        signalRun(run, SIGKILL);
+        reapIfDone(run, true);
+    }
+    run.result.outcome = ProgramRun::Stopped;
+}
+
+int processorCount() {
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<int>(n) : 1;
 }
 
 } // namespace mql::platform

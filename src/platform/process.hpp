@@ -2,6 +2,8 @@
 // redirections itself, so a file name is always one argument whatever it holds.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,15 +17,28 @@ struct Redirections {
     bool append = false; // ">>" rather than ">"
 };
 
+// Bounds for a program whose answer is only read (the version query): past
+// the time it is stopped; past the size its writes to files fail.
+struct RunLimits {
+    std::chrono::milliseconds time{0}; // 0: no bound
+    std::uint64_t outputBytes = 0;     // 0: no bound
+};
+
 struct ProgramRun {
-    enum Outcome { Exited, NotFound, StartFailed } outcome = Exited;
-    int status = 0;             // exit status, or 128 + signal
-    std::string firstErrorLine; // first line the program wrote on standard error
+    // ExecFailed: the process was made but could not become the program
+    // (missing interpreter, unknown format). Stopped: ended by Escape or by
+    // its time bound. StartFailed: no process could be made at all.
+    enum Outcome { Exited, NotFound, ExecFailed, Stopped, StartFailed } outcome = Exited;
+    int status = 0; // exit status, or 128 + signal
+    // The first line the program wrote on standard error; for a run that did
+    // not get going, what went wrong.
+    std::string firstErrorLine;
 };
 
 // Program lookup as the command interpreter does it: a word with a directory
 // part is that path; a bare name is looked for in the current directory, then
 // along PATH. ".EXE", ".COM" and ".BAT" may be left out; case is ignored.
+// An answer is reused while the file is still there.
 std::optional<std::string> findProgram(std::string_view word);
 
 // Splits a parameter string into words: blanks separate, double quotes group.
@@ -32,9 +47,38 @@ std::vector<std::string> splitWords(std::string_view text);
 // Runs the program and waits for it. With standard output redirected it runs
 // off-screen and its standard error is written onto the emulated screen at the
 // cursor; without, it gets the real terminal and the screen is repainted after.
-// Not found: "Bad command or file name" on the screen, the redirection files
-// still created. StartFailed: no process could be made.
+// The screen is shown first. Not found: "Bad command or file name" on the
+// screen, the redirection files still created. Off-screen, a program still
+// running after two seconds gets a line saying Escape stops it.
 ProgramRun runProgram(std::string_view word, const std::vector<std::string>& args,
-                      const Redirections& redirect);
+                      const Redirections& redirect, const RunLimits& limits = {});
+
+// --- Programs run side by side (the preview) ---
+
+// One program started off-screen without waiting for it. Its standard error
+// is kept in `errors`, not shown: the caller shows it when it takes the run.
+struct BackgroundRun {
+    std::string program; // the path started
+    int pid = -1;
+    int errFd = -1;
+    int reportFd = -1;
+    int pidFd = -1;
+    std::string errors;
+    bool done = false;
+    ProgramRun result;
+};
+
+// Starts the program with its output redirected. One that is not found or
+// cannot be started is done at once ("Bad command or file name" in errors
+// when not found).
+BackgroundRun startProgram(std::string_view word, const std::vector<std::string>& args,
+                           const Redirections& redirect);
+// Waits at most `timeout` for one of the runs to end or for input, which goes
+// into the keyboard buffer. The runs that ended are marked done.
+void waitForRuns(const std::vector<BackgroundRun*>& runs, std::chrono::milliseconds timeout);
+// Ends a run that is still going: SIGTERM, then SIGKILL after a short grace.
+void stopRun(BackgroundRun& run);
+// How many programs can run at once: the processors online.
+int processorCount();
 
 } // namespace mql::platform

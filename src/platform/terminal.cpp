@@ -144,6 +144,7 @@ struct TerminalBackend final : Backend {
     void lineText(std::string_view cp437) override;
     void collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) override;
     bool hasMouse() override { return caps.mouse; }
+    int inputDescriptor() override { return finished || inProgram ? -1 : STDIN_FILENO; }
     void bell() override;
     void leaveForProgram() override;
     void returnFromProgram() override;

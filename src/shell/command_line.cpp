@@ -89,6 +89,8 @@ bool runType(const CommandLine& line) {
     auto bytes = platform::readWholeFile(arg(line, 0));
     if (!bytes) return false;
     platform::teletype(*bytes);
+    // What was typed is on the terminal while it is read back.
+    platform::showScreen();
     return true;
 }
 
@@ -157,6 +159,7 @@ CommandLine programCommand(const std::string& program, std::vector<std::string> 
 // --- The shell runner ---
 
 platform::ProgramRun RunCommand(const CommandLine& line) {
+    platform::showScreen();
     switch (line.verb) {
     case CommandLine::Dir: return done(runDir(line));
     case CommandLine::Cd: return done(runCd(line));
@@ -167,7 +170,8 @@ platform::ProgramRun RunCommand(const CommandLine& line) {
     case CommandLine::Echo: return done(emit(line.redirect, arg(line, 0) + "\n"));
     case CommandLine::Program: break;
     }
-    platform::ProgramRun run = platform::runProgram(line.program, line.args, line.redirect);
+    platform::ProgramRun run =
+        platform::runProgram(line.program, line.args, line.redirect, line.limits);
     if (run.outcome == platform::ProgramRun::StartFailed)
         throw std::runtime_error("cannot start " + line.program +
                                  (run.firstErrorLine.empty() ? "" : ": " + run.firstErrorLine));

@@ -23,6 +23,7 @@ struct CommandLine {
     bool sortByName = false;         // DIR /o:n
     bool silent = false;             // DEL >NUL: : a missing file prints nothing
     bool textCopy = false;           // COPY turning CR LF into LF (a user's text for FIGlet)
+    platform::RunLimits limits;      // Program: bounds on a run whose answer is only read
 };
 
 // Builders of the forms the program uses.
@@ -37,11 +38,12 @@ CommandLine echoAppendCommand(const std::string& file, const std::string& text);
 CommandLine programCommand(const std::string& program, std::vector<std::string> args,
                            platform::Redirections redirect, std::string text);
 
-// Runs one command line and waits for it. Only Program lines give a result
-// worth looking at; the built-in forms answer Exited with status 0, or 1 when
-// they could not do their work (a copy or answer file not written). A program
-// that cannot be started at all throws std::runtime_error: the error mode in
-// force decides what happens then.
+// Runs one command line and waits for it, the screen shown first. Only
+// Program lines give a result worth looking at; the built-in forms answer
+// Exited with status 0, or 1 when they could not do their work (a copy or
+// answer file not written). A program for which no process could be made
+// throws std::runtime_error: the error mode in force decides what happens
+// then. One that was made but could not start answers ExecFailed.
 platform::ProgramRun RunCommand(const CommandLine& line);
 
 // The first item of a file: leading blanks skipped, ended by a comma or the

@@ -27,7 +27,9 @@ bool editorMissing(const AppState& s, const std::string& file) {
         args.push_back(file);
         text += " " + file;
     }
-    RunCommand(programCommand(program, std::move(args), Redirections{}, text));
+    ProgramRun run = RunCommand(programCommand(program, std::move(args), Redirections{}, text));
+    // An editor that could not become a program is as good as missing.
+    if (run.outcome == ProgramRun::ExecFailed) return true;
     // The interpreter's not-found message stands at the top left of the cleared screen.
     std::string shown;
     for (int col = 1; col <= 5; ++col)

@@ -27,6 +27,9 @@ std::string QueryFiglet(const AppState& s, const std::string& arguments) {
     r.out = answerFile;
     CommandLine line = programCommand(s.figletProgram, platform::splitWords(arguments), r,
                                       s.figletProgram + " >" + answerFile + " " + arguments);
+    // Only the first line is read: a FIGlet that answers without end is cut
+    // off, and one that never finishes is stopped.
+    line.limits = {std::chrono::seconds(5), 64 * 1024};
     std::string answer;
     try {
         RunCommand(line);

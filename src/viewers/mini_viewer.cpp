@@ -26,6 +26,7 @@ bool reloadFigure(AppState& s, int left, int top, int width, int height) {
     if (ProbeFile(s, "figure.txt").empty()) return false;
     platform::locate(top, left);
     platform::print("Please wait...");
+    platform::showScreen();
     readTextLines("figure.txt", figureLines());
     s.figureChanged = false;
     blankRows(left, top, width, height);

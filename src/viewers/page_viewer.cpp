@@ -116,6 +116,7 @@ void viewFile(AppState& s, const std::string& name) {
         platform::locate(1, 1);
         platform::print("Please Wait, Loading MARQLAB.TXT...");
     }
+    platform::showScreen();
     Page p;
     p.text = std::make_unique<TextLines>();
     // Found by the probe but unreadable (a directory, no permission): nothing to show.

@@ -76,6 +76,12 @@ struct FigureTest : ::testing::Test {
     std::string fake(const std::string& name, const std::string& body) {
         return mqltest::fakeProgram(home.path, name, body);
     }
+    // An executable file of exactly these bytes.
+    std::string raw(const std::string& name, const std::string& bytes) {
+        writeFile(home / name, bytes);
+        chmod((home / name).c_str(), 0755);
+        return home / name;
+    }
 };
 
 // --- Process FIGure (Alt+G) ---
@@ -169,13 +175,27 @@ TEST_F(FigureTest, FailedRunsAreReportedAndKeepTheWorkingFiles) {
     const std::vector<Case> cases = {
         {fake("errfig", "echo 'figlet: unknown option -- z' >&2; exit 1"), "fonts/standard",
          base + "\rfiglet: unknown option -- z"},
-        {"nosuchfiglet", "fonts/standard", base},
+        {"nosuchfiglet", "fonts/standard", base + "\rCannot start nosuchfiglet: not found"},
+        // Found, but the system cannot start it: a failed run, not the end of the program.
+        {raw("crlffig", "#!/bin/sh\r\necho x\r\n"), "fonts/standard",
+         base + "\rCannot start " + home / "crlffig" + ": No such file or directory"},
+        {raw("elffig", std::string("\x7f"
+                                   "ELF\x02\x01\x01\0\0\0",
+                                   12)),
+         "fonts/standard", base + "\rCannot start " + home / "elffig" + ": Exec format error"},
+        {fake("hangfig", "sleep 30"), "fonts/standard",
+         base + "\r" + home / "hangfig" + " was stopped before it finished"},
         {"figlet", "fonts/nosuchfont",
          base + "\rfiglet: fonts/nosuchfont: Unable to open font file"},
     };
     s.textLines = {"Hi", "", "", ""};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program + " " + c.font);
+        // Escape after the line that says it stops the run; only a run that
+        // does not finish waits for it.
+        mql::platform::installHeadless();
+        mql::platform::scriptIdle(); // the summary's pause
+        mql::platform::scriptKey(k::Escape);
         s.figletProgram = c.program;
         s.fonts.fontPath[static_cast<size_t>(s.fontIndex)] = c.font;
         s.statusMessage = "pending";
@@ -185,6 +205,14 @@ TEST_F(FigureTest, FailedRunsAreReportedAndKeepTheWorkingFiles) {
         EXPECT_TRUE(exists(ws("mqlproc.txt")));
         EXPECT_EQ(s.errorMode, mql::ErrorMode::Unguarded);
     }
+}
+
+TEST_F(FigureTest, AScriptWithoutInterpreterLineRunsWithTheShell) {
+    s.figletProgram = raw("shfig", "cat\n");
+    s.textLines = {"Hi", "", "", ""};
+    mql::ProcessFigure(s);
+    EXPECT_EQ(s.statusMessage, "FIGure saved as FIGURE.TXT in current directory.");
+    EXPECT_EQ(readFile(home / "FIGURE.TXT"), "Hi\n");
 }
 
 TEST_F(FigureTest, ReadBackHoldsWhatTheScreenShows) {
@@ -436,7 +464,8 @@ TEST_F(PreviewTest, NoFigletEndsThePreviewByTheReport) {
     s.textLines = {"Hi", "", "", ""};
     mql::platform::scriptKey(k::Escape); // would close the viewer; it never opens
     mql::PreviewAllFonts(s);
-    EXPECT_EQ(s.statusMessage, "Could not process FIGure - an error occured");
+    EXPECT_EQ(s.statusMessage,
+              "Could not process FIGure - an error occured\rCannot start nosuchfiglet: not found");
     EXPECT_EQ(mql::platform::headless().script.size(), 1u);
     EXPECT_EQ(readFile(home / "PREV.TXT"), header() + "Font: mini\n");
 }

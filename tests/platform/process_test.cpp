@@ -2,7 +2,9 @@
 
 #include "platform/files.hpp"
 #include "platform/headless.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/process.hpp"
+#include "platform/screen.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql::platform;
@@ -183,22 +185,105 @@ TEST(Process, NotFoundSaysSoAndStillCreatesTheRedirection) {
     EXPECT_EQ(screenRowText(2).substr(0, 24), "Bad command or file name");
 }
 
-TEST(Process, AProgramThatCannotStartIsAFailure) {
+TEST(Process, StartFailuresAfterTheProcessWasMade) {
     installHeadless();
     TempDir t;
     fs::current_path(t.path);
-    // Executable but no program format the system knows, and no shell to fall back on.
-    mqltest::writeFile(t / "garbage", "\x01\x02\x03 not a program\n");
-    chmod((t / "garbage").c_str(), 0755);
-    auto run = runProgram("./garbage", {}, to("out"));
-    EXPECT_EQ(run.outcome, ProgramRun::StartFailed);
-    EXPECT_NE(run.firstErrorLine.find("garbage"), std::string::npos);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ProgramRun::Outcome outcome;
+        std::string error; // after "Cannot start ./name: "
+    } cases[] = {
+        {"elf",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0garbage",
+                     17),
+         ProgramRun::ExecFailed, "Exec format error"},
+        {"binary", std::string("\x01\x02\0\x03 not a program\n", 19), ProgramRun::ExecFailed,
+         "Exec format error"},
+        {"nointerp", "#!/nonexistent/interpreter\necho hi\n", ProgramRun::ExecFailed,
+         "No such file or directory"},
+        {"crlf", "#!/bin/sh\r\necho hi\r\n", ProgramRun::ExecFailed, "No such file or directory"},
+        // No "#!": the shell runs it, as system() would.
+        {"plain", "echo from the shell; exit 4\n", ProgramRun::Exited, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mqltest::writeFile(t / c.name, c.bytes);
+        chmod((t / c.name).c_str(), 0755);
+        auto run = runProgram(std::string("./") + c.name, {}, to("out"));
+        EXPECT_EQ(run.outcome, c.outcome);
+        if (c.outcome == ProgramRun::ExecFailed) {
+            EXPECT_EQ(run.firstErrorLine, std::string("Cannot start ./") + c.name + ": " + c.error);
+        }
+    }
+    EXPECT_EQ(mqltest::readFile(t / "out"), "from the shell\n");
+    // The same on the terminal: the editor's case.
+    EXPECT_EQ(runProgram("./crlf", {}, Redirections{}).outcome, ProgramRun::ExecFailed);
 
-    // An output file that cannot be made: the program does not run.
+    // An output file that cannot be made: no process, the program does not run.
     fakeProgram(t.path, "touches", "touch ran");
-    run = runProgram("./touches", {}, to("no/such/dir/out"));
+    auto run = runProgram("./touches", {}, to("no/such/dir/out"));
     EXPECT_EQ(run.outcome, ProgramRun::StartFailed);
     EXPECT_FALSE(mqltest::exists(t / "ran"));
+}
+
+TEST(Process, EscapeStopsAProgramThatDoesNotFinish) {
+    installHeadless();
+    TempDir t;
+    fs::current_path(t.path);
+    // It ignores the polite request: the second signal ends it all the same.
+    fakeProgram(t.path, "stuck", "trap '' TERM; echo started >&2; while :; do sleep 1; done");
+    clearScreen();
+    // A key typed before the line appears stays for the next reader.
+    typeAhead({'x', keys::Escape});
+    scriptKey(keys::Escape);
+    auto run = runProgram("stuck", {}, to("out"));
+    EXPECT_EQ(run.outcome, ProgramRun::Stopped) << screenText();
+    EXPECT_EQ(run.firstErrorLine, "stuck was stopped before it finished");
+    EXPECT_EQ(screenRowText(1).substr(0, 7), "started");
+    EXPECT_EQ(screenRowText(2).substr(0, 46), "stuck is still running - press Esc to stop it ");
+    EXPECT_EQ(readKey(), 'x');
+    EXPECT_EQ(readKey(), keys::Escape);
+    EXPECT_EQ(readKey(), 0);
+}
+
+TEST(Process, BoundsOnAProgramWhoseAnswerIsOnlyRead) {
+    installHeadless();
+    TempDir t;
+    fs::current_path(t.path);
+    fakeProgram(t.path, "flood", "yes 20100");
+    fakeProgram(t.path, "slow", "sleep 30");
+    RunLimits limits{std::chrono::milliseconds(2500), 4096};
+    auto run = runProgram("flood", {}, to("answer"), limits);
+    EXPECT_EQ(fs::file_size(t / "answer"), 4096u);
+    EXPECT_NE(run.status, 0);
+    run = runProgram("slow", {}, to("answer"), limits);
+    EXPECT_EQ(run.outcome, ProgramRun::Stopped);
+}
+
+TEST(Process, LookupsAreRememberedOnlyWhileTheFileIsThere) {
+    installHeadless();
+    static constexpr const char* kPath[] = {"PATH"};
+    mqltest::SavedEnvironment path{kPath};
+    mqltest::TempDir t;
+    fs::create_directories(t / "a");
+    fs::create_directories(t / "b");
+    fs::current_path(t.path);
+    setenv("PATH", (t.path + "/a:" + t.path + "/b").c_str(), 1);
+    fakeProgram(t / "a", "Tool", "exit 0");
+    fakeProgram(t / "b", "tool", "exit 0");
+    EXPECT_EQ(findProgram("tool.exe").value_or(""), t.path + "/a/Tool");
+    fs::remove(t / "a/Tool");
+    EXPECT_EQ(findProgram("tool.exe").value_or(""), t.path + "/b/tool");
+
+    // A file the program made is found in another letter case, and forgotten when it goes.
+    ASSERT_TRUE(writeWholeFile("mqlproc.txt", "x"));
+    EXPECT_EQ(findPath("MQLPROC.TXT").value_or(""), "mqlproc.txt");
+    fs::remove(t / "mqlproc.txt");
+    mqltest::writeFile(t / "MqlProc.txt", "y");
+    EXPECT_EQ(findPath("MQLPROC.TXT").value_or(""), "MqlProc.txt");
 }
 
 TEST(Process, AProgramOnTheTerminalGetsTheRealTerminal) {

@@ -208,9 +208,16 @@ TEST_F(Shell, ProgramLinesRunWithoutAShell) {
     RunCommand(programCommand("fig.exe", {"-f", "fonts/my font", "$(x)"}, r, "fig >OUT.TXT ..."));
     EXPECT_EQ(mqltest::readFile(home / "OUT.TXT"), "-f|fonts/my font|$(x)|");
 
-    mqltest::writeFile(home / "broken", "\x7f not a program");
+    mqltest::writeFile(home / "broken", std::string("\x7f"
+                                                    "ELF\x01\0 not a program",
+                                                    20));
     chmod((home / "broken").c_str(), 0755);
-    EXPECT_THROW(RunCommand(programCommand("./broken", {}, r, "broken >OUT.TXT")),
+    EXPECT_EQ(RunCommand(programCommand("./broken", {}, r, "broken >OUT.TXT")).outcome,
+              platform::ProgramRun::ExecFailed);
+    // No process could be made: the error mode in force decides.
+    platform::Redirections nowhere;
+    nowhere.out = "no/such/dir/OUT.TXT";
+    EXPECT_THROW(RunCommand(programCommand("fig", {}, nowhere, "fig >no/such/dir/OUT.TXT")),
                  std::runtime_error);
     platform::clearScreen();
     auto run = RunCommand(programCommand("nofig", {}, r, "nofig >OUT.TXT"));

@@ -56,6 +56,47 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"OnlyStandardOutput", "echo 22222 >&2; echo 20100", "FIGlet version 2.1.0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Found but not startable, answering without end, or never finishing: the
+// version falls back and start-up goes on.
+TEST(FigletCheck, AFigletThatCannotAnswerGivesTheFallback) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* versionLine;
+    } cases[] = {
+        {"crlf", "#!/bin/sh\r\necho 20100\r\n", "FIGlet version 2.0. "},
+        {"elf",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0",
+                     8),
+         "FIGlet version 2.0. "},
+        {"noshebang", "echo 30001\n", "FIGlet version 3.0.1"},
+        {"flood", "#!/bin/sh\nyes 20100\n", "FIGlet version 2.1.0"},
+        {"stuck", "#!/bin/sh\nsleep 30\n", "FIGlet version 2.0. "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mqltest::Home home;
+        mqltest::writeFile(home / c.name, c.bytes);
+        chmod((home / c.name).c_str(), 0755);
+        mqltest::writeFile(home / "MARQLAB.INI", iniWithFiglet(home / c.name));
+        pf::installHeadless();
+        // Escape stops the one that does not finish, once it is told it can.
+        pf::scriptKey(27);
+        try {
+            runMarqueelab("");
+        } catch (const pf::ScriptExhausted&) {
+        }
+        EXPECT_NE(printed().find(std::string(c.versionLine) + "\n"), std::string::npos)
+            << printed();
+        EXPECT_FALSE(mqltest::exists(home.workspace() + "/mqlco.tmp"));
+        if (std::string(c.name) == "stuck") {
+            EXPECT_NE(printed().find("stuck is still running - press Esc to stop it\n"),
+                      std::string::npos);
+        }
+    }
+}
+
 TEST(FigletCheck, RealFigletByDefaultNameOnPath) {
     mqltest::Home home;
     EXPECT_NE(startUpTranscript().find("FIGlet version 2.2.5\n"), std::string::npos);

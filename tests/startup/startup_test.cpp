@@ -186,10 +186,10 @@ TEST(StartUp, DocumentationIsShortEnoughForTheViewer) {
 // one line naming it; the workspace stays for the next start.
 TEST(StartUp, UnguardedFailureStopsWithStatusOne) {
     mqltest::Home home;
-    std::string fig = home / "brokenfig";
-    mqltest::writeFile(fig, "not a program at all\n");
-    chmod(fig.c_str(), 0755);
+    // The version answer cannot be written: no FIGlet can be run.
+    std::string fig = mqltest::fakeProgram(home.path, "brokenfig", "echo 20100");
     mqltest::writeFile(home / "MARQLAB.INI", "figlet=" + fig + "\n");
+    fs::create_directories(home.workspace() + "/mqlco.tmp");
     auto& h = pf::installHeadless();
     ::testing::internal::CaptureStderr();
     int rc = runMarqueelab("");
