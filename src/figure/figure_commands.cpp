@@ -200,10 +200,12 @@ struct PreviewRun {
     std::size_t font = 0;
 };
 
+// On the row below the settings; FIGlet's own complaints go below it.
 void previewProgress(int font, int count) {
     const int row = platform::cursorRow(), col = platform::cursorCol();
-    platform::locate(6, 1);
-    platform::print("Font " + std::to_string(font) + " of " + std::to_string(count) + "   ");
+    platform::blankCells(5, 1, platform::kScreenCols);
+    platform::locate(5, 1);
+    platform::print("Font " + std::to_string(font) + " of " + std::to_string(count));
     platform::locate(row, col);
     platform::showScreen();
 }
@@ -261,23 +263,10 @@ void PreviewAllFonts(AppState& s) {
     using clock = std::chrono::steady_clock;
     auto lastProgress = clock::now();
     int started = 0, written = 0, failed = 0;
+    platform::locate(6, 1);
     previewProgress(1, count);
     try {
         while (written < count) {
-            int running = 0;
-            for (auto& p : pending)
-                running += p.run.done ? 0 : 1;
-            while (started < count && pending.size() < window && running < jobs) {
-                const auto font = static_cast<std::size_t>(started++);
-                platform::Redirections redirect;
-                redirect.in = s.workspaceDir + "MQLPROC.TXT";
-                redirect.out = scratch(font);
-                CommandLine line =
-                    FigletCommandLine(s, redirection, redirect, s.fonts.fontPath[font]);
-                pending.push_back(
-                    {platform::startProgram(line.program, line.args, redirect), font});
-                ++running;
-            }
             while (!pending.empty() && pending.front().run.done) {
                 PreviewRun& p = pending.front();
                 platform::teletype(p.run.errors);
@@ -295,6 +284,20 @@ void PreviewAllFonts(AppState& s) {
                     writeOrReport(prev, *block, true);
                 pending.pop_front();
                 ++written;
+            }
+            int running = 0;
+            for (auto& p : pending)
+                running += p.run.done ? 0 : 1;
+            while (started < count && pending.size() < window && running < jobs) {
+                const auto font = static_cast<std::size_t>(started++);
+                platform::Redirections redirect;
+                redirect.in = s.workspaceDir + "MQLPROC.TXT";
+                redirect.out = scratch(font);
+                CommandLine line =
+                    FigletCommandLine(s, redirection, redirect, s.fonts.fontPath[font]);
+                pending.push_back(
+                    {platform::startProgram(line.program, line.args, redirect), font});
+                ++running;
             }
             if (written == count) break;
             if (platform::takeEscapeAfter(mark)) {

@@ -325,6 +325,7 @@ void waitForRunsImpl(const std::vector<BackgroundRun*>& runs, std::chrono::milli
     }
     // Without a descriptor for its end, a child is looked at every few ms.
     if (unwatched) timeout = std::min(timeout, std::chrono::milliseconds(5));
+    if (fds.empty() && !unwatched) return; // nothing left to wait for
     const int inputFd = watchInput ? backend().inputDescriptor() : -1;
     if (inputFd >= 0) fds.push_back({inputFd, POLLIN, 0});
     using clock = std::chrono::steady_clock;

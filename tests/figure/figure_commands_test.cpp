@@ -470,4 +470,114 @@ TEST_F(PreviewTest, NoFigletEndsThePreviewByTheReport) {
     EXPECT_EQ(readFile(home / "PREV.TXT"), header() + "Font: mini\n");
 }
 
+// Side by side or one after another, PREV.TXT is the same file: every
+// installed font plus a broken one and one that is missing, in catalogue order.
+TEST_F(PreviewTest, SideBySideGivesTheSameBytesAsOneAfterAnother) {
+    static constexpr const char* kJobs[] = {"MARQLAB_JOBS"};
+    mqltest::SavedEnvironment saved{kJobs};
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator("/usr/share/figlet"))
+        if (e.path().extension() == ".flf") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (auto& n : names)
+        if (!exists(home / ("pfonts/" + n + ".flf")))
+            std::filesystem::copy_file("/usr/share/figlet/" + n + ".flf",
+                                       home / ("pfonts/" + n + ".flf"));
+    names.insert(names.begin() + 2, "broken");
+    names.insert(names.begin() + 5, "nosuchfont");
+    catalogue(names);
+    s.textLines = {"Hi", "there", "", ""};
+    s.justification = 2;
+
+    std::string expected = header();
+    for (auto& n : names) {
+        expected += "Font: " + n + "\n";
+        if (n != "broken" && n != "nosuchfont")
+            expected += figletOutput({"-c", "-w", "80", "-f", "pfonts/" + n}, "Hi\nthere\n");
+    }
+    for (const char* jobs : {"1", "3", "16"}) {
+        SCOPED_TRACE(jobs);
+        setenv("MARQLAB_JOBS", jobs, 1);
+        s.statusMessage.clear();
+        mql::PreviewAllFonts(s);
+        EXPECT_EQ(readFile(home / "PREV.TXT"), expected);
+        EXPECT_EQ(s.statusMessage, kPreviewSaved + "\r2 fonts could not be rendered");
+        EXPECT_EQ(row(5),
+                  "Font " + std::to_string(names.size()) + " of " + std::to_string(names.size()));
+        // FIGlet's complaints below it, in catalogue order.
+        EXPECT_EQ(row(6), "figlet: pfonts/broken: Not a FIGlet 2 font file");
+        EXPECT_EQ(row(7), "figlet: pfonts/nosuchfont: Unable to open font file");
+        for (auto& e : std::filesystem::directory_iterator(home.workspace()))
+            EXPECT_EQ(e.path().filename().string().rfind("mqlprev", 0), std::string::npos);
+    }
+}
+
+// Escape: nothing more starts, the font still running is ended, and PREV.TXT
+// keeps the fonts finished before it, in order, even one finished after it.
+TEST_F(PreviewTest, EscapeStopsItWithTheFontsDoneSoFar) {
+    static constexpr const char* kJobs[] = {"MARQLAB_JOBS"};
+    mqltest::SavedEnvironment saved{kJobs};
+    s.figletProgram = fake("slowfig", "case \"$*\" in *slow*) exec sleep 30;; esac\n"
+                                      "exec /usr/bin/figlet \"$@\"");
+    catalogue({"mini", "small", "slow", "standard"});
+    s.autoPrevView = true; // not opened after a stop
+    s.textLines = {"Hi", "", "", ""};
+    for (const char* jobs : {"1", "4"}) {
+        SCOPED_TRACE(jobs);
+        setenv("MARQLAB_JOBS", jobs, 1);
+        mql::platform::installHeadless();
+        mql::platform::typeAhead({'x'});
+        mql::platform::scriptKey(k::Escape);
+        mql::platform::scriptKey(k::Escape);
+        s.statusMessage.clear();
+        mql::PreviewAllFonts(s);
+        EXPECT_EQ(s.statusMessage, "Preview stopped: 2 of 4 fonts written to PREV.TXT");
+        EXPECT_EQ(readFile(home / "PREV.TXT"),
+                  header() + "Font: mini\n" +
+                      figletOutput({"-w", "80", "-f", "pfonts/mini"}, "Hi\n") + "Font: small\n" +
+                      figletOutput({"-w", "80", "-f", "pfonts/small"}, "Hi\n"));
+        EXPECT_EQ(mql::platform::headless().script.size(), 1u);
+        EXPECT_EQ(mql::platform::readKey(), 'x'); // typed before: still there
+        for (auto& e : std::filesystem::directory_iterator(home.workspace()))
+            EXPECT_EQ(e.path().filename().string().rfind("mqlprev", 0), std::string::npos);
+    }
+}
+
+// Files of the program's own that cannot be written: the FIGlet failure
+// message with a second line naming the file, and the program goes on.
+TEST_F(PreviewTest, WriteFailuresAreReported) {
+    const std::string base = "Could not process FIGure - an error occured\r";
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& home, const std::string& workspace);
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"PREV.TXT is a directory",
+         [](const std::string& h, const std::string&) {
+             std::filesystem::create_directory(h + "/PREV.TXT");
+         },
+         base + "Could not write PREV.TXT"},
+        {"the disk is full",
+         [](const std::string& h, const std::string&) {
+             std::filesystem::create_symlink("/dev/full", h + "/prev.txt");
+         },
+         base + "Could not write prev.txt"},
+        {"the workspace is gone",
+         [](const std::string&, const std::string& w) { std::filesystem::remove_all(w); },
+         base + "Could not write " + home.workspace() + "/mqlproc.txt"},
+    };
+    s.textLines = {"Hi", "", "", ""};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(home / "PREV.TXT");
+        std::filesystem::remove_all(home / "prev.txt");
+        std::filesystem::create_directories(home.workspace());
+        c.make(home.path, home.workspace());
+        s.statusMessage.clear();
+        mql::reportingWriteFailures(s, mql::PreviewAllFonts);
+        EXPECT_EQ(s.statusMessage, c.message);
+    }
+}
+
 } // namespace
