@@ -240,24 +240,26 @@ void PreviewAllFonts(AppState& s) {
                   {"                        Marqueelab v" + s.versionText + " By Brackenmoorly",
                    "                                  Preview File",
                    "                               ------------------", " "});
-    const std::string prev = platform::pathForWriting("PREV.TXT");
+    // Held open: one open for the whole file, not two per font.
+    const int prev = platform::openForAppending("PREV.TXT");
+    if (prev < 0) throw WriteFailed("Could not write PREV.TXT");
 
-    // Each font renders into a scratch file of its own; the blocks go into
+    // Each font's FIGure is kept apart until its turn; the blocks go into
     // PREV.TXT in catalogue order, so the file is the same whatever finishes first.
     const int count = s.fonts.fontCount;
     const int jobs = previewJobs();
-    const std::size_t window = static_cast<std::size_t>(jobs == 1 ? 1 : 2 * jobs);
-    auto scratch = [&](std::size_t font) {
-        return s.workspaceDir + "mqlprev" + std::to_string(font % window) + ".tmp";
-    };
+    const std::size_t window = static_cast<std::size_t>(4 * jobs);
     std::deque<PreviewRun> pending;
     auto abandon = [&] {
         for (auto& p : pending)
             platform::stopRun(p.run);
         pending.clear();
-        for (std::size_t i = 0; i < window && i < static_cast<std::size_t>(count); ++i)
-            platform::removeFile(scratch(i));
     };
+    auto append = [&](const std::string& bytes) {
+        if (!platform::appendTo(prev, bytes)) throw WriteFailed("Could not write PREV.TXT");
+    };
+    platform::Redirections redirect;
+    redirect.in = s.workspaceDir + "MQLPROC.TXT";
     const std::string redirection = " >>PREV.TXT <" + s.workspaceDir + "MQLPROC.TXT ";
     const std::size_t mark = platform::keyMark();
     using clock = std::chrono::steady_clock;
@@ -270,18 +272,18 @@ void PreviewAllFonts(AppState& s) {
             while (!pending.empty() && pending.front().run.done) {
                 PreviewRun& p = pending.front();
                 platform::teletype(p.run.errors);
-                writeOrReport(prev, "Font: " + s.fonts.displayName[p.font] + "\n", true);
                 const auto outcome = p.run.result.outcome;
                 // One broken font must not cost the others; no FIGlet at all ends it.
                 if (outcome != platform::ProgramRun::Exited) {
+                    append("Font: " + s.fonts.displayName[p.font] + "\n");
                     std::string errorLine = p.run.result.firstErrorLine;
                     abandon();
+                    platform::closeFile(prev);
                     FigletFailureHandler(s, errorLine);
                     return;
                 }
                 if (p.run.result.status != 0) ++failed;
-                if (auto block = platform::readWholeFile(scratch(p.font)); block && !block->empty())
-                    writeOrReport(prev, *block, true);
+                append("Font: " + s.fonts.displayName[p.font] + "\n" + p.run.output);
                 pending.pop_front();
                 ++written;
             }
@@ -290,9 +292,6 @@ void PreviewAllFonts(AppState& s) {
                 running += p.run.done ? 0 : 1;
             while (started < count && pending.size() < window && running < jobs) {
                 const auto font = static_cast<std::size_t>(started++);
-                platform::Redirections redirect;
-                redirect.in = s.workspaceDir + "MQLPROC.TXT";
-                redirect.out = scratch(font);
                 CommandLine line =
                     FigletCommandLine(s, redirection, redirect, s.fonts.fontPath[font]);
                 pending.push_back(
@@ -302,6 +301,7 @@ void PreviewAllFonts(AppState& s) {
             if (written == count) break;
             if (platform::takeEscapeAfter(mark)) {
                 abandon();
+                platform::closeFile(prev);
                 s.statusMessage = "Preview stopped: " + std::to_string(written) + " of " +
                                   std::to_string(count) + " fonts written to PREV.TXT";
                 return;
@@ -317,9 +317,10 @@ void PreviewAllFonts(AppState& s) {
         }
     } catch (...) {
         abandon();
+        platform::closeFile(prev);
         throw;
     }
-    abandon();
+    if (!platform::closeFile(prev)) throw WriteFailed("Could not write PREV.TXT");
     previewProgress(count, count);
     if (s.autoPrevView) viewFile(s, "PREV.TXT");
 

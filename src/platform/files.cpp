@@ -82,21 +82,27 @@ std::string madeKey(const std::string& path) {
     return key;
 }
 
-bool writeFileFlags(std::string_view path, std::string_view bytes, int flags) {
-    std::string p = pathForWriting(path);
-    int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
-    if (fd < 0) return false;
-    rememberName(path, p);
-    bool ok = true;
+bool writeAll(int fd, std::string_view bytes) {
     for (size_t done = 0; done < bytes.size();) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
+        if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
+    return true;
+}
+
+int openFileFlags(std::string_view path, int flags) {
+    std::string p = pathForWriting(path);
+    int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
+    if (fd >= 0) rememberName(path, p);
+    return fd;
+}
+
+bool writeFileFlags(std::string_view path, std::string_view bytes, int flags) {
+    int fd = openFileFlags(path, flags);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes);
     if (close(fd) != 0) ok = false;
     return ok;
 }
@@ -255,6 +261,18 @@ bool writeWholeFile(std::string_view path, std::string_view bytes) {
 
 bool appendToFile(std::string_view path, std::string_view bytes) {
     return writeFileFlags(path, bytes, O_APPEND);
+}
+
+int openForAppending(std::string_view path) {
+    return openFileFlags(path, O_APPEND);
+}
+
+bool appendTo(int handle, std::string_view bytes) {
+    return handle >= 0 && writeAll(handle, bytes);
+}
+
+bool closeFile(int handle) {
+    return handle >= 0 && close(handle) == 0;
 }
 
 bool removeFile(std::string_view path) {

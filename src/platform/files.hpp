@@ -46,6 +46,11 @@ std::optional<std::string> readWholeFile(std::string_view path);
 bool writeWholeFile(std::string_view path, std::string_view bytes);
 // Adds to the end of a file, creating it; false on failure.
 bool appendToFile(std::string_view path, std::string_view bytes);
+// A file kept open while a command adds to it piece by piece (the preview):
+// the handle, or -1 when it cannot be opened.
+int openForAppending(std::string_view path);
+bool appendTo(int handle, std::string_view bytes); // false on a failed write
+bool closeFile(int handle);                        // false when the last writes failed
 // Deletes one file (a link itself, never its target); false when none was there.
 bool removeFile(std::string_view path);
 // Removes a directory and everything in it without following any symbolic

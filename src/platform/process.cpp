@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -178,22 +179,27 @@ struct Argv {
     }
 };
 
+// Our end of a pipe: read-only, so nothing else to keep.
 void setNonBlocking(int fd) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFL, O_RDONLY | O_NONBLOCK);
 }
 
-// Reads what standard error holds now; false at its end.
-bool drainErrors(BackgroundRun& run) {
-    char buf[4096];
+// Reads what the pipe holds now into `into`; false at its end.
+bool drainPipe(int fd, std::string& into) {
+    char buf[16384];
     for (;;) {
-        ssize_t n = read(run.errFd, buf, sizeof buf);
+        ssize_t n = read(fd, buf, sizeof buf);
         if (n > 0) {
-            run.errors.append(buf, static_cast<size_t>(n));
+            into.append(buf, static_cast<size_t>(n));
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         return n < 0 && errno == EAGAIN;
     }
+}
+
+bool drainErrors(BackgroundRun& run) {
+    return drainPipe(run.errFd, run.errors);
 }
 
 // The run has been reaped: what became of it.
@@ -203,11 +209,16 @@ void finishRun(BackgroundRun& run, int w) {
         drainErrors(run);
         closeIf(run.errFd);
     }
+    if (run.outFd >= 0) {
+        drainPipe(run.outFd, run.output);
+        closeIf(run.outFd);
+    }
     run.result.status = statusOf(w);
     run.result.firstErrorLine = firstLineOf(run.errors);
     int execErrno = 0;
-    ssize_t got;
-    while ((got = read(run.reportFd, &execErrno, sizeof execErrno)) < 0 && errno == EINTR) {
+    ssize_t got = 0;
+    while (run.reportFd >= 0 && (got = read(run.reportFd, &execErrno, sizeof execErrno)) < 0 &&
+           errno == EINTR) {
     }
     closeIf(run.reportFd);
     if (got == static_cast<ssize_t>(sizeof execErrno)) {
@@ -243,6 +254,7 @@ Opened openRedirections(const Redirections& redirect, int extraOutFlags) {
     } else {
         o.in = openNull(O_RDONLY);
     }
+    if (redirect.out.empty()) return o; // kept in memory by the caller
     std::string target = outputPath(redirect.out);
     o.out = open(target.c_str(), openFlagsForOutput(redirect.append) | extraOutFlags, 0666);
     if (o.out < 0)
@@ -250,6 +262,34 @@ Opened openRedirections(const Redirections& redirect, int extraOutFlags) {
     else
         rememberName(redirect.out, target);
     return o;
+}
+
+// The child of an off-screen run without bounds to set: standard streams in
+// place, every other descriptor closed, signals as a fresh program has them.
+// A script without "#!" is handed to /bin/sh. Answers 0 or the error.
+int spawnChild(const ChildSetup& c, pid_t& pid) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, c.in, 0);
+    posix_spawn_file_actions_adddup2(&actions, c.out, 1);
+    posix_spawn_file_actions_adddup2(&actions, c.err, 2);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigdelset(&all, SIGKILL);
+    sigdelset(&all, SIGSTOP);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    int e = posix_spawn(&pid, c.path, &actions, &attr, c.argv, environ);
+    if (e == ENOEXEC && runsWithShell(c.path))
+        e = posix_spawn(&pid, "/bin/sh", &actions, &attr, c.shellArgv, environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    return e;
 }
 
 // Forks the child of an off-screen run. The run is done at once when that
@@ -260,44 +300,71 @@ BackgroundRun startOffScreen(const std::string& program, const std::vector<std::
     BackgroundRun run;
     run.program = program;
     Opened o = openRedirections(redirect, extraOutFlags);
-    int errPipe[2] = {-1, -1}, report[2] = {-1, -1};
+    int errPipe[2] = {-1, -1}, report[2] = {-1, -1}, outPipe[2] = {-1, -1};
     auto fail = [&](const std::string& what) {
         run.result.outcome = ProgramRun::StartFailed;
         run.result.firstErrorLine = what + ": " + std::strerror(errno);
         run.done = true;
         closeIf(o.in);
         closeIf(o.out);
-        for (int* fd : {&errPipe[0], &errPipe[1], &report[0], &report[1]})
+        for (int* fd : {&errPipe[0], &errPipe[1], &report[0], &report[1], &outPipe[0]})
             closeIf(*fd);
         return run;
     };
     if (!o.failed.empty()) return fail(o.failed);
     if (pipe2(errPipe, O_CLOEXEC) != 0) return fail("pipe");
-    if (pipe2(report, O_CLOEXEC) != 0) return fail("pipe");
+    if (redirect.out.empty()) {
+        if (pipe2(outPipe, O_CLOEXEC) != 0) return fail("pipe");
+        o.out = outPipe[1];
+    }
     Argv a(program, args);
     ChildSetup c;
     c.path = program.c_str();
     c.argv = a.argv.data();
-    c.shellArgv = runsWithShell(program) ? a.shellArgv.data() : nullptr;
+    c.shellArgv = a.shellArgv.data();
     c.in = o.in;
     c.out = o.out;
     c.err = errPipe[1];
-    c.report = report[1];
     c.outputBytes = limits.outputBytes;
-    pid_t pid = fork();
-    if (pid == 0) execChild(c);
-    if (pid < 0) return fail("fork");
+    pid_t pid = -1;
+    if (limits.outputBytes == 0) {
+        // The system's spawn shares memory until the exec: far cheaper than a
+        // fork when the preview starts a thousand of them. Exec errors come
+        // back from the call itself.
+        if (int e = spawnChild(c, pid)) {
+            errno = e;
+            if (e == EAGAIN || e == ENOMEM) return fail("fork");
+            closeIf(o.in);
+            closeIf(o.out);
+            closeIf(errPipe[0]);
+            closeIf(errPipe[1]);
+            closeIf(outPipe[0]);
+            run.result.outcome = ProgramRun::ExecFailed;
+            run.result.firstErrorLine = "Cannot start " + program + ": " + std::strerror(e);
+            run.done = true;
+            return run;
+        }
+    } else {
+        if (!runsWithShell(program)) c.shellArgv = nullptr;
+        if (pipe2(report, O_CLOEXEC) != 0) return fail("pipe");
+        c.report = report[1];
+        pid = fork();
+        if (pid == 0) execChild(c);
+        if (pid < 0) return fail("fork");
+    }
     closeIf(o.in);
     closeIf(o.out);
     closeIf(errPipe[1]);
     closeIf(report[1]);
     run.pid = pid;
     run.errFd = errPipe[0];
+    run.outFd = outPipe[0];
     run.reportFd = report[0];
     // Readable when the child ends, whoever else holds its standard error.
+    // (made close-on-exec by the system)
     run.pidFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    if (run.pidFd >= 0) fcntl(run.pidFd, F_SETFD, FD_CLOEXEC);
     setNonBlocking(run.errFd);
+    if (run.outFd >= 0) setNonBlocking(run.outFd);
     return run;
 }
 
@@ -312,10 +379,11 @@ void waitForRunsImpl(const std::vector<BackgroundRun*>& runs, std::chrono::milli
     bool unwatched = false;
     for (auto* r : runs) {
         if (r->done) continue;
-        if (r->errFd >= 0) {
-            fds.push_back({r->errFd, POLLIN, 0});
-            polled.push_back(r);
-        }
+        for (int fd : {r->errFd, r->outFd})
+            if (fd >= 0) {
+                fds.push_back({fd, POLLIN, 0});
+                polled.push_back(r);
+            }
         if (r->pidFd >= 0) {
             fds.push_back({r->pidFd, POLLIN, 0});
             polled.push_back(r);
@@ -335,9 +403,14 @@ void waitForRunsImpl(const std::vector<BackgroundRun*>& runs, std::chrono::milli
         if (!fds[i].revents) continue;
         BackgroundRun& r = *polled[i];
         if (fds[i].fd == r.errFd && !drainErrors(r)) closeIf(r.errFd);
+        if (fds[i].fd == r.outFd && !drainPipe(r.outFd, r.output)) closeIf(r.outFd);
     }
+    // A run is looked at when its end was signalled, or always where that
+    // cannot be (a child whose standard error a grandchild still holds).
+    for (size_t i = 0; n > 0 && i < polled.size(); ++i)
+        if (fds[i].revents && fds[i].fd == polled[i]->pidFd) reapIfDone(*polled[i], false);
     for (auto* r : runs)
-        reapIfDone(*r, false);
+        if (r->pidFd < 0) reapIfDone(*r, false);
     if (!watchInput) return;
     auto now = clock::now();
     bool inputReady = inputFd >= 0 && n > 0 && (fds.back().revents & (POLLIN | POLLHUP));
@@ -534,16 +607,19 @@ BackgroundRun startProgram(std::string_view word, const std::vector<std::string>
     auto program = findProgram(word);
     if (!program) {
         BackgroundRun run;
-        int fd = open(outputPath(redirect.out).c_str(),
-                      openFlagsForOutput(redirect.append) | O_NOFOLLOW, 0666);
-        closeIf(fd);
+        if (!redirect.out.empty()) {
+            int fd = open(outputPath(redirect.out).c_str(),
+                          openFlagsForOutput(redirect.append) | O_NOFOLLOW, 0666);
+            closeIf(fd);
+        }
         run.errors = "Bad command or file name\r\n";
         run.done = true;
         run.result.outcome = ProgramRun::NotFound;
         run.result.firstErrorLine = "Cannot start " + std::string(word) + ": not found";
         return run;
     }
-    // The preview's scratch files: never written through a planted link.
+    // An output file of a run in the background is a scratch file: never
+    // written through a planted link.
     return startOffScreen(*program, args, redirect, {}, O_NOFOLLOW);
 }
 

@@ -57,20 +57,20 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
 
 // One program started off-screen without waiting for it. Its standard error
 // is kept in `errors`, not shown: the caller shows it when it takes the run.
+// Without an output file its standard output is kept in `output`.
 struct BackgroundRun {
     std::string program; // the path started
     int pid = -1;
-    int errFd = -1;
-    int reportFd = -1;
-    int pidFd = -1;
+    int errFd = -1, outFd = -1, reportFd = -1, pidFd = -1;
     std::string errors;
+    std::string output;
     bool done = false;
     ProgramRun result;
 };
 
-// Starts the program with its output redirected. One that is not found or
-// cannot be started is done at once ("Bad command or file name" in errors
-// when not found).
+// Starts the program, its output into redirect.out or, when that is empty,
+// into memory. One that is not found or cannot be started is done at once
+// ("Bad command or file name" in errors when not found).
 BackgroundRun startProgram(std::string_view word, const std::vector<std::string>& args,
                            const Redirections& redirect);
 // Waits at most `timeout` for one of the runs to end or for input, which goes

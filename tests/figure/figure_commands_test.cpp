@@ -507,8 +507,6 @@ TEST_F(PreviewTest, SideBySideGivesTheSameBytesAsOneAfterAnother) {
         // FIGlet's complaints below it, in catalogue order.
         EXPECT_EQ(row(6), "figlet: pfonts/broken: Not a FIGlet 2 font file");
         EXPECT_EQ(row(7), "figlet: pfonts/nosuchfont: Unable to open font file");
-        for (auto& e : std::filesystem::directory_iterator(home.workspace()))
-            EXPECT_EQ(e.path().filename().string().rfind("mqlprev", 0), std::string::npos);
     }
 }
 
@@ -538,8 +536,6 @@ TEST_F(PreviewTest, EscapeStopsItWithTheFontsDoneSoFar) {
                       figletOutput({"-w", "80", "-f", "pfonts/small"}, "Hi\n"));
         EXPECT_EQ(mql::platform::headless().script.size(), 1u);
         EXPECT_EQ(mql::platform::readKey(), 'x'); // typed before: still there
-        for (auto& e : std::filesystem::directory_iterator(home.workspace()))
-            EXPECT_EQ(e.path().filename().string().rfind("mqlprev", 0), std::string::npos);
     }
 }
 

@@ -1,0 +1,276 @@
+#!/usr/bin/env bash
+# Benchmark, not a test: how fast Marqueelab does its work, as ratios against
+# FIGlet run directly, measured side by side in the same run. It drives the
+# real binary (build/run/marqlab) on a tmux pseudo-terminal, in font
+# directories it makes from the installed fonts.
+#
+#   scripts/bench.sh            # RUNS=5 by default
+#   RUNS=9 scripts/bench.sh     # more runs per figure
+#
+# Each line gives min / median / max over the runs; a ratio is taken run by
+# run (Marqueelab's time over the reference's in the same round).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+binary="$here/build/run/marqlab"
+fonts_src=${FIGLET_FONTS:-/usr/share/figlet}
+runs=${RUNS:-5}
+cores=$(nproc)
+[ -x "$binary" ] || { echo "build first: scripts/build.sh" >&2; exit 1; }
+command -v tmux >/dev/null || { echo "tmux is missing: scripts/setup.sh" >&2; exit 1; }
+command -v figlet >/dev/null || { echo "figlet is missing: scripts/setup.sh" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/mqlbench-XXXXXX")
+socket="mqlbench-$$"
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+now_us() { echo "${EPOCHREALTIME/./}"; }
+
+# --- Font directories: copies of the installed fonts under distinct names ---
+
+installed=()
+for f in "$fonts_src"/*.flf; do installed+=("$f"); done
+make_fonts() { # dir count
+  local dir=$1 count=$2 i
+  mkdir -p "$dir"
+  if [ "$count" -le "${#installed[@]}" ]; then
+    for ((i = 0; i < count; i++)); do cp "${installed[i]}" "$dir/"; done
+    return
+  fi
+  for ((i = 0; i < count; i++)); do
+    cp "${installed[i % ${#installed[@]}]}" "$dir/$(printf 'f%05d' "$i").flf"
+  done
+}
+for n in 18 200 500 1000 5000; do make_fonts "$work/fonts$n" "$n"; done
+
+# A home per font count: the program, its documentation and settings.
+make_home() { # dir fontsdir
+  local home=$1
+  mkdir -p "$home/tmp"
+  cp "$binary" "$here/MARQLAB.TXT" "$home/"
+  ln -s "$2" "$home/fonts"
+  printf 'fonts=fonts\nfiglet=figlet\ntexteditor=edit\nscrollview=yes\nautoprevview=no\nautofileview=no\n' \
+    >"$home/MARQLAB.INI"
+}
+
+# --- Driving the binary in tmux ---
+
+# The pane runs the program through this wrapper, which times it from start
+# to end and leaves its process id for the idle and memory figures.
+# Keys are typed ahead only once the terminal is raw: a terminal still in
+# line mode would take them as a line of its own.
+cat >"$work/timed.sh" <<'EOF'
+#!/usr/bin/env bash
+cd "$1"
+stty raw -echo
+echo $$ >"$1/pid"
+t0=${EPOCHREALTIME/./}
+TEMP="$1/tmp" ./marqlab
+t1=${EPOCHREALTIME/./}
+echo $((t1 - t0)) >"$1/elapsed"
+EOF
+chmod +x "$work/timed.sh"
+
+tmx() { tmux -L "$socket" -f /dev/null "$@"; }
+tmx start-server \; set-option -g exit-empty off \; set-option -g escape-time 0 \
+  \; set-option -g default-terminal tmux-256color
+
+start_pane() { # home
+  rm -f "$1/elapsed" "$1/pid"
+  tmx new-session -d -s b -x 80 -y 25 "$work/timed.sh $1"
+  local i
+  for ((i = 0; i < 2000; i++)); do [ -s "$1/pid" ] && return; sleep 0.002; done
+  echo "bench: the pane did not start" >&2
+  exit 1
+}
+keys() { tmx send-keys -t b "$@"; }
+screen_has() { tmx capture-pane -p -t b 2>/dev/null | grep -qF -- "$1"; }
+wait_screen() { # text
+  local i
+  for ((i = 0; i < 6000; i++)); do screen_has "$1" && return 0; sleep 0.005; done
+  echo "bench: timed out waiting for: $1" >&2
+  tmx capture-pane -p -t b >&2 || true
+  exit 1
+}
+wait_end() { # home: the time the run took, in µs
+  local i
+  for ((i = 0; i < 12000; i++)); do
+    if [ -s "$1/elapsed" ]; then
+      cat "$1/elapsed"
+      tmx kill-session -t b 2>/dev/null || true
+      return
+    fi
+    sleep 0.005
+  done
+  echo "bench: the program did not end" >&2
+  exit 1
+}
+child_pid() { pgrep -P "$(cat "$1/pid")" marqlab; }
+
+# Keys typed ahead all at once: each Alt+G's pause ends on the next key.
+# Quitting is Escape twice: a lone Escape is only known as one after the
+# key decoder's delay, which would be measured too.
+quit=(Escape Escape)
+run_keys() { # home key...
+  local home=$1
+  shift
+  start_pane "$home"
+  keys "$@"
+  wait_end "$home"
+}
+
+# --- Statistics ---
+
+stats() { # values... -> "min / median / max" (µs in, ms out)
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 }
+    END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+          printf "%.2f / %.2f / %.2f ms", v[1] / 1000, m / 1000, v[NR] / 1000 }'
+}
+ratios() { # "a b" pairs -> min / median / max of a/b
+  printf '%s\n' "$@" | awk '{ print $1 / $2 }' | sort -g | awk '{ v[NR] = $1 }
+    END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+          printf "%.2f / %.2f / %.2f", v[1], m, v[NR] }'
+}
+report() { # title name-of-our-times name-of-the-reference-times
+  local -n mine_=$2 theirs_=$3
+  local pairs=() i
+  for i in "${!mine_[@]}"; do pairs+=("${mine_[i]} ${theirs_[i]}"); done
+  printf "%-34s %-28s %-28s %s\n" "$1" "$(stats "${mine_[@]}")" "$(stats "${theirs_[@]}")" \
+    "$(ratios "${pairs[@]}")"
+}
+
+printf 'Marqueelab benchmark: %d runs, %d cores, %s\n\n' "$runs" "$cores" "$(figlet -v | head -1)"
+printf '%-34s %-28s %-28s %s\n' "work" "marqueelab min/med/max" "reference min/med/max" \
+  "ratio min/med/max"
+
+# --- Alt+G, less its pause, against figlet started directly ---
+
+home="$work/home18"
+make_home "$home" "$work/fonts18"
+printf 'Hello\n' >"$work/hello.txt"
+n_g=40
+altg=()
+for ((i = 0; i < n_g; i++)); do altg+=(M-g); done
+ours=()
+ref=()
+for ((r = 0; r < runs; r++)); do
+  base=$(run_keys "$home" M-t Hello Enter "${quit[@]}")
+  with=$(run_keys "$home" M-t Hello Enter "${altg[@]}" "${quit[@]}")
+  ours+=($(((with - base) / n_g)))
+  t0=$(now_us)
+  for ((i = 0; i < n_g; i++)); do figlet -w 80 -f "$home/fonts/standard" <"$work/hello.txt" >"$work/fig.out"; done
+  t1=$(now_us)
+  ref+=($(((t1 - t0) / n_g)))
+done
+report "Alt+G less its pause" ours ref
+
+# --- Preview against a shell loop and against xargs -P, with a byte check ---
+
+header() {
+  printf '                        Marqueelab v1.15 By Brackenmoorly\n'
+  printf '                                  Preview File\n'
+  printf '                               ------------------\n'
+  printf ' \n'
+}
+cat >"$work/batch.sh" <<'EOF'
+#!/bin/sh
+# figlet for each font named, each into its own file
+dir=$1 in=$2 out=$3
+shift 3
+for f; do figlet -w 80 -f "$dir/$f" <"$in" >"$out/$f"; done
+EOF
+chmod +x "$work/batch.sh"
+
+for n in 200 1000; do
+  home="$work/home$n"
+  make_home "$home" "$work/fonts$n"
+  names=()
+  for f in "$home"/fonts/*.flf; do b=${f##*/}; names+=("${b%.flf}"); done
+  ours=()
+  loop=()
+  split=()
+  for ((r = 0; r < runs; r++)); do
+    start_pane "$home"
+    keys M-t Hello Enter M-q
+    wait_screen "Preview file saved as PREV.TXT"
+    # From the process file it writes first to the last block appended.
+    t_start=$(stat -c %.6Y "$home/tmp/mqltemp/mqlproc.txt")
+    t_end=$(stat -c %.6Y "$home/PREV.TXT")
+    keys Escape
+    wait_end "$home" >/dev/null
+    ours+=("$(awk -v a="$t_start" -v b="$t_end" 'BEGIN { printf "%d", (b - a) * 1e6 }')")
+
+    t0=$(now_us)
+    {
+      header
+      for f in "${names[@]}"; do
+        echo "Font: $f"
+        figlet -w 80 -f "$home/fonts/$f" <"$work/hello.txt"
+      done
+    } >"$work/loop.txt"
+    t1=$(now_us)
+    loop+=($((t1 - t0)))
+
+    rm -rf "$work/split"
+    mkdir "$work/split"
+    t0=$(now_us)
+    printf '%s\n' "${names[@]}" |
+      xargs -P "$cores" -n $(((n + 4 * cores - 1) / (4 * cores))) \
+        "$work/batch.sh" "$home/fonts" "$work/hello.txt" "$work/split"
+    t1=$(now_us)
+    split+=($((t1 - t0)))
+
+    if ! cmp -s "$home/PREV.TXT" "$work/loop.txt"; then
+      echo "bench: PREV.TXT of $n fonts differs from the shell loop's file" >&2
+      exit 1
+    fi
+  done
+  report "Alt+Q preview, $n fonts (loop)" ours loop
+  report "Alt+Q preview, $n fonts (xargs -P)" ours split
+done
+echo "  PREV.TXT byte for byte the shell loop's file: yes"
+
+# --- Start-up to the main screen, against figlet -I1 and a listing ---
+
+for n in 18 500 5000; do
+  home="$work/start$n"
+  make_home "$home" "$work/fonts$n"
+  ours=()
+  ref=()
+  for ((r = 0; r < runs; r++)); do
+    base=$(run_keys "$home" "${quit[@]}")
+    ours+=("$base")
+    t0=$(now_us)
+    figlet -I1 >/dev/null
+    ls "$home/fonts/" >/dev/null
+    t1=$(now_us)
+    ref+=($((t1 - t0)))
+  done
+  report "start-up and quit, $n fonts" ours ref
+done
+
+# --- Idle CPU and peak memory ---
+
+home="$work/home1000"
+rm -f "$home/PREV.TXT"
+start_pane "$home"
+wait_screen "Welcome to Marqueelab!"
+pid=$(child_pid "$home")
+ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+c0=$(ticks)
+sleep 10
+c1=$(ticks)
+hz=$(getconf CLK_TCK)
+rss_main=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
+keys M-t Hello Enter M-q
+wait_screen "Preview file saved as PREV.TXT"
+rss_prev=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
+keys Escape
+wait_end "$home" >/dev/null
+echo
+awk -v c="$((c1 - c0))" -v hz="$hz" 'BEGIN { printf "idle CPU over 10 s on the main screen: %.2f s\n", c / hz }'
+echo "peak RSS on the main screen: $rss_main KiB; after a 1000-font preview: $rss_prev KiB"
