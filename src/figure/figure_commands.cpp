@@ -259,7 +259,8 @@ void PreviewAllFonts(AppState& s) {
         if (!platform::appendTo(prev, bytes)) throw WriteFailed("Could not write PREV.TXT");
     };
     platform::Redirections redirect;
-    redirect.in = s.workspaceDir + "MQLPROC.TXT";
+    // Looked up once for the thousand runs.
+    redirect.in = platform::pathForReading(s.workspaceDir + "MQLPROC.TXT");
     const std::string redirection = " >>PREV.TXT <" + s.workspaceDir + "MQLPROC.TXT ";
     const std::size_t mark = platform::keyMark();
     using clock = std::chrono::steady_clock;

@@ -123,6 +123,19 @@ std::optional<std::string> findPath(std::string_view path) {
         if (existsNoFollow(made->second)) return made->second;
         madeNames().erase(made);
     }
+    // Usually the directories are spelt as on disk: then only the last name
+    // needs a listing, the same answer as the walk below gives.
+    if (size_t slash = p.rfind('/'); slash != std::string::npos && slash > 0 &&
+                                     slash + 1 < p.size() && existsNoFollow(p.substr(0, slash))) {
+        const std::string last = p.substr(slash + 1);
+        if (last == "." || last == "..") return std::nullopt;
+        auto names = directoryEntries(p.substr(0, slash));
+        std::sort(names.begin(), names.end());
+        auto hit = std::find_if(names.begin(), names.end(),
+                                [&](const std::string& n) { return sameIgnoringCase(n, last); });
+        if (hit == names.end()) return std::nullopt;
+        return p.substr(0, slash + 1) + *hit;
+    }
     std::string found = p[0] == '/' ? "/" : "";
     for (const auto& part : splitComponents(p)) {
         std::string exact = found + part;
@@ -196,11 +209,21 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
 std::vector<std::string> listFiles(std::string_view dir, std::string_view pattern, bool sorted) {
     std::string d = dir.empty() ? std::string(".") : pathForReading(dir);
     std::vector<std::string> out;
-    for (auto& n : directoryEntries(d)) {
-        if (!wildcardMatch(pattern, n)) continue;
-        struct stat st {};
-        if (stat((d + "/" + n).c_str(), &st) == 0 && S_ISREG(st.st_mode)) out.push_back(n);
+    DIR* listing = opendir(d.c_str());
+    if (!listing) return out;
+    while (dirent* e = readdir(listing)) {
+        std::string n = e->d_name;
+        if (n == "." || n == ".." || !wildcardMatch(pattern, n)) continue;
+        // The listing's own type answers for most entries; a link or an
+        // unknown type is looked at (a link to a file counts as the file).
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            regular = stat((d + "/" + n).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular) out.push_back(std::move(n));
     }
+    closedir(listing);
     if (sorted) std::sort(out.begin(), out.end(), nameLess);
     return out;
 }
