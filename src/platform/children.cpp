@@ -18,9 +18,6 @@ constexpr int kSlots = 32;
 std::atomic<pid_t> g_children[kSlots];
 static_assert(std::atomic<pid_t>::is_always_lock_free, "read from signal handlers");
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                  SIGBUS, SIGFPE,  SIGILL, SIGABRT, SIGTSTP};
-
 // True once the child is gone (reaped here, or by someone else already).
 bool reaped(pid_t pid) {
     int w = 0;
@@ -31,11 +28,9 @@ bool reaped(pid_t pid) {
 } // namespace
 
 pid_t forkTracked() {
-    sigset_t ending, old;
-    sigemptyset(&ending);
-    for (int sig : kEndingSignals)
-        sigaddset(&ending, sig);
-    sigprocmask(SIG_BLOCK, &ending, &old);
+    sigset_t all, old;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old);
     pid_t pid = fork();
     if (pid > 0) {
         for (auto& slot : g_children) {

@@ -6,9 +6,9 @@
 
 namespace mql::platform {
 
-// fork() with the ending signals held back until the child is on the list,
-// so a signal in between cannot miss it. The child starts with them held
-// too; the code it runs before exec sets its own mask.
+// fork() with signals held back until the child is on the list, so an
+// ending in between cannot miss it. The child starts with them all held;
+// the code it runs before exec sets its own mask.
 pid_t forkTracked();
 // After the child has been waited for.
 void untrackChild(pid_t pid);

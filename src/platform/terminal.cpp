@@ -54,6 +54,8 @@ struct Restore {
 };
 
 Restore g_restore;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                  SIGBUS, SIGFPE,  SIGILL, SIGABRT};
 std::terminate_handler g_previousTerminate = nullptr;
 
 void writeAll(const char* p, size_t n) {
@@ -99,10 +101,10 @@ void wake(char why) {
 void setHandler(int sig, void (*handler)(int), int flags) {
     struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
-    // One ending at a time: a second signal waits and dies with the first.
-    for (int other :
-         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTSTP})
+    // One at a time: a signal that comes during an ending dies with it.
+    for (int other : kEndingSignals)
         sigaddset(&sa.sa_mask, other);
+    sigaddset(&sa.sa_mask, SIGTSTP);
     sa.sa_handler = handler;
     sa.sa_flags = flags;
     sigaction(sig, &sa, nullptr);
@@ -143,7 +145,7 @@ extern "C" void onStop(int) {
     sigaddset(&set, SIGTSTP);
     sigprocmask(SIG_BLOCK, &set, nullptr);
     setHandler(SIGTSTP, onStop, SA_RESTART);
-    if (ours && g_restore.armed && g_restore.ownModes) {
+    if (ours) {
         tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.raw);
         writeAll(g_restore.resume, g_restore.resumeLen);
         // The screen itself is redrawn by the program (SIGCONT).
@@ -193,7 +195,7 @@ void installHandlers() {
         ss.ss_size = sizeof altStack;
         sigaltstack(&ss, nullptr);
     }
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    for (int sig : kEndingSignals)
         setHandler(sig, onEndingSignal, SA_RESETHAND | SA_ONSTACK);
     // Installed before curses starts, so curses keeps its hands off them.
     setHandler(SIGTSTP, onStop, SA_RESTART);
@@ -497,6 +499,7 @@ void TerminalBackend::leaveForProgram() {
 void TerminalBackend::returnFromProgram() {
     if (finished || !inProgram) return;
     inProgram = false;
+    takeWakes(); // a resize or a stop meanwhile: the repaint below covers both
     cursesBackOn();
     decoder = InputDecoder{};
     present(screen());
