@@ -16,8 +16,10 @@ bool takesValue(char option) {
     return std::string_view("ImwdfC").find(option) != std::string_view::npos;
 }
 
+// A control file or the German mapping (-C, -D, -E), another font or font
+// directory (-f, -d), or information in place of a FIGure (-I).
 bool changesGlyphs(char option) {
-    return std::string_view("CDEfd").find(option) != std::string_view::npos;
+    return std::string_view("CDEfdI").find(option) != std::string_view::npos;
 }
 
 // The font FIGlet opens: the catalogue's path with the suffix FIGlet adds.
@@ -46,8 +48,9 @@ bool parametersChangeGlyphs(const std::string& customParameters) {
     const auto words = platform::splitWords(customParameters);
     for (size_t w = 0; w < words.size(); ++w) {
         const std::string& word = words[w];
-        if (word == "--") break;
-        if (word.size() < 2 || word[0] != '-') continue;
+        // FIGlet renders words that are not options in place of its input.
+        if (word == "--") return w + 1 < words.size();
+        if (word.size() < 2 || word[0] != '-') return true;
         for (size_t i = 1; i < word.size(); ++i) {
             if (changesGlyphs(word[i])) return true;
             if (takesValue(word[i])) {

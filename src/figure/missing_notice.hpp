@@ -9,9 +9,9 @@
 
 namespace mql {
 
-// True when the custom parameters make FIGlet read the text or the font
-// other than the check does: a control file or German mapping (-C, -D, -E),
-// another font or font directory (-f, -d).
+// True when the custom parameters make FIGlet draw something other than
+// the text with the font the check reads: another character mapping or
+// font, or words of their own to render.
 bool parametersChangeGlyphs(const std::string& customParameters);
 
 // Adds "Not in this font: " and the characters, cut to the status row, to a

@@ -36,11 +36,10 @@ struct MissingNoticeTest : ::testing::Test {
 
 // The claim the notice makes, as FIGlet shows it: banner prints "piñata" as "piata".
 TEST_F(MissingNoticeTest, BannerReallyDropsTheEnye) {
-    EXPECT_EQ(figletOutput({"-f", "fonts/banner"}, "pi\xF1"
-                                                   "ata\n"),
+    const std::string pinata = std::string("pi\xF1") + "ata";
+    EXPECT_EQ(figletOutput({"-f", "fonts/banner"}, pinata + "\n"),
               figletOutput({"-f", "fonts/banner"}, "piata\n"));
-    EXPECT_NE(figletOutput({"-f", "fonts/standard"}, "pi\xF1"
-                                                     "ata caf\xE9\n"),
+    EXPECT_NE(figletOutput({"-f", "fonts/standard"}, pinata + " caf\xE9\n"),
               figletOutput({"-f", "fonts/standard"}, "piata caf\n"));
 }
 
@@ -52,46 +51,22 @@ TEST_F(MissingNoticeTest, AfterProcessFigure) {
         std::string pending;
         std::string status;
     };
-    const std::string notice = "\rNot in this font: ";
+    const std::string notice = "\rNot in this font: \xA4"; // ñ
+    const std::string pinata = std::string("pi\xA4") + "ata";
     const std::vector<Case> cases = {
-        {"banner",
-         "pi\xA4"
-         "ata",
-         "", "", kSaved + notice + "\xA4"},
-        {"standard",
-         "pi\xA4"
-         "ata caf\x82",
-         "", "", kSaved},
-        {"banner",
-         "pi\xA4"
-         "ata",
-         "", "Viewer Quick-Reset", "Viewer Quick-Reset" + kSaved + notice + "\xA4"},
+        {"banner", pinata, "", "", kSaved + notice},
+        {"standard", pinata + " caf\x82", "", "", kSaved},
+        {"banner", pinata, "", "Viewer Quick-Reset", "Viewer Quick-Reset" + kSaved + notice},
         // The header keeps its place: a message of two lines gets no third.
-        {"banner",
-         "pi\xA4"
-         "ata",
-         "", "one\rtwo", "one\rtwo" + kSaved},
-        // Values of options are not options; a mapping or another font is.
-        {"banner",
-         "pi\xA4"
-         "ata",
-         "-m -1 -w80 -k", "", kSaved + notice + "\xA4"},
-        {"banner",
-         "pi\xA4"
-         "ata",
-         "-C utf8", "", kSaved},
-        {"banner",
-         "pi\xA4"
-         "ata",
-         "-kD", "", kSaved},
-        {"banner",
-         "pi\xA4"
-         "ata",
-         "-E", "", kSaved},
-        {"banner",
-         "pi\xA4"
-         "ata",
-         "-f standard", "", kSaved},
+        {"banner", pinata, "", "one\rtwo", "one\rtwo" + kSaved},
+        // Values of options are not options; a mapping, another font, or
+        // words FIGlet renders in place of the text make the check pointless.
+        {"banner", pinata, "-m -1 -w80 -k", "", kSaved + notice},
+        {"banner", pinata, "-C utf8", "", kSaved},
+        {"banner", pinata, "-kD", "", kSaved},
+        {"banner", pinata, "-E", "", kSaved},
+        {"banner", pinata, "-f standard", "", kSaved},
+        {"banner", pinata, "-k hello", "", kSaved},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.font + " [" + c.custom + "] [" + c.pending + "]");
