@@ -18,7 +18,7 @@ constexpr int kListRows = 11;
 constexpr int kListLeft = 7;
 constexpr int kListWidth = 12;
 constexpr int kArrowColumn = 19;
-// The DOS delay between moves while the button is held on an arrow.
+// The readings a button held on an arrow takes before it moves the list again.
 constexpr int kRepeatReadings = 50;
 
 const std::string& nameOf(const AppState& s, int index) {

@@ -88,7 +88,7 @@ TEST_F(Endings, EverySignalRestoresTheTerminalAndEndsWithThatSignal) {
         SCOPED_TRACE(strsignal(sig));
         {
             mqltest::TempDir dir{"mqlend"};
-            TmuxSession t(dir.path.string(), withModesKept({MARQLAB_KEYS_BIN}));
+            TmuxSession t(dir.path, withModesKept({MARQLAB_KEYS_BIN}));
             ASSERT_TRUE(t.started && t.waitFor(kKeysReady)) << t.capture();
             EXPECT_EQ(flags(t), kFullScreen);
             pid_t pid = t.childPid();
@@ -97,7 +97,7 @@ TEST_F(Endings, EverySignalRestoresTheTerminalAndEndsWithThatSignal) {
             ASSERT_TRUE(t.waitForReportedExit()) << t.capture();
             EXPECT_EQ(t.reportedExit(), 128 + sig);
             EXPECT_EQ(flags(t), kRestored);
-            expectModesKept(dir.path.string());
+            expectModesKept(dir.path);
             EXPECT_EQ(t.capture().find("Keys and clicks:"), std::string::npos) << t.capture();
         }
         {
@@ -115,7 +115,7 @@ TEST_F(Endings, EverySignalRestoresTheTerminalAndEndsWithThatSignal) {
 TEST_F(Endings, StopLeavesTheScreenAndContinueTakesItBack) {
     mqltest::TempDir dir{"mqlstop"};
     // An interactive shell, for job control; dash keeps its hands off the modes.
-    TmuxSession t(dir.path.string(), {"sh", "-i"}, {"PS1=$ ", "ENV="});
+    TmuxSession t(dir.path, {"sh", "-i"}, {"PS1=$ ", "ENV="});
     ASSERT_TRUE(t.started && t.waitFor("$")) << t.capture();
     ASSERT_TRUE(t.sendText("stty -g >before; clear; " + std::string(MARQLAB_KEYS_BIN) + "\n"));
     ASSERT_TRUE(t.waitFor(kKeysReady)) << t.capture();
