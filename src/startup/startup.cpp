@@ -89,7 +89,8 @@ void printHelpLines() {
         "EDITOR, XDG_RUNTIME_DIR, XDG_CONFIG_HOME, MARQLAB_NOMOUSE. See man marqlab.");
 }
 
-// Step 11: MARQLAB.TXT is there and is this program's documentation.
+// MARQLAB.TXT is there and is this program's documentation, so the help
+// screen's Ctrl+H and the version box's pointer to it lead somewhere.
 void CheckDocumentation(AppState& s) {
     if (auto text = platform::readWholeFile(s.documentationFile)) {
         std::string first = text->substr(0, text->find('\n'));

@@ -46,19 +46,18 @@ bool runQuietly(std::vector<std::string> argv) {
 void startsFromAnEmptyDirectory(const fs::path& usr) {
     mqltest::TempDir work{"mqlwork"}, home{"mqlhome"}, config{"mqlconfig"}, temp{"mqltemp"};
     const std::string program = (usr / "bin/marqlab").string();
-    const std::vector<std::string> env = {"HOME=" + home.path.string(),
-                                          "XDG_CONFIG_HOME=" + config.path.string(),
-                                          "TEMP=" + temp.path.string(), "VISUAL=", "EDITOR="};
+    const std::vector<std::string> env = {"HOME=" + home.path, "XDG_CONFIG_HOME=" + config.path,
+                                          "TEMP=" + temp.path, "VISUAL=", "EDITOR="};
     const std::string doc = fs::canonical(usr / "share/doc/marqlab/MARQLAB.TXT").string();
     {
         // Wide enough for the path on one line.
-        mqltest::TmuxSession t(work.path.string(), {program, "--version"}, env, 200);
+        mqltest::TmuxSession t(work.path, {program, "--version"}, env, 200);
         ASSERT_TRUE(t.started);
         ASSERT_TRUE(t.waitForExit()) << t.capture();
         EXPECT_NE(t.capture().find("   Please see " + doc + " for more info"), std::string::npos)
             << t.capture();
     }
-    mqltest::TmuxSession t(work.path.string(), {program}, env);
+    mqltest::TmuxSession t(work.path, {program}, env);
     ASSERT_TRUE(t.started);
     ASSERT_TRUE(t.waitFor("Welcome to Marqueelab!")) << t.capture();
     EXPECT_NE(t.capture().find("standard"), std::string::npos) << t.capture();
@@ -94,12 +93,12 @@ void startsFromAnEmptyDirectory(const fs::path& usr) {
 TEST(TmuxInstalled, CmakeInstallTreeStartsAnywhere) {
     if (!mqltest::haveTmux()) GTEST_SKIP() << "tmux not installed";
     mqltest::TempDir root{"mqlinstall"};
-    ASSERT_TRUE(runQuietly({MARQLAB_CMAKE, "--install", MARQLAB_BINARY_DIR, "--prefix",
-                            (root.path / "usr").string()}));
+    ASSERT_TRUE(
+        runQuietly({MARQLAB_CMAKE, "--install", MARQLAB_BINARY_DIR, "--prefix", root / "usr"}));
     for (const char* file : {"bin/marqlab-keys", "share/man/man1/marqlab.1",
                              "share/marqlab/MARQLAB.INI", "share/doc/marqlab/copyright"})
-        EXPECT_TRUE(fs::is_regular_file(root.path / "usr" / file)) << file;
-    startsFromAnEmptyDirectory(root.path / "usr");
+        EXPECT_TRUE(fs::is_regular_file(fs::path(root / "usr") / file)) << file;
+    startsFromAnEmptyDirectory(root / "usr");
 }
 
 TEST(TmuxInstalled, UnpackedPackageStartsAnywhere) {
@@ -107,6 +106,6 @@ TEST(TmuxInstalled, UnpackedPackageStartsAnywhere) {
     if (!deb || !*deb) GTEST_SKIP() << "MARQLAB_DEB names no package (scripts/package.sh)";
     if (!mqltest::haveTmux()) GTEST_SKIP() << "tmux not installed";
     mqltest::TempDir root{"mqlunpacked"};
-    ASSERT_TRUE(runQuietly({"dpkg-deb", "-x", deb, root.path.string()}));
-    startsFromAnEmptyDirectory(root.path / "usr");
+    ASSERT_TRUE(runQuietly({"dpkg-deb", "-x", deb, root.path}));
+    startsFromAnEmptyDirectory(root / "usr");
 }
