@@ -13,6 +13,7 @@
 #include "console/mouse_driver.hpp"
 #include "console/prompt_field.hpp"
 #include "figure/figlet_run.hpp"
+#include "figure/missing_notice.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/process.hpp"
@@ -45,8 +46,7 @@ void writeTextFile(const std::string& path, const std::vector<std::string>& line
 
 // Report mode around command lines of a FIGlet run. FIGlet's own complaints
 // (a non-zero exit) are told apart from not getting it started at all.
-FigletResult runReported(AppState& s, const CommandLine& line, std::string& errorLine) {
-    s.errorMode = ErrorMode::Report;
+FigletResult runReported(const CommandLine& line, std::string& errorLine) {
     FigletResult result = FigletResult::Rendered;
     try {
         platform::ProgramRun run = RunCommand(line);
@@ -59,7 +59,6 @@ FigletResult runReported(AppState& s, const CommandLine& line, std::string& erro
         errorLine = e.what();
         result = FigletResult::NotStarted;
     }
-    s.errorMode = ErrorMode::Unguarded;
     return result;
 }
 
@@ -122,10 +121,9 @@ void ProcessFigure(AppState& s) {
     platform::Redirections redirect;
     redirect.in = s.workspaceDir + "MQLPROC.TXT";
     redirect.out = "FIGURE.TXT";
-    CommandLine line = FigletCommandLine(s, " >FIGURE.TXT <" + s.workspaceDir + "MQLPROC.TXT ",
-                                         redirect, currentFontPath(s));
+    CommandLine line = FigletCommandLine(s, redirect, currentFontPath(s));
     std::string errorLine;
-    FigletResult result = runReported(s, line, errorLine);
+    FigletResult result = runReported(line, errorLine);
     s.figureChanged = true;
     if (result != FigletResult::Rendered) {
         FigletFailureHandler(s, errorLine);
@@ -135,6 +133,8 @@ void ProcessFigure(AppState& s) {
     platform::clearScreen();
     platform::setPalette(7, 7);
     s.statusMessage += "FIGure saved as FIGURE.TXT in current directory.";
+    addMissingNotice(s,
+                     std::vector<std::string>(s.textLines.begin(), s.textLines.begin() + last + 1));
     RunCommand(delCommand(procFile, false));
     RunCommand(delCommand(textFile, false));
 }
@@ -168,10 +168,9 @@ void FigureFromFile(AppState& s) {
     platform::Redirections redirect;
     redirect.in = "mqlproc.txt";
     redirect.out = "FILEFIG.TXT";
-    CommandLine line =
-        FigletCommandLine(s, " >filefig.txt <mqlproc.txt ", redirect, currentFontPath(s));
+    CommandLine line = FigletCommandLine(s, redirect, currentFontPath(s));
     std::string errorLine;
-    if (runReported(s, line, errorLine) != FigletResult::Rendered) {
+    if (runReported(line, errorLine) != FigletResult::Rendered) {
         FigletFailureHandler(s, errorLine);
         return;
     }
@@ -180,6 +179,7 @@ void FigureFromFile(AppState& s) {
     platform::clearScreen();
     platform::setPalette(7, 7);
     s.statusMessage += "FIGure saved as FILEFIG.TXT in current directory.";
+    addMissingNoticeForFile(s, "mqlproc.txt");
     RunCommand(delCommand("mqlproc.txt", false));
     if (s.autoFileView) viewFile(s, "FILEFIG.TXT");
 }
@@ -261,7 +261,6 @@ void PreviewAllFonts(AppState& s) {
     platform::Redirections redirect;
     // Looked up once for the thousand runs.
     redirect.in = platform::pathForReading(s.workspaceDir + "MQLPROC.TXT");
-    const std::string redirection = " >>PREV.TXT <" + s.workspaceDir + "MQLPROC.TXT ";
     const std::size_t mark = platform::keyMark();
     using clock = std::chrono::steady_clock;
     auto lastProgress = clock::now();
@@ -293,8 +292,7 @@ void PreviewAllFonts(AppState& s) {
                 running += p.run.done ? 0 : 1;
             while (started < count && pending.size() < window && running < jobs) {
                 const auto font = static_cast<std::size_t>(started++);
-                CommandLine line =
-                    FigletCommandLine(s, redirection, redirect, s.fonts.fontPath[font]);
+                CommandLine line = FigletCommandLine(s, redirect, s.fonts.fontPath[font]);
                 pending.push_back(
                     {platform::startProgram(line.program, line.args, redirect), font});
                 ++running;

@@ -1,5 +1,6 @@
 // The help, version and about pages, the banner they share and the
-// wait-for-key routine. None of them changes the AppState.
+// wait-for-key routine. Only the help page can change the AppState: its
+// documentation viewer may open the editor, which sets the status message.
 #include "mainscreen/info_screens.hpp"
 
 #include <array>
@@ -85,7 +86,7 @@ void HelpScreen(AppState& s) {
     }
     platform::locate(23, 1);
     platform::print("Press Ctrl+H now to view the documentation for the program.");
-    if (platform::waitKey() == platform::keys::Backspace) viewFile(s, "MARQLAB.TXT");
+    if (platform::waitKey() == platform::keys::Backspace) viewFile(s, s.documentationFile);
     platform::locate(25, 1);
     platform::setColor(15, 1);
 }

@@ -244,6 +244,13 @@ std::string currentDirectory() {
     return ec ? std::string() : p.string();
 }
 
+std::string executableDirectory() {
+    // Linux names the running program's file here, links resolved.
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
 bool changeDirectory(std::string_view path) {
     return chdir(pathForReading(path).c_str()) == 0;
 }
@@ -259,13 +266,17 @@ bool isNulDevice(std::string_view name) {
 }
 
 std::optional<std::string> readWholeFile(std::string_view path) {
+    return readFileStart(path, std::string::npos);
+}
+
+std::optional<std::string> readFileStart(std::string_view path, size_t limit) {
     std::string p = pathForReading(path);
     int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string out;
     char buf[65536];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+    while (out.size() < limit) {
+        ssize_t n = read(fd, buf, std::min(sizeof buf, limit - out.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             close(fd);

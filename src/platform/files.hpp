@@ -34,6 +34,8 @@ bool isDirectory(std::string_view path);
 
 std::string currentDirectory();
 bool changeDirectory(std::string_view path);
+// The directory holding the running program's file; empty when unknown.
+std::string executableDirectory();
 // Environment variable, empty when unset.
 std::string environment(const char* name);
 
@@ -42,6 +44,8 @@ bool isNulDevice(std::string_view name);
 
 // Whole file, or nothing when it cannot be read.
 std::optional<std::string> readWholeFile(std::string_view path);
+// At most `limit` bytes from the start of a file, or nothing when it cannot be read.
+std::optional<std::string> readFileStart(std::string_view path, size_t limit);
 // Writes (replaces) a file; false on failure.
 bool writeWholeFile(std::string_view path, std::string_view bytes);
 // Adds to the end of a file, creating it; false on failure.

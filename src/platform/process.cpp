@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "platform/backend.hpp"
+#include "platform/children.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
@@ -236,6 +237,7 @@ bool reapIfDone(BackgroundRun& run, bool block) {
     while ((r = waitpid(run.pid, &w, block ? 0 : WNOHANG)) < 0 && errno == EINTR) {
     }
     if (r == 0) return false;
+    untrackChild(run.pid);
     finishRun(run, r == run.pid ? w : 0);
     return true;
 }
@@ -284,9 +286,14 @@ int spawnChild(const ChildSetup& c, pid_t& pid) {
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // Signals held until the child is on the list of those a fatal signal ends.
+    sigset_t old;
+    sigprocmask(SIG_BLOCK, &all, &old);
     int e = posix_spawn(&pid, c.path, &actions, &attr, c.argv, environ);
     if (e == ENOEXEC && runsWithShell(c.path))
         e = posix_spawn(&pid, "/bin/sh", &actions, &attr, c.shellArgv, environ);
+    if (e == 0) trackChild(pid);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return e;
@@ -348,7 +355,7 @@ BackgroundRun startOffScreen(const std::string& program, const std::vector<std::
         if (!runsWithShell(program)) c.shellArgv = nullptr;
         if (pipe2(report, O_CLOEXEC) != 0) return fail("pipe");
         c.report = report[1];
-        pid = fork();
+        pid = forkTracked();
         if (pid == 0) execChild(c);
         if (pid < 0) return fail("fork");
     }
@@ -575,13 +582,14 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGINT, &ignore, &oldInt);
     sigaction(SIGQUIT, &ignore, &oldQuit);
-    pid_t pid = fork();
+    pid_t pid = forkTracked();
     if (pid == 0) execChild(c);
     int forkErrno = errno;
     closeIf(in);
     closeIf(report[1]);
     if (pid > 0) {
         run.status = waitChild(pid);
+        untrackChild(pid);
         int execErrno = 0;
         ssize_t got;
         while ((got = read(report[0], &execErrno, sizeof execErrno)) < 0 && errno == EINTR) {

@@ -25,8 +25,7 @@ std::string QueryFiglet(const AppState& s, const std::string& arguments) {
     std::string answerFile = s.workspaceDir + "mqlco.tmp";
     platform::Redirections r;
     r.out = answerFile;
-    CommandLine line = programCommand(s.figletProgram, platform::splitWords(arguments), r,
-                                      s.figletProgram + " >" + answerFile + " " + arguments);
+    CommandLine line = programCommand(s.figletProgram, platform::splitWords(arguments), r);
     // Only the first line is read: a FIGlet that answers without end is cut
     // off, and one that never finishes is stopped.
     line.limits = {std::chrono::seconds(5), 64 * 1024};

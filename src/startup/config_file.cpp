@@ -22,10 +22,10 @@ std::string upper(std::string text) {
 
 } // namespace
 
-std::string LookupSetting(const std::string& key) {
+std::string LookupSetting(const std::string& key, const std::string& file) {
     const std::string wanted = upper(key);
     std::string value;
-    for (const std::string& item : ReadItems(kConfigName)) {
+    for (const std::string& item : ReadItems(file)) {
         // One stray line must not throw away every setting, so blank items and
         // items without "=" are passed over rather than ending the lookup.
         auto eq = item.find('=');
@@ -50,8 +50,26 @@ bool AskYesNo() {
     }
 }
 
-void EnsureConfigFile(AppState& s) {
-    if (!ProbeFile(s, "MARQLAB.INI").empty()) return;
+std::string FindConfigFile(const AppState& s, const std::string& shareDir) {
+    std::string here = ProbeFile(s, "MARQLAB.INI");
+    if (!here.empty()) return here;
+    // A relative XDG_CONFIG_HOME is to be ignored, as the XDG rules say.
+    std::string config = platform::environment("XDG_CONFIG_HOME");
+    if (config.empty() || config.front() != '/') {
+        const std::string home = platform::environment("HOME");
+        config = home.empty() ? "" : home + "/.config";
+    }
+    for (const std::string& dir : {config, shareDir}) {
+        if (dir.empty()) continue;
+        auto found = platform::findPath(dir + "/marqlab/MARQLAB.INI");
+        if (found && platform::isRegularFile(*found)) return *found;
+    }
+    return "";
+}
+
+void EnsureConfigFile(AppState& s, const std::string& shareDir) {
+    s.configFile = FindConfigFile(s, shareDir);
+    if (!s.configFile.empty()) return;
     platform::printLine("I can`t find MARQLAB.INI, this program's setup file.");
     platform::printLine("It should have come with the distribution, and needs");
     platform::printLine("to be in the current directory.");

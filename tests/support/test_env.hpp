@@ -19,6 +19,7 @@
 
 #include "core/app_state.hpp"
 #include "platform/headless.hpp"
+#include "support/temp_dir.hpp"
 
 namespace mqltest {
 
@@ -40,26 +41,6 @@ inline bool exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
 }
-
-// A fresh directory under the system's temporary directory, removed at the end.
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "mqltest-XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp");
-        path = buf.data();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
 
 // The current directory; "/" (made current) when an earlier test in the same
 // process left it in a directory since removed.
@@ -110,7 +91,8 @@ inline const char* kDefaultIni = "fonts=fonts\nfiglet=figlet.exe\ntexteditor=edi
 // current directory and the variables that tests under it change are put
 // back at the end.
 struct Home : TempDir {
-    static constexpr const char* kRestored[] = {"TEMP", "TMP", "PATH", "MARQLAB_NOMOUSE"};
+    static constexpr const char* kRestored[] = {
+        "TEMP", "TMP", "PATH", "MARQLAB_NOMOUSE", "HOME", "VISUAL", "XDG_CONFIG_HOME", "EDITOR"};
     SavedEnvironment environment{kRestored};
     std::string oldCwd;
     explicit Home(const std::string& ini = kDefaultIni, bool withFontsLink = true) {
@@ -121,6 +103,9 @@ struct Home : TempDir {
         fs::create_directory(*this / "tmp");
         setenv("TEMP", (*this / "tmp").c_str(), 1);
         unsetenv("TMP");
+        // No settings of the user's own: a home and a config directory not made.
+        setenv("HOME", (*this / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (*this / "config").c_str(), 1);
         fs::current_path(path);
     }
     ~Home() {
@@ -151,6 +136,7 @@ inline mql::AppState startedState(const Home& home) {
     s.textEditor = "edit";
     s.fontsDirectory = "fonts";
     s.startDirectory = home.path;
+    s.documentationFile = "MARQLAB.TXT";
     s.workspaceDir = home.workspace() + "/";
     fs::create_directories(home.workspace());
     chmod(home.workspace().c_str(), 0700);
