@@ -198,7 +198,11 @@ int previewJobs() {
 struct PreviewRun {
     platform::BackgroundRun run;
     std::size_t font = 0;
+    bool headingWritten = false; // its output is going out as it comes
 };
+
+// Held per font until its turn; a FIGlet that writes more waits for it.
+constexpr std::size_t kHeldOutput = 256 * 1024;
 
 // On the row below the settings; FIGlet's own complaints go below it.
 void previewProgress(int font, int count) {
@@ -269,13 +273,25 @@ void PreviewAllFonts(AppState& s) {
     previewProgress(1, count);
     try {
         while (written < count) {
+            // A FIGure too big to hold goes out as it comes once it is next.
+            if (!pending.empty() && !pending.front().run.done &&
+                pending.front().run.output.size() >= kHeldOutput) {
+                PreviewRun& p = pending.front();
+                if (!p.headingWritten) append("Font: " + s.fonts.displayName[p.font] + "\n");
+                p.headingWritten = true;
+                append(p.run.output);
+                p.run.output.clear();
+            }
             while (!pending.empty() && pending.front().run.done) {
                 PreviewRun& p = pending.front();
                 platform::teletype(p.run.errors);
                 const auto outcome = p.run.result.outcome;
+                const std::string heading = p.headingWritten
+                                                ? std::string()
+                                                : "Font: " + s.fonts.displayName[p.font] + "\n";
                 // One broken font must not cost the others; no FIGlet at all ends it.
                 if (outcome != platform::ProgramRun::Exited) {
-                    append("Font: " + s.fonts.displayName[p.font] + "\n");
+                    append(heading);
                     std::string errorLine = p.run.result.firstErrorLine;
                     abandon();
                     platform::closeFile(prev);
@@ -283,7 +299,7 @@ void PreviewAllFonts(AppState& s) {
                     return;
                 }
                 if (p.run.result.status != 0) ++failed;
-                append("Font: " + s.fonts.displayName[p.font] + "\n" + p.run.output);
+                append(heading + p.run.output);
                 pending.pop_front();
                 ++written;
             }
@@ -295,6 +311,7 @@ void PreviewAllFonts(AppState& s) {
                 CommandLine line = FigletCommandLine(s, redirect, s.fonts.fontPath[font]);
                 pending.push_back(
                     {platform::startProgram(line.program, line.args, redirect), font});
+                pending.back().run.outputLimit = kHeldOutput;
                 ++running;
             }
             if (written == count) break;

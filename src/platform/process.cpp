@@ -185,11 +185,12 @@ void setNonBlocking(int fd) {
     fcntl(fd, F_SETFL, O_RDONLY | O_NONBLOCK);
 }
 
-// Reads what the pipe holds now into `into`; false at its end.
-bool drainPipe(int fd, std::string& into) {
+// Reads what the pipe holds now into `into`, up to `limit` bytes held; false
+// at its end. A program that writes without end cannot keep the loop here.
+bool drainPipe(int fd, std::string& into, std::size_t limit = SIZE_MAX) {
     char buf[16384];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+    while (into.size() < limit) {
+        ssize_t n = read(fd, buf, std::min(sizeof buf, limit - into.size()));
         if (n > 0) {
             into.append(buf, static_cast<size_t>(n));
             continue;
@@ -197,10 +198,18 @@ bool drainPipe(int fd, std::string& into) {
         if (n < 0 && errno == EINTR) continue;
         return n < 0 && errno == EAGAIN;
     }
+    return true;
 }
 
+// Standard error is shown on the screen: what fits there is plenty.
+constexpr std::size_t kErrorsKept = 64 * 1024;
+
 bool drainErrors(BackgroundRun& run) {
-    return drainPipe(run.errFd, run.errors);
+    std::string more;
+    bool open = drainPipe(run.errFd, more, 65536);
+    if (run.errors.size() < kErrorsKept)
+        run.errors += more.substr(0, kErrorsKept - run.errors.size());
+    return open;
 }
 
 // The run has been reaped: what became of it.
@@ -386,7 +395,9 @@ void waitForRunsImpl(const std::vector<BackgroundRun*>& runs, std::chrono::milli
     bool unwatched = false;
     for (auto* r : runs) {
         if (r->done) continue;
-        for (int fd : {r->errFd, r->outFd})
+        // Output past its bound waits in the pipe, and the program with it.
+        const bool outFull = r->outputLimit > 0 && r->output.size() >= r->outputLimit;
+        for (int fd : {r->errFd, outFull ? -1 : r->outFd})
             if (fd >= 0) {
                 fds.push_back({fd, POLLIN, 0});
                 polled.push_back(r);
@@ -410,7 +421,9 @@ void waitForRunsImpl(const std::vector<BackgroundRun*>& runs, std::chrono::milli
         if (!fds[i].revents) continue;
         BackgroundRun& r = *polled[i];
         if (fds[i].fd == r.errFd && !drainErrors(r)) closeIf(r.errFd);
-        if (fds[i].fd == r.outFd && !drainPipe(r.outFd, r.output)) closeIf(r.outFd);
+        if (fds[i].fd == r.outFd &&
+            !drainPipe(r.outFd, r.output, r.outputLimit ? r.outputLimit : SIZE_MAX))
+            closeIf(r.outFd);
     }
     // A run is looked at when its end was signalled, or always where that
     // cannot be (a child whose standard error a grandchild still holds).

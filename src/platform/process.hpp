@@ -64,6 +64,8 @@ struct BackgroundRun {
     int errFd = -1, outFd = -1, reportFd = -1, pidFd = -1;
     std::string errors;
     std::string output;
+    // Past this many bytes of output not yet taken, the program waits (0: no bound).
+    std::size_t outputLimit = 0;
     bool done = false;
     ProgramRun result;
 };

@@ -181,7 +181,7 @@ TEST_F(FigureTest, FailedRunsAreReportedAndKeepTheWorkingFiles) {
          base + "\rCannot start " + home / "crlffig" + ": No such file or directory"},
         {raw("elffig", std::string("\x7f"
                                    "ELF\x02\x01\x01\0\0\0",
-                                   12)),
+                                   10)),
          "fonts/standard", base + "\rCannot start " + home / "elffig" + ": Exec format error"},
         {fake("hangfig", "sleep 30"), "fonts/standard",
          base + "\r" + home / "hangfig" + " was stopped before it finished"},
@@ -506,6 +506,37 @@ TEST_F(PreviewTest, SideBySideGivesTheSameBytesAsOneAfterAnother) {
         // FIGlet's complaints below it, in catalogue order.
         EXPECT_EQ(row(6), "figlet: pfonts/broken: Not a FIGlet 2 font file");
         EXPECT_EQ(row(7), "figlet: pfonts/nosuchfont: Unable to open font file");
+    }
+}
+
+// FIGures far bigger than what is held per font still come out whole and in
+// order, next in line or behind another.
+TEST_F(PreviewTest, BigFiguresComeOutWholeAndInOrder) {
+    static constexpr const char* kJobs[] = {"MARQLAB_JOBS"};
+    mqltest::SavedEnvironment saved{kJobs};
+    s.figletProgram =
+        fake("bigfig", "case \"$*\" in *big*) yes -- \"$*\" | head -c 3000000; exit;; esac\n"
+                       "exec /usr/bin/figlet \"$@\"");
+    catalogue({"big1", "mini", "big2", "big3", "small"});
+    s.textLines = {"Hi", "", "", ""};
+    auto big = [](const std::string& font) {
+        std::string line = "-w 80 -f pfonts/" + font + "\n", out;
+        while (out.size() < 3000000)
+            out += line;
+        return out.substr(0, 3000000);
+    };
+    const std::string expected = header() + "Font: big1\n" + big("big1") + "Font: mini\n" +
+                                 figletOutput({"-w", "80", "-f", "pfonts/mini"}, "Hi\n") +
+                                 "Font: big2\n" + big("big2") + "Font: big3\n" + big("big3") +
+                                 "Font: small\n" +
+                                 figletOutput({"-w", "80", "-f", "pfonts/small"}, "Hi\n");
+    for (const char* jobs : {"1", "4"}) {
+        SCOPED_TRACE(jobs);
+        setenv("MARQLAB_JOBS", jobs, 1);
+        s.statusMessage.clear();
+        mql::PreviewAllFonts(s);
+        EXPECT_EQ(s.statusMessage, kPreviewSaved);
+        EXPECT_TRUE(readFile(home / "PREV.TXT") == expected);
     }
 }
 
