@@ -290,7 +290,7 @@ TEST_F(FigureTest, FileFigureFailureIsReportedAndLeavesTheCopy) {
     mql::FigureFromFile(s);
     EXPECT_EQ(s.statusMessage,
               "Could not process FIGure - an error occured\rfiglet: no such option");
-    EXPECT_TRUE(exists(home / "mqlproc.txt"));
+    EXPECT_TRUE(exists(ws("mqlproc.txt")));
 }
 
 TEST_F(FigureTest, AutoFileViewShowsTheResultFirst) {

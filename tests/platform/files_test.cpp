@@ -148,10 +148,11 @@ TEST(Files, PrivateDirectoryOnlyWhenRealAndOwn) {
     ASSERT_EQ(lstat((t / "ws").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
 
+    EXPECT_TRUE(makePrivateDirectory(t / "ws")); // reused
     chmod((t / "ws").c_str(), 0755);
-    EXPECT_TRUE(makePrivateDirectory(t / "ws")); // reused, made private again
+    EXPECT_FALSE(makePrivateDirectory(t / "ws")); // not made by us: left as it is
     ASSERT_EQ(lstat((t / "ws").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
 
     fs::create_directory_symlink(t / "ws", t / "link");
     EXPECT_FALSE(makePrivateDirectory(t / "link"));

@@ -118,8 +118,13 @@ TEST_F(Shell, ProbeFile) {
 
     // No workspace to write the answer into: the empty answer, never a stale one.
     AppState gone = s;
-    gone.workspaceDir = home / "nowhere/";
+    mqltest::writeFile(home / "file", "x");
+    gone.workspaceDir = home / "file/mqltemp/";
     EXPECT_EQ(ProbeFile(gone, "figure.txt"), "");
+
+    // A workspace removed meanwhile (a second copy ended) is made again.
+    fs::remove_all(home.workspace());
+    EXPECT_EQ(ProbeFile(s, "figure.txt"), "FIGURE.TXT");
 }
 
 TEST_F(Shell, DirNameIsOneArgument) {
@@ -153,11 +158,14 @@ TEST_F(Shell, CurrentDirectoryCapture) {
     Home home;
     AppState s = mqltest::startedState(home);
     EXPECT_EQ(CaptureCurrentDirectory(s), fs::current_path().string());
-    EXPECT_EQ(mqltest::readFile(s.workspaceDir + "figcd.tmp"), fs::current_path().string() + "\n");
 
-    fs::create_directory(home / "a, b");
-    fs::current_path(home / "a, b");
-    EXPECT_EQ(CaptureCurrentDirectory(s), fs::current_path().string());
+    // Names an answer item would cut or misread come back exactly.
+    for (const char* name : {"a, b", "say \"hi\", then", "two\nlines", "\"q\""}) {
+        fs::create_directory(home / name);
+        fs::current_path(home / name);
+        EXPECT_EQ(CaptureCurrentDirectory(s), home / name) << name;
+        fs::current_path(home.path);
+    }
     fs::current_path("/");
     EXPECT_EQ(CaptureCurrentDirectory(s), "/");
 }
@@ -289,15 +297,21 @@ TEST_F(Shell, WorkspaceReusedOnlyWhenRealAndOwn) {
     clearWorkspaceVariables();
     setenv("TMP", t.path.c_str(), 1);
 
-    // Left over from an interrupted run: reused with what it holds, silently.
+    // Left over from an interrupted run: reused silently, emptied of what it
+    // holds, links included (their targets stay).
+    TempDir victim;
+    mqltest::writeFile(victim / "precious", "keep me");
     fs::create_directory(t / "mqltemp");
-    chmod((t / "mqltemp").c_str(), 0755);
+    chmod((t / "mqltemp").c_str(), 0700);
     mqltest::writeFile(t / "mqltemp/FIGCHK.TMP", "old");
+    fs::create_directory(t / "mqltemp/figcd.tmp");
+    fs::create_symlink(victim / "precious", t / "mqltemp/mqltext.txt");
     auto& h = platform::installHeadless();
     AppState s;
     PrepareWorkspace(s);
     EXPECT_EQ(s.workspaceDir, t.path + "/mqltemp/");
-    EXPECT_TRUE(mqltest::exists(t / "mqltemp/FIGCHK.TMP"));
+    EXPECT_TRUE(fs::is_empty(t / "mqltemp"));
+    EXPECT_EQ(mqltest::readFile(victim / "precious"), "keep me");
     EXPECT_EQ(h.transcript, "");
     struct stat st {};
     ASSERT_EQ(lstat((t / "mqltemp").c_str(), &st), 0);
@@ -306,12 +320,18 @@ TEST_F(Shell, WorkspaceReusedOnlyWhenRealAndOwn) {
 }
 
 TEST_F(Shell, WorkspaceThatIsNotOursFallsBackToTmp) {
-    enum Kind { Link, File, Foreign };
-    for (Kind kind : {Link, File, Foreign}) {
+    enum Kind { Link, File, Foreign, Open };
+    for (Kind kind : {Link, File, Foreign, Open}) {
         TempDir t;
         fs::create_directory(t / "elsewhere");
         if (kind == Link) fs::create_directory_symlink(t / "elsewhere", t / "mqltemp");
         if (kind == File) mqltest::writeFile(t / "mqltemp", "x");
+        // Not made by us: ours are private. What it holds stays.
+        if (kind == Open) {
+            fs::create_directory(t / "mqltemp");
+            chmod((t / "mqltemp").c_str(), 0755);
+            mqltest::writeFile(t / "mqltemp/theirs", "x");
+        }
         if (kind == Foreign) {
             if (geteuid() != 0) continue; // only root can make another user's directory
             fs::create_directory(t / "mqltemp");
@@ -333,6 +353,9 @@ TEST_F(Shell, WorkspaceThatIsNotOursFallsBackToTmp) {
                       "are set incorrectly.\n")
             << kind;
         EXPECT_TRUE(fs::is_empty(t / "elsewhere"));
+        if (kind == Open) {
+            EXPECT_TRUE(mqltest::exists(t / "mqltemp/theirs"));
+        }
         clearWorkspaceVariables();
     }
     clearWorkspaceVariables();

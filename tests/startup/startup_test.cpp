@@ -127,6 +127,7 @@ TEST(StartUp, WithoutMouse) {
 TEST(StartUp, LeftoverWorkspaceIsReusedAndRemovedAtTheEnd) {
     mqltest::Home home;
     fs::create_directory(home.workspace());
+    chmod(home.workspace().c_str(), 0700);
     mqltest::writeFile(home.workspace() + "/mqltext.txt", "old run\n");
     pf::installHeadless();
     EXPECT_EQ(runMarqueelab("-v"), 0);
