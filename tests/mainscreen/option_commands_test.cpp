@@ -278,3 +278,45 @@ TEST_F(OptionTest, EditorGetsTheTerminalItsWordsAndTheFile) {
     EXPECT_EQ(screen().fg, 15);
     EXPECT_EQ(screen().bg, 0);
 }
+
+TEST_F(OptionTest, SaveAsNeverOverwritesTheProgramsOwnFiles) {
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    const std::string ini = mqltest::readFile(home / "MARQLAB.INI");
+    const std::string doc = mqltest::readFile(home / "MARQLAB.TXT");
+    std::filesystem::create_directory(home / "sub");
+    for (const std::string& name :
+         std::vector<std::string>{"MARQLAB.TXT", "marqlab.ini", "./MARQLAB.INI",
+                                  home / "marqlab.txt", "sub/../MARQLAB.TXT"}) {
+        SCOPED_TRACE(name);
+        installHeadless();
+        s.saveAsName = name;
+        scriptKey(keys::Enter);
+        SaveFigureAs(s);
+        EXPECT_EQ(s.statusMessage, "Could not save to " + name);
+    }
+    EXPECT_EQ(mqltest::readFile(home / "MARQLAB.INI"), ini);
+    EXPECT_EQ(mqltest::readFile(home / "MARQLAB.TXT"), doc);
+}
+
+TEST_F(OptionTest, SaveAsNulDiscardsTheCopy) {
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    for (std::string name : {"NUL", "nul", "Nul:"}) {
+        SCOPED_TRACE(name);
+        installHeadless();
+        s.saveAsName = name;
+        scriptKey(keys::Enter);
+        SaveFigureAs(s);
+        EXPECT_EQ(s.statusMessage, "Saved to " + name);
+        EXPECT_FALSE(mqltest::exists(home / name));
+    }
+}
+
+TEST_F(OptionTest, SaveAsNameReachesTheFileSystemInTheLocalesEncoding) {
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    scriptText("cr\x8Ame.txt"); // "crème.txt" as typed: code page 437
+    scriptKey(keys::Enter);
+    SaveFigureAs(s);
+    EXPECT_EQ(s.statusMessage, "Saved to cr\x8Ame.txt");
+    EXPECT_EQ(mqltest::readFile(home / "cr\xC3\xA8me.txt"), kFigure);
+    EXPECT_FALSE(mqltest::exists(home / "cr\x8Ame.txt"));
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -417,4 +419,59 @@ TEST_F(Shell, RemoveWorkspaceRemovesAllAndFollowsNoLink) {
     none.workspaceDir = "/";
     RemoveWorkspace(none);
     EXPECT_TRUE(mqltest::exists(home / "MARQLAB.INI"));
+}
+
+TEST_F(Shell, AnswersReadOnlyTheirFirst64KiB) {
+    TempDir t;
+    mqltest::writeFile(t / "answer", std::string(1 << 20, 'a') + "\nsecond\n");
+    EXPECT_EQ(ReadFirstItem(t / "answer"), std::string(64 << 10, 'a'));
+}
+
+TEST_F(Shell, CopyToNulKeepsNothing) {
+    installHeadless();
+    Home home;
+    mqltest::writeFile(home / "FIGURE.TXT", "fig\n");
+    for (const char* nul : {"NUL", "nul", "Nul:"}) {
+        EXPECT_EQ(RunCommand(copyCommand("figure.txt", nul)).status, 0) << nul;
+        EXPECT_FALSE(mqltest::exists(home / nul)) << nul;
+    }
+    EXPECT_EQ(RunCommand(copyCommand("missing.txt", "NUL")).status, 1);
+}
+
+TEST_F(Shell, AnswerFilesAreNeverWrittenThroughALink) {
+    // Planted in the workspace after it was made (it is emptied when reused).
+    installHeadless();
+    Home home;
+    AppState s = mqltest::startedState(home);
+    s.figletProgram = "figlet";
+    mqltest::writeFile(home / "victim", "keep me");
+    mqltest::writeFile(home / "FIGURE.TXT", "x");
+    for (const char* name : {"FIGCHK.TMP", "mqlco.tmp"})
+        fs::create_symlink(home / "victim", s.workspaceDir + name);
+    EXPECT_EQ(ProbeFile(s, "figure.txt"), "FIGURE.TXT");
+    EXPECT_EQ(QueryFiglet(s, "-I1"), "20205");
+    EXPECT_EQ(mqltest::readFile(home / "victim"), "keep me");
+}
+
+TEST_F(Shell, TypeOfALongFileShowsItsEndReadingOnlyThat) {
+    installHeadless();
+    Home home;
+    // A hole of 64 GiB, then 40 numbered lines: only the end is read, and the
+    // screen shows what typing the whole file would leave on it.
+    int fd = open((home / "HUGE.TXT").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    std::string tail;
+    for (int i = 1; i <= 40; ++i)
+        tail += "line " + std::to_string(i) + "\n";
+    ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), off_t{64} << 30),
+              static_cast<ssize_t>(tail.size()));
+    close(fd);
+    platform::clearScreen();
+    platform::locate(1, 5); // mid-row: the end still starts on a line of its own
+    RunCommand(typeCommand("huge.txt"));
+    for (int row = 1; row <= 24; ++row)
+        EXPECT_EQ(platform::screenRowText(row),
+                  ("line " + std::to_string(row + 16)) + std::string(80 - 7, ' '))
+            << row;
+    EXPECT_EQ(platform::cursorRow(), 25);
 }

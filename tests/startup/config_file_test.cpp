@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/headless.hpp"
@@ -149,4 +152,54 @@ TEST(ConfigFile, CapitalIniNameCountsAsPresent) {
     pf::installHeadless();
     EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
     EXPECT_EQ(printed().find("I can`t find"), std::string::npos);
+}
+
+TEST(ConfigFile, AProbeThatCannotAnswerNeverPassesForAMissingFile) {
+    // Left over in the workspace: a directory where the probe's answer goes.
+    mqltest::Home home("fonts=fonts\nfiglet=figlet\n");
+    std::filesystem::create_directories(home.workspace() + "/FIGCHK.TMP");
+    chmod(home.workspace().c_str(), 0700);
+    pf::installHeadless();
+    EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
+    EXPECT_EQ(printed().find("I can`t find"), std::string::npos);
+    EXPECT_EQ(mqltest::readFile(home / "MARQLAB.INI"), "fonts=fonts\nfiglet=figlet\n");
+}
+
+TEST(ConfigFile, WhatStandsAtTheNameIsNeverReplaced) {
+    alarm(20); // a blocking open ends the test as a failure
+    enum Kind { Fifo, Directory, DanglingLink };
+    for (Kind kind : {Fifo, Directory, DanglingLink}) {
+        SCOPED_TRACE(kind);
+        mqltest::Home home("");
+        if (kind == Fifo) {
+            ASSERT_EQ(mkfifo((home / "MARQLAB.INI").c_str(), 0600), 0);
+        }
+        if (kind == Directory) std::filesystem::create_directory(home / "MARQLAB.INI");
+        if (kind == DanglingLink)
+            std::filesystem::create_symlink(home / "elsewhere", home / "MARQLAB.INI");
+        EXPECT_EQ(LookupSetting("fonts"), "");
+        pf::installHeadless();
+        pf::scriptKey('y');
+        EXPECT_EQ(runMarqueelab(""), 0);
+        EXPECT_EQ(printed(), kDialogue + "MARQLAB.INI could not be created in the current "
+                                         "directory.\n\n");
+        EXPECT_FALSE(mqltest::exists(home / "elsewhere"));
+        EXPECT_FALSE(std::filesystem::is_regular_file(home / "marqlab.ini"));
+    }
+    alarm(0);
+}
+
+TEST(ConfigFile, OnlyTheFirst64KiBAreReadWithANotice) {
+    std::string ini = "fonts=fonts\nfiglet=figlet\n";
+    while (ini.size() < (64 << 10) - 5)
+        ini += "; filler\n";
+    ini += "figlet=cut-in-two\nfiglet=late\n"; // the bound falls inside the first
+    mqltest::Home home(ini);
+    EXPECT_EQ(LookupSetting("figlet"), "figlet");
+    EXPECT_EQ(LookupSetting("fonts"), "fonts");
+    pf::installHeadless();
+    EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
+    EXPECT_NE(
+        printed().find("MARQLAB.INI is longer than 64 KiB: only its first 64 KiB are read.\n"),
+        std::string::npos);
 }
