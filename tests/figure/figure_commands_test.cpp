@@ -652,3 +652,17 @@ TEST_F(FigureTest, TypedFileNameIsLookedUpInTheLocalesEncoding) {
     EXPECT_EQ(readFile(home / "FILEFIG.TXT"),
               figletOutput({"-w", "80", "-f", "fonts/standard"}, "Hi\n"));
 }
+
+TEST_F(PreviewTest, APreviewFileThatIsAFifoIsRefusedWithoutBlocking) {
+    HangGuard guard;
+    ASSERT_EQ(mkfifo((home / "PREV.TXT").c_str(), 0600), 0);
+    s.textLines = {"Hi", "", "", ""};
+    try {
+        mql::PreviewAllFonts(s);
+    } catch (const std::exception&) {
+        // How a file that cannot be written is told is not this test's matter.
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat((home / "PREV.TXT").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
