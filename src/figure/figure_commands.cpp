@@ -10,6 +10,7 @@
 #include "console/mouse_driver.hpp"
 #include "console/prompt_field.hpp"
 #include "figure/figlet_run.hpp"
+#include "figure/missing_notice.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
@@ -38,8 +39,7 @@ void writeTextFile(const std::string& path, const std::vector<std::string>& line
 
 // Report mode around command lines of a FIGlet run. FIGlet's own complaints
 // (a non-zero exit) are told apart from not getting it started at all.
-FigletResult runReported(AppState& s, const CommandLine& line, std::string& errorLine) {
-    s.errorMode = ErrorMode::Report;
+FigletResult runReported(const CommandLine& line, std::string& errorLine) {
     FigletResult result = FigletResult::Rendered;
     try {
         platform::ProgramRun run = RunCommand(line);
@@ -52,15 +52,13 @@ FigletResult runReported(AppState& s, const CommandLine& line, std::string& erro
         errorLine.clear();
         result = FigletResult::NotStarted;
     }
-    s.errorMode = ErrorMode::Unguarded;
     return result;
 }
 
 // FIGlet writes into a new file beside the target, which is replaced only by
 // output written whole: a failed run, or one cut short by a full disk, keeps
 // the previous file. Anything but a regular file at the target is refused.
-FigletResult renderInto(AppState& s, CommandLine line, const std::string& target,
-                        std::string& errorLine) {
+FigletResult renderInto(CommandLine line, const std::string& target, std::string& errorLine) {
     const std::string cannotWrite = "Could not write " + target;
     std::optional<std::string> temp;
     if (!platform::findPath(target) || platform::isRegularFile(target))
@@ -70,7 +68,7 @@ FigletResult renderInto(AppState& s, CommandLine line, const std::string& target
         return FigletResult::Failed;
     }
     line.redirect.out = *temp;
-    FigletResult result = runReported(s, line, errorLine);
+    FigletResult result = runReported(line, errorLine);
     if (result != FigletResult::Rendered) {
         platform::removeFile(*temp);
         return result;
@@ -144,10 +142,9 @@ void ProcessFigure(AppState& s) {
     platform::Redirections redirect;
     redirect.in = s.workspaceDir + "MQLPROC.TXT";
     redirect.out = "FIGURE.TXT";
-    CommandLine line = FigletCommandLine(s, " >FIGURE.TXT <" + s.workspaceDir + "MQLPROC.TXT ",
-                                         redirect, currentFontPath(s));
+    CommandLine line = FigletCommandLine(s, redirect, currentFontPath(s));
     std::string errorLine;
-    FigletResult result = renderInto(s, line, "FIGURE.TXT", errorLine);
+    FigletResult result = renderInto(line, "FIGURE.TXT", errorLine);
     s.figureChanged = true;
     if (result != FigletResult::Rendered) {
         FigletFailureHandler(s, errorLine);
@@ -157,6 +154,8 @@ void ProcessFigure(AppState& s) {
     platform::clearScreen();
     platform::setPalette(7, 7);
     s.statusMessage += "FIGure saved as FIGURE.TXT in current directory.";
+    addMissingNotice(s,
+                     std::vector<std::string>(s.textLines.begin(), s.textLines.begin() + last + 1));
     RunCommand(delCommand(procFile, false));
     RunCommand(delCommand(textFile, false));
 }
@@ -196,10 +195,9 @@ void FigureFromFile(AppState& s) {
     platform::Redirections redirect;
     redirect.in = procFile;
     redirect.out = "FILEFIG.TXT";
-    CommandLine line = FigletCommandLine(s, " >filefig.txt <" + s.workspaceDir + "MQLPROC.TXT ",
-                                         redirect, currentFontPath(s));
+    CommandLine line = FigletCommandLine(s, redirect, currentFontPath(s));
     std::string errorLine;
-    if (renderInto(s, line, "FILEFIG.TXT", errorLine) != FigletResult::Rendered) {
+    if (renderInto(line, "FILEFIG.TXT", errorLine) != FigletResult::Rendered) {
         FigletFailureHandler(s, errorLine);
         return;
     }
@@ -208,6 +206,7 @@ void FigureFromFile(AppState& s) {
     platform::clearScreen();
     platform::setPalette(7, 7);
     s.statusMessage += "FIGure saved as FILEFIG.TXT in current directory.";
+    addMissingNoticeForFile(s, procFile);
     RunCommand(delCommand(procFile, false));
     if (s.autoFileView) viewFile(s, "FILEFIG.TXT");
 }
@@ -246,16 +245,15 @@ void PreviewAllFonts(AppState& s) {
     redirect.in = s.workspaceDir + "MQLPROC.TXT";
     redirect.out = "PREV.TXT";
     redirect.append = true;
-    const std::string redirection = " >>PREV.TXT <" + s.workspaceDir + "MQLPROC.TXT ";
     int failed = 0;
     for (int i = 0; i < s.fonts.fontCount; ++i) {
         const auto index = static_cast<size_t>(i);
         std::string errorLine;
         CommandLine heading = echoAppendCommand("prev.txt", "Font: " + s.fonts.displayName[index]);
-        FigletResult result = runReported(s, heading, errorLine);
+        FigletResult result = runReported(heading, errorLine);
         if (result == FigletResult::Rendered)
-            result = runReported(
-                s, FigletCommandLine(s, redirection, redirect, s.fonts.fontPath[index]), errorLine);
+            result =
+                runReported(FigletCommandLine(s, redirect, s.fonts.fontPath[index]), errorLine);
         // One broken font must not cost the others; no FIGlet at all ends it.
         if (result == FigletResult::NotStarted) {
             FigletFailureHandler(s, errorLine);

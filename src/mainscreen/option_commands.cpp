@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "console/mouse_driver.hpp"
 #include "console/prompt_field.hpp"
 #include "mainscreen/main_screen.hpp"
+#include "platform/clipboard.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/process.hpp"
@@ -126,15 +129,14 @@ void EnterText(AppState& s) {
     size_t current = 0;
     for (;;) {
         setColor(0, 7);
-        int exitKey = 0;
-        editLine(1, 4 + static_cast<int>(current), s.textLines[current], 79, exitKey);
-        if (exitKey == 27) {
+        EditExit exit = editLine(1, 4 + static_cast<int>(current), s.textLines[current], 79);
+        if (exit == EditExit::Escape) {
             s.textLines = before;
             break;
         }
-        if (exitKey == 72 && current > 0) --current;
-        if (exitKey == 80 && current < 3) ++current;
-        if (exitKey == 13) break;
+        if (exit == EditExit::Up && current > 0) --current;
+        if (exit == EditExit::Down && current < 3) ++current;
+        if (exit == EditExit::Enter) break;
     }
     setColor(15, 1);
 }
@@ -170,16 +172,38 @@ void SaveFigureAs(AppState& s) {
         locate(23, 1);
         print("Save current FIGure to file");
         statusLine("File Name:");
-        editPrompt(11, 24, 50, s.saveAsName);
-        if (promptExitKey == 27) {
+        EditExit exit = editPrompt(11, 24, 50, s.saveAsName);
+        if (exit == EditExit::Escape) {
             s.statusMessage = "Cancelled";
             return;
         }
-        if (promptExitKey == 13 && !s.saveAsName.empty()) break;
+        if (exit == EditExit::Enter && !s.saveAsName.empty()) break;
     }
     // Typed in code page 437; the name on disk is in the locale's encoding.
     const bool saved = copyFigureTo(s, fileNameFromScreen(s.saveAsName));
     s.statusMessage = (saved ? "Saved to " : "Could not save to ") + s.saveAsName;
+}
+
+// The terminal gets the FIGure in one control sequence; terminals cap those,
+// and 100,000 bytes stays inside what the common ones take.
+constexpr size_t kClipboardLimit = 100000;
+
+void CopyFigure(AppState& s) {
+    std::optional<std::string> figure;
+    if (auto path = findPath("figure.txt"); path && isRegularFile(*path))
+        figure = readFileStart(*path, kClipboardLimit + 1);
+    // An empty FIGURE.TXT is what FIGlet leaves when it could not render.
+    if (!figure || figure->empty()) {
+        s.statusMessage = "No FIGure to copy - press Alt+G first";
+        return;
+    }
+    if (figure->size() > kClipboardLimit) {
+        s.statusMessage = "FIGure too large for the clipboard";
+        return;
+    }
+    copyToClipboard(*figure);
+    const auto lines = std::count(figure->begin(), figure->end(), '\n') + (figure->back() != '\n');
+    s.statusMessage = "FIGure sent to the clipboard (" + std::to_string(lines) + " lines)";
 }
 
 void OpenTextEditor(AppState& s) {

@@ -36,6 +36,9 @@ struct Backend {
     virtual void collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) = 0;
     virtual bool hasMouse() = 0;
     virtual void bell() = 0;
+    // The terminal's clipboard sequence (OSC 52), written whole after the
+    // screen is shown, so it never lands inside a half-drawn frame.
+    virtual void sendClipboard(std::string_view sequence) = 0;
     // Around an outside program that gets the real terminal.
     virtual void leaveForProgram() = 0;
     virtual void returnFromProgram() = 0;
@@ -44,7 +47,7 @@ struct Backend {
 };
 
 // Installs the backend the program runs on; resets the screen, keyboard and
-// mouse state. Returns the previous backend (tests restore nothing; fine).
+// mouse state. The previous backend is dropped.
 void installBackend(std::unique_ptr<Backend> backend);
 Backend& backend();
 // Restores the terminal and prints the last words. Safe to call twice.

@@ -246,10 +246,10 @@ bool isNulDevice(std::string_view name) {
 }
 
 std::optional<std::string> readWholeFile(std::string_view path) {
-    return readFileHead(path, std::string::npos);
+    return readFileStart(path, std::string::npos);
 }
 
-std::optional<std::string> readFileHead(std::string_view path, size_t limit, bool* cut) {
+std::optional<std::string> readFileStart(std::string_view path, size_t limit, bool* cut) {
     int fd = openRegular(pathForReading(path), O_RDONLY);
     if (fd < 0) return std::nullopt;
     std::string out;

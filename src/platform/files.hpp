@@ -43,7 +43,7 @@ bool isNulDevice(std::string_view name);
 std::optional<std::string> readWholeFile(std::string_view path);
 // At most the first `limit` bytes of a regular file; `cut` tells whether
 // there was more.
-std::optional<std::string> readFileHead(std::string_view path, size_t limit, bool* cut = nullptr);
+std::optional<std::string> readFileStart(std::string_view path, size_t limit, bool* cut = nullptr);
 // The end of a regular file: whole when it has at most `limit` bytes, else
 // from the first line start within its last `limit` bytes (`cut` set).
 std::optional<std::string> readFileTail(std::string_view path, size_t limit, bool& cut);

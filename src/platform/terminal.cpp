@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -145,6 +146,7 @@ struct TerminalBackend final : Backend {
     void collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) override;
     bool hasMouse() override { return caps.mouse; }
     void bell() override;
+    void sendClipboard(std::string_view sequence) override;
     void leaveForProgram() override;
     void returnFromProgram() override;
     void finish(const TextScreen& s) override;
@@ -358,6 +360,14 @@ void TerminalBackend::bell() {
         beep();
     else
         writeAll("\a");
+}
+
+void TerminalBackend::sendClipboard(std::string_view sequence) {
+    if (finished || inProgram) return;
+    present(screen());
+    // Whatever curses still holds goes out first.
+    fflush(stdout);
+    writeAll(sequence.data(), sequence.size());
 }
 
 // Mouse reporting and the cursor shape off, curses mode left, the user's own

@@ -20,7 +20,7 @@ constexpr size_t kConfigBound = size_t{64} << 10;
 
 // The file up to the bound, without a line the bound cut in two.
 std::string configText(bool& cut) {
-    std::string text = platform::readFileHead(kConfigName, kConfigBound, &cut).value_or("");
+    std::string text = platform::readFileStart(kConfigName, kConfigBound, &cut).value_or("");
     if (cut) text.erase(text.find_last_of("\r\n") + 1);
     return text;
 }

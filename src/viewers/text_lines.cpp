@@ -17,7 +17,7 @@ bool readTextLines(const std::string& path, TextLines& out) {
     out = TextLines{};
     // Read through the platform: a FIFO or a device at the name is refused
     // rather than opened blocking, and no more than the bound is read.
-    auto bytes = platform::readFileHead(path, kMaxBytes);
+    auto bytes = platform::readFileStart(path, kMaxBytes);
     if (!bytes) return false;
     int line = 0;
     for (char c : *bytes) {

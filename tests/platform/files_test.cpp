@@ -184,7 +184,7 @@ TEST(Files, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
         SCOPED_TRACE(p);
         bool cut = false;
         EXPECT_FALSE(readWholeFile(p));
-        EXPECT_FALSE(readFileHead(p, 10));
+        EXPECT_FALSE(readFileStart(p, 10));
         EXPECT_FALSE(readFileTail(p, 10, cut));
         EXPECT_EQ(openForWriting(p, false), -1);
         EXPECT_EQ(openForWriting(p, true), -1);
@@ -208,9 +208,9 @@ TEST(Files, HeadAndTailReadOnlyTheirBound) {
     TempDir t;
     mqltest::writeFile(t / "f", "one\ntwo\nthree\n");
     bool cut = true;
-    EXPECT_EQ(readFileHead(t / "f", 100, &cut), "one\ntwo\nthree\n");
+    EXPECT_EQ(readFileStart(t / "f", 100, &cut), "one\ntwo\nthree\n");
     EXPECT_FALSE(cut);
-    EXPECT_EQ(readFileHead(t / "f", 5, &cut), "one\nt");
+    EXPECT_EQ(readFileStart(t / "f", 5, &cut), "one\nt");
     EXPECT_TRUE(cut);
     EXPECT_EQ(readFileTail(t / "f", 100, cut), "one\ntwo\nthree\n");
     EXPECT_FALSE(cut);
