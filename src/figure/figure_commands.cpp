@@ -122,7 +122,11 @@ void ProcessFigure(AppState& s) {
 
     const std::string textFile = s.workspaceDir + "mqltext.txt";
     const std::string procFile = s.workspaceDir + "mqlproc.txt";
-    EnsureWorkspace(s);
+    // A directory of that name that is not ours is never written into.
+    if (!EnsureWorkspace(s)) {
+        FigletFailureHandler(s, "Could not write " + textFile);
+        return;
+    }
     // Gaps between lines of text are kept; lines after the last one are not written.
     writeTextFile(textFile,
                   std::vector<std::string>(s.textLines.begin(), s.textLines.begin() + last + 1),
@@ -183,7 +187,10 @@ void FigureFromFile(AppState& s) {
     }
     // The copy goes into the workspace, never over a file of the user's.
     const std::string procFile = s.workspaceDir + "mqlproc.txt";
-    EnsureWorkspace(s);
+    if (!EnsureWorkspace(s)) {
+        FigletFailureHandler(s, "Could not write " + procFile);
+        return;
+    }
     platform::removeFile(procFile);
     RunCommand(copyCommand(fileName, procFile, true));
     platform::printLine("Processing FIGure...");

@@ -13,7 +13,7 @@ bool EnsureWorkspace(const AppState& s) {
 }
 
 std::string ProbeFile(const AppState& s, const std::string& name) {
-    EnsureWorkspace(s);
+    if (!EnsureWorkspace(s)) return {};
     std::string answer = s.workspaceDir + "FIGCHK.TMP";
     // An answer file that could not be written would still hold an earlier probe's name.
     if (RunCommand(dirCommand(answer, name, false)).status != 0) return {};
@@ -28,9 +28,8 @@ std::string CaptureCurrentDirectory(const AppState&) {
 
 std::string QueryFiglet(const AppState& s, const std::string& arguments) {
     std::string answerFile = s.workspaceDir + "mqlco.tmp";
-    EnsureWorkspace(s);
     // Made new here, so FIGlet's output never goes through what stood there.
-    platform::replaceFile(answerFile, "");
+    if (!EnsureWorkspace(s) || !platform::replaceFile(answerFile, "")) return {};
     platform::Redirections r;
     r.out = answerFile;
     CommandLine line = programCommand(s.figletProgram, platform::splitWords(arguments), r);

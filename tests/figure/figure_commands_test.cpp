@@ -665,3 +665,17 @@ TEST_F(PreviewTest, APreviewFileThatIsAFifoIsRefusedWithoutBlocking) {
     ASSERT_EQ(lstat((home / "PREV.TXT").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
+
+TEST_F(FigureTest, AWorkspaceTakenOverMeanwhileIsNeverWrittenInto) {
+    // Removed by a second copy, then made again by someone else, open to all.
+    std::filesystem::remove_all(home.workspace());
+    std::filesystem::create_directory(home.workspace());
+    chmod(home.workspace().c_str(), 0777);
+    for (const auto& c : kCommands) {
+        run(s, home, c);
+        EXPECT_EQ(s.statusMessage.substr(0, kFailed.size() + 16), kFailed + "\rCould not write")
+            << c.target;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(home.workspace()));
+    EXPECT_EQ(mql::ProbeFile(s, "MARQLAB.INI"), "");
+}

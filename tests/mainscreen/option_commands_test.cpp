@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -302,4 +305,15 @@ TEST_F(OptionTest, SaveAsNameReachesTheFileSystemInTheLocalesEncoding) {
     EXPECT_EQ(s.statusMessage, "Saved to cr\x8Ame.txt");
     EXPECT_EQ(mqltest::readFile(home / "cr\xC3\xA8me.txt"), kFigure);
     EXPECT_FALSE(mqltest::exists(home / "cr\x8Ame.txt"));
+}
+
+TEST_F(OptionTest, SaveAsOntoAFifoIsRefusedWithoutBlocking) {
+    alarm(20); // a blocking open ends the test as a failure
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    ASSERT_EQ(mkfifo((home / "pipe").c_str(), 0600), 0);
+    s.saveAsName = "pipe";
+    scriptKey(keys::Enter);
+    SaveFigureAs(s);
+    alarm(0);
+    EXPECT_EQ(s.statusMessage, "Could not save to pipe");
 }
