@@ -13,6 +13,7 @@
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "shell/workspace.hpp"
+#include "startup/startup.hpp"
 #include "support/figlet_output.hpp"
 #include "support/test_env.hpp"
 
@@ -495,24 +496,24 @@ bool onlyUserFiles(const mqltest::Home& home) {
 } // namespace
 
 TEST_F(FigureTest, TwoCopiesOnOneTempBothWorkUntilEachQuits) {
-    // A user's own MQLTEMP stands beside the workspace the two copies share.
+    // A user's own MQLTEMP stands beside the workspace the two copies share;
+    // this test's state is the copy that runs on.
     std::filesystem::create_directory(home / "tmp/MQLTEMP");
     writeFile(home / "tmp/MQLTEMP/mine.txt", "the user's");
-    mql::AppState first, second;
-    mql::PrepareWorkspace(first);
-    mql::PrepareWorkspace(second);
-    ASSERT_EQ(first.workspaceDir, home.workspace() + "/");
-    ASSERT_EQ(second.workspaceDir, first.workspaceDir);
-    mql::RemoveWorkspace(first); // the first copy quits
-
-    // The second goes on: its workspace is made again as it needs it.
-    for (const auto& c : kCommands) {
-        run(s, home, c);
-        EXPECT_EQ(s.statusMessage, saved(c)) << c.target;
+    for (int other = 0; other < 2; ++other) {
+        // A second copy starts, finds the workspace there, and quits.
+        mql::platform::installHeadless();
+        ASSERT_EQ(mql::runMarqueelab("-v"), 0);
+        EXPECT_FALSE(exists(home.workspace()));
+        // This copy goes on: its workspace is made again as it needs it.
+        for (const auto& c : kCommands) {
+            run(s, home, c);
+            EXPECT_EQ(s.statusMessage, saved(c)) << c.target;
+        }
+        EXPECT_EQ(mql::ProbeFile(s, "figure.txt"), "FIGURE.TXT");
     }
-    EXPECT_EQ(mql::ProbeFile(s, "figure.txt"), "FIGURE.TXT");
     mql::RemoveWorkspace(s);
-    mql::RemoveWorkspace(first); // gone already: nothing else is taken
+    mql::RemoveWorkspace(s); // gone already: nothing else is taken
     EXPECT_FALSE(exists(home.workspace()));
     EXPECT_EQ(readFile(home / "tmp/MQLTEMP/mine.txt"), "the user's");
 }
