@@ -75,8 +75,8 @@ double leadingNumber(const std::string& text) {
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat x {
-    }, y{};
+    struct stat x {};
+    struct stat y {};
     return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
            x.st_ino == y.st_ino;
 }
