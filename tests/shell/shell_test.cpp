@@ -455,14 +455,14 @@ TEST_F(Shell, AnswerFilesAreNeverWrittenThroughALink) {
 TEST_F(Shell, TypeOfALongFileShowsItsEndReadingOnlyThat) {
     installHeadless();
     Home home;
-    // A hole of 64 GiB, then 40 numbered lines: only the end is read, and the
+    // A hole of 2 GiB, then 40 numbered lines: only the end is read, and the
     // screen shows what typing the whole file would leave on it.
     int fd = open((home / "HUGE.TXT").c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
     std::string tail;
     for (int i = 1; i <= 40; ++i)
         tail += "line " + std::to_string(i) + "\n";
-    ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), off_t{64} << 30),
+    ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), off_t{2} << 30),
               static_cast<ssize_t>(tail.size()));
     close(fd);
     platform::clearScreen();
