@@ -231,6 +231,13 @@ std::string currentDirectory() {
     return ec ? std::string() : p.string();
 }
 
+std::string executableDirectory() {
+    // Linux names the running program's file here, links resolved.
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
 bool changeDirectory(std::string_view path) {
     return chdir(pathForReading(path).c_str()) == 0;
 }

@@ -32,6 +32,8 @@ bool isDirectory(std::string_view path);
 
 std::string currentDirectory();
 bool changeDirectory(std::string_view path);
+// The directory holding the running program's file; empty when unknown.
+std::string executableDirectory();
 // Environment variable, empty when unset.
 std::string environment(const char* name);
 

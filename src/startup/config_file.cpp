@@ -19,8 +19,8 @@ constexpr const char* kConfigName = "marqlab.ini";
 constexpr size_t kConfigBound = size_t{64} << 10;
 
 // The file up to the bound, without a line the bound cut in two.
-std::string configText(bool& cut) {
-    std::string text = platform::readFileStart(kConfigName, kConfigBound, &cut).value_or("");
+std::string configText(const std::string& file, bool& cut) {
+    std::string text = platform::readFileStart(file, kConfigBound, &cut).value_or("");
     if (cut) text.erase(text.find_last_of("\r\n") + 1);
     return text;
 }
@@ -33,11 +33,11 @@ std::string upper(std::string text) {
 
 } // namespace
 
-std::string LookupSetting(const std::string& key) {
+std::string LookupSetting(const std::string& key, const std::string& file) {
     const std::string wanted = upper(key);
     std::string value;
     bool cut = false;
-    for (const std::string& item : ItemsOf(configText(cut))) {
+    for (const std::string& item : ItemsOf(configText(file, cut))) {
         // One stray line must not throw away every setting, so blank items and
         // items without "=" are passed over rather than ending the lookup.
         auto eq = item.find('=');
@@ -62,12 +62,30 @@ bool AskYesNo() {
     }
 }
 
-void EnsureConfigFile(AppState& s) {
+std::string FindConfigFile(const AppState& s, const std::string& shareDir) {
     // The file itself is looked at: a probe that cannot write its answer
     // must not pass for a missing file and have the user's replaced.
-    if (platform::isRegularFile("MARQLAB.INI")) {
+    if (auto here = platform::findPath("MARQLAB.INI"); here && platform::isRegularFile(*here))
+        return *here;
+    // A relative XDG_CONFIG_HOME is to be ignored, as the XDG rules say.
+    std::string config = platform::environment("XDG_CONFIG_HOME");
+    if (config.empty() || config.front() != '/') {
+        const std::string home = platform::environment("HOME");
+        config = home.empty() ? "" : home + "/.config";
+    }
+    for (const std::string& dir : {config, shareDir}) {
+        if (dir.empty()) continue;
+        auto found = platform::findPath(dir + "/marqlab/MARQLAB.INI");
+        if (found && platform::isRegularFile(*found)) return *found;
+    }
+    return "";
+}
+
+void EnsureConfigFile(AppState& s, const std::string& shareDir) {
+    s.configFile = FindConfigFile(s, shareDir);
+    if (!s.configFile.empty()) {
         bool cut = false;
-        configText(cut);
+        configText(s.configFile, cut);
         if (cut)
             platform::printLine(
                 "MARQLAB.INI is longer than 64 KiB: only its first 64 KiB are read.");

@@ -249,6 +249,51 @@ TEST_F(OptionTest, EditorThatCannotBeFound) {
     EXPECT_EQ(s.statusMessage, "The text editor specified in MARQLAB.INI could not be found.");
 }
 
+// DOS's edit where there is none: the user's editor, then Debian's, then vi.
+TEST_F(OptionTest, EditorStandsInForAMissingEdit) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> programs; // fake programs on PATH
+        const char* visual;
+        const char* editor;
+        const char* setting;
+        const char* ran; // the log: program and words; "" when none ran
+    };
+    const Case cases[] = {
+        {"EditItself", {"edit", "vis", "vi"}, "vis", "", "edit", "edit FIGURE.TXT"},
+        {"Visual", {"vis", "ed2", "vi"}, "vis -a", "ed2", "edit", "vis -a FIGURE.TXT"},
+        {"AnyCase", {"vis", "vi"}, "vis", "", "EDIT", "vis FIGURE.TXT"},
+        {"VisualNotFound",
+         {"ed2", "vi"},
+         "nosuchvis",
+         "ed2 \"-b c\"",
+         "edit",
+         "ed2 -b c FIGURE.TXT"},
+        {"SensibleEditor", {"sensible-editor", "vi"}, "", "", "edit", "sensible-editor FIGURE.TXT"},
+        {"Vi", {"vi"}, "", "nosuched", "edit", "vi FIGURE.TXT"},
+        {"NoneAtAll", {}, "vis", "", "edit", ""},
+        {"OtherSettingAsGiven", {"vis", "vi"}, "vis", "", "nano", ""},
+    };
+    const std::string bin = home / "bin";
+    std::filesystem::create_directory(bin);
+    setenv("PATH", bin.c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(bin);
+        std::filesystem::create_directory(bin);
+        std::filesystem::remove(home / "ran.log");
+        for (const std::string& p : c.programs)
+            mqltest::fakeProgram(bin, p, "echo \"${0##*/}\" \"$@\" > '" + home / "ran.log" + "'");
+        setenv("VISUAL", c.visual, 1);
+        setenv("EDITOR", c.editor, 1);
+        s.textEditor = c.setting;
+        s.statusMessage.clear();
+        const bool missing = RunTextEditor(s, "FIGURE.TXT");
+        EXPECT_EQ(missing, *c.ran == '\0');
+        EXPECT_EQ(mqltest::readFile(home / "ran.log"), *c.ran ? std::string(c.ran) + "\n" : "");
+    }
+}
+
 TEST_F(OptionTest, EditorGetsTheTerminalItsWordsAndTheFile) {
     const std::string log = home / "args.log";
     std::string editor = mqltest::fakeProgram(
