@@ -87,12 +87,12 @@ bool isProgramFile(const AppState& s, const std::string& name) {
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    for (const char* own : {"MARQLAB.TXT", "MARQLAB.INI"}) {
+    for (const char* own : {"MARQLAB.TXT", "MARQLAB.INI"})
         if (wildcardMatch(own, base) && sameFile(pathForReading(dir), s.startDirectory))
             return true;
-        auto file = findPath(s.startDirectory + "/" + own);
-        if (file && sameFile(pathForReading(name), *file)) return true;
-    }
+    // The files in use, wherever they were found and however they are named.
+    for (const std::string& own : {s.configFile, s.documentationFile})
+        if (!own.empty() && sameFile(pathForReading(name), pathForReading(own))) return true;
     return false;
 }
 

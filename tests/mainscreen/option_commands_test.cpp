@@ -314,10 +314,15 @@ TEST_F(OptionTest, SaveAsNeverOverwritesTheProgramsOwnFiles) {
     mqltest::writeFile(home / "FIGURE.TXT", kFigure);
     const std::string ini = mqltest::readFile(home / "MARQLAB.INI");
     const std::string doc = mqltest::readFile(home / "MARQLAB.TXT");
+    // The settings in use come from elsewhere, under a name of their own.
+    mqltest::TempDir config;
+    mqltest::writeFile(config / "settings", "fonts=fonts\n");
+    s.configFile = config / "settings";
+    s.documentationFile = "MARQLAB.TXT";
     std::filesystem::create_directory(home / "sub");
-    for (const std::string& name :
-         std::vector<std::string>{"MARQLAB.TXT", "marqlab.ini", "./MARQLAB.INI",
-                                  home / "marqlab.txt", "sub/../MARQLAB.TXT"}) {
+    for (const std::string& name : std::vector<std::string>{
+             "MARQLAB.TXT", "marqlab.ini", "./MARQLAB.INI", home / "marqlab.txt",
+             "sub/../MARQLAB.TXT", config / "settings"}) {
         SCOPED_TRACE(name);
         installHeadless();
         s.saveAsName = name;
@@ -327,6 +332,7 @@ TEST_F(OptionTest, SaveAsNeverOverwritesTheProgramsOwnFiles) {
     }
     EXPECT_EQ(mqltest::readFile(home / "MARQLAB.INI"), ini);
     EXPECT_EQ(mqltest::readFile(home / "MARQLAB.TXT"), doc);
+    EXPECT_EQ(mqltest::readFile(config / "settings"), "fonts=fonts\n");
 }
 
 TEST_F(OptionTest, SaveAsNulDiscardsTheCopy) {
