@@ -53,12 +53,10 @@ std::optional<std::string> findIn(const std::string& dir, const std::vector<std:
     return std::nullopt;
 }
 
-int openFlagsForOutput(bool append) {
-    return O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-}
-
-std::string outputPath(const std::string& out) {
-    return isNulDevice(out) ? std::string("/dev/null") : pathForWriting(out);
+// Never blocks on a FIFO or a device at the name.
+int openOutput(const Redirections& r) {
+    return isNulDevice(r.out) ? open("/dev/null", O_WRONLY | O_CLOEXEC)
+                              : openForWriting(r.out, r.append);
 }
 
 std::string inputPath(const std::string& in) {
@@ -256,7 +254,7 @@ struct Opened {
     std::string failed; // the redirection that could not be opened
 };
 
-Opened openRedirections(const Redirections& redirect, int extraOutFlags) {
+Opened openRedirections(const Redirections& redirect) {
     Opened o;
     if (!redirect.in.empty()) {
         o.in = open(inputPath(redirect.in).c_str(), O_RDONLY | O_CLOEXEC);
@@ -266,12 +264,8 @@ Opened openRedirections(const Redirections& redirect, int extraOutFlags) {
         o.in = openNull(O_RDONLY);
     }
     if (redirect.out.empty()) return o; // kept in memory by the caller
-    std::string target = outputPath(redirect.out);
-    o.out = open(target.c_str(), openFlagsForOutput(redirect.append) | extraOutFlags, 0666);
-    if (o.out < 0)
-        o.failed = redirect.out;
-    else
-        rememberName(redirect.out, target);
+    o.out = openOutput(redirect);
+    if (o.out < 0) o.failed = redirect.out;
     return o;
 }
 
@@ -311,11 +305,10 @@ int spawnChild(const ChildSetup& c, pid_t& pid) {
 // Forks the child of an off-screen run. The run is done at once when that
 // fails.
 BackgroundRun startOffScreen(const std::string& program, const std::vector<std::string>& args,
-                             const Redirections& redirect, const RunLimits& limits,
-                             int extraOutFlags) {
+                             const Redirections& redirect, const RunLimits& limits) {
     BackgroundRun run;
     run.program = program;
-    Opened o = openRedirections(redirect, extraOutFlags);
+    Opened o = openRedirections(redirect);
     int errPipe[2] = {-1, -1}, report[2] = {-1, -1}, outPipe[2] = {-1, -1};
     auto fail = [&](const std::string& what) {
         run.result.outcome = ProgramRun::StartFailed;
@@ -554,8 +547,7 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
     if (!program) {
         // COMMAND.COM opens the redirections before it looks for the program.
         if (offScreen) {
-            int fd =
-                open(outputPath(redirect.out).c_str(), openFlagsForOutput(redirect.append), 0666);
+            int fd = openOutput(redirect);
             closeIf(fd);
         }
         teletype("Bad command or file name\r\n");
@@ -564,7 +556,7 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
         return run;
     }
     if (offScreen) {
-        BackgroundRun bg = startOffScreen(*program, args, redirect, limits, 0);
+        BackgroundRun bg = startOffScreen(*program, args, redirect, limits);
         if (bg.done) return bg.result;
         return waitOffScreen(bg, word, limits);
     }
@@ -629,8 +621,7 @@ BackgroundRun startProgram(std::string_view word, const std::vector<std::string>
     if (!program) {
         BackgroundRun run;
         if (!redirect.out.empty()) {
-            int fd = open(outputPath(redirect.out).c_str(),
-                          openFlagsForOutput(redirect.append) | O_NOFOLLOW, 0666);
+            int fd = openOutput(redirect);
             closeIf(fd);
         }
         run.errors = "Bad command or file name\r\n";
@@ -639,9 +630,7 @@ BackgroundRun startProgram(std::string_view word, const std::vector<std::string>
         run.result.firstErrorLine = "Cannot start " + std::string(word) + ": not found";
         return run;
     }
-    // An output file of a run in the background is a scratch file: never
-    // written through a planted link.
-    return startOffScreen(*program, args, redirect, {}, O_NOFOLLOW);
+    return startOffScreen(*program, args, redirect, {});
 }
 
 void waitForRuns(const std::vector<BackgroundRun*>& runs, std::chrono::milliseconds timeout) {

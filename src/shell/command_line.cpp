@@ -1,5 +1,6 @@
 #include "shell/command_line.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/files.hpp"
@@ -28,7 +29,9 @@ bool emit(const platform::Redirections& r, std::string_view bytes) {
         return true;
     }
     if (platform::isNulDevice(r.out)) return true;
-    return r.append ? platform::appendToFile(r.out, bytes) : platform::writeWholeFile(r.out, bytes);
+    // ">" of a built-in command only ever names an answer file of the
+    // workspace: made new, never written through what stands there.
+    return r.append ? platform::appendToFile(r.out, bytes) : platform::replaceFile(r.out, bytes);
 }
 
 platform::ProgramRun done(bool ok) {
@@ -64,33 +67,38 @@ bool runCd(const CommandLine& line) {
 
 bool runCopy(const CommandLine& line) {
     std::string from = platform::pathForReading(arg(line, 0));
-    auto bytes = platform::readWholeFile(from);
-    if (!bytes || !platform::isRegularFile(from)) return false;
-    if (line.textCopy) {
-        std::string text;
-        for (size_t i = 0; i < bytes->size(); ++i)
-            if (!((*bytes)[i] == '\r' && i + 1 < bytes->size() && (*bytes)[i + 1] == '\n'))
-                text += (*bytes)[i];
-        *bytes = std::move(text);
-    }
+    if (!platform::isRegularFile(from)) return false;
     std::string to = arg(line, 1);
     if (to.empty()) return false;
+    // COPY to NUL reads the file and keeps nothing, as on DOS.
+    if (platform::isNulDevice(to)) return platform::readFileStart(from, 0).has_value();
     // COPY into a directory keeps the file's name.
     if (platform::isDirectory(to)) {
         size_t slash = from.rfind('/');
         to = platform::pathForReading(to) + "/" +
              (slash == std::string::npos ? from : from.substr(slash + 1));
     }
-    return platform::writeWholeFile(to, *bytes);
+    return platform::copyFile(from, to, line.textCopy);
 }
 
+// TYPE of a long file: its end decides what the screen shows. Typed from the
+// start of a line, a stretch that runs to 24 line ends or more leaves the
+// 25-row screen as the whole file would, so only that much is read.
 bool runType(const CommandLine& line) {
-    auto bytes = platform::readWholeFile(arg(line, 0));
-    if (!bytes) return false;
-    platform::teletype(*bytes);
-    // What was typed is on the terminal while it is read back.
-    platform::showScreen();
-    return true;
+    constexpr size_t kMostRead = size_t{16} << 20;
+    for (size_t limit = size_t{64} << 10;; limit *= 4) {
+        bool cut = false;
+        auto bytes = platform::readFileTail(arg(line, 0), limit, cut);
+        if (!bytes) return false;
+        if (!cut || limit >= kMostRead ||
+            std::count(bytes->begin(), bytes->end(), '\n') >= platform::kScreenRows - 1) {
+            if (cut && platform::cursorCol() != 1) platform::teletype("\n");
+            platform::teletype(*bytes);
+            // What was typed is on the terminal while it is read back.
+            platform::showScreen();
+            return true;
+        }
+    }
 }
 
 } // namespace
@@ -243,20 +251,26 @@ std::string readItem(const std::string& text, size_t& pos) {
 
 } // namespace
 
+// An answer is at most its first line; no answer file needs more than this.
+constexpr size_t kAnswerBound = size_t{64} << 10;
+
 std::string ReadFirstItem(const std::string& path) {
-    auto text = platform::readWholeFile(path);
+    auto text = platform::readFileStart(path, kAnswerBound);
     if (!text) return {};
     size_t pos = 0;
     return readItem(*text, pos);
 }
 
-std::vector<std::string> ReadItems(const std::string& path) {
+std::vector<std::string> ItemsOf(const std::string& text) {
     std::vector<std::string> items;
-    auto text = platform::readWholeFile(path);
-    if (!text) return items;
-    for (size_t pos = 0; pos < text->size();)
-        items.push_back(readItem(*text, pos));
+    for (size_t pos = 0; pos < text.size();)
+        items.push_back(readItem(text, pos));
     return items;
+}
+
+std::vector<std::string> ReadItems(const std::string& path) {
+    auto text = platform::readWholeFile(path);
+    return text ? ItemsOf(*text) : std::vector<std::string>{};
 }
 
 } // namespace mql

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -305,4 +308,63 @@ TEST_F(OptionTest, EditorGetsTheTerminalItsWordsAndTheFile) {
     EXPECT_EQ(mqltest::readFile(log), "[-x]\n[two words]\n[my file.txt]\n");
     EXPECT_EQ(screen().fg, 15);
     EXPECT_EQ(screen().bg, 0);
+}
+
+TEST_F(OptionTest, SaveAsNeverOverwritesTheProgramsOwnFiles) {
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    const std::string ini = mqltest::readFile(home / "MARQLAB.INI");
+    const std::string doc = mqltest::readFile(home / "MARQLAB.TXT");
+    // The settings in use come from elsewhere, under a name of their own.
+    mqltest::TempDir config;
+    mqltest::writeFile(config / "settings", "fonts=fonts\n");
+    s.configFile = config / "settings";
+    s.documentationFile = "MARQLAB.TXT";
+    std::filesystem::create_directory(home / "sub");
+    for (const std::string& name : std::vector<std::string>{
+             "MARQLAB.TXT", "marqlab.ini", "./MARQLAB.INI", home / "marqlab.txt",
+             "sub/../MARQLAB.TXT", config / "settings"}) {
+        SCOPED_TRACE(name);
+        installHeadless();
+        s.saveAsName = name;
+        scriptKey(keys::Enter);
+        SaveFigureAs(s);
+        EXPECT_EQ(s.statusMessage, "Could not save to " + name);
+    }
+    EXPECT_EQ(mqltest::readFile(home / "MARQLAB.INI"), ini);
+    EXPECT_EQ(mqltest::readFile(home / "MARQLAB.TXT"), doc);
+    EXPECT_EQ(mqltest::readFile(config / "settings"), "fonts=fonts\n");
+}
+
+TEST_F(OptionTest, SaveAsNulDiscardsTheCopy) {
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    for (std::string name : {"NUL", "nul", "Nul:"}) {
+        SCOPED_TRACE(name);
+        installHeadless();
+        s.saveAsName = name;
+        scriptKey(keys::Enter);
+        SaveFigureAs(s);
+        EXPECT_EQ(s.statusMessage, "Saved to " + name);
+        EXPECT_FALSE(mqltest::exists(home / name));
+    }
+}
+
+TEST_F(OptionTest, SaveAsNameReachesTheFileSystemInTheLocalesEncoding) {
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    scriptText("cr\x8Ame.txt"); // "crème.txt" as typed: code page 437
+    scriptKey(keys::Enter);
+    SaveFigureAs(s);
+    EXPECT_EQ(s.statusMessage, "Saved to cr\x8Ame.txt");
+    EXPECT_EQ(mqltest::readFile(home / "cr\xC3\xA8me.txt"), kFigure);
+    EXPECT_FALSE(mqltest::exists(home / "cr\x8Ame.txt"));
+}
+
+TEST_F(OptionTest, SaveAsOntoAFifoIsRefusedWithoutBlocking) {
+    alarm(20); // a blocking open ends the test as a failure
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    ASSERT_EQ(mkfifo((home / "pipe").c_str(), 0600), 0);
+    s.saveAsName = "pipe";
+    scriptKey(keys::Enter);
+    SaveFigureAs(s);
+    alarm(0);
+    EXPECT_EQ(s.statusMessage, "Could not save to pipe");
 }

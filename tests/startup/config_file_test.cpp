@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -160,9 +163,6 @@ TEST(ConfigFile, CapitalIniNameCountsAsPresent) {
 // the user's config directory and the installed default that has a file.
 TEST(ConfigFile, SearchOrder) {
     mqltest::Home home("");
-    AppState s;
-    s.workspaceDir = home.workspace() + "/";
-    fs::create_directories(home.workspace());
     const std::string share = home / "share";
     const std::string installed = share + "/marqlab/MARQLAB.INI";
     const std::string dotConfig = home / "home/.config/marqlab/MARQLAB.INI";
@@ -172,24 +172,24 @@ TEST(ConfigFile, SearchOrder) {
         SCOPED_TRACE(file);
         // A directory of the name is no settings file.
         fs::create_directory(file);
-        EXPECT_NE(FindConfigFile(s, share), file);
+        EXPECT_NE(FindConfigFile(share), file);
         fs::remove(file);
         mqltest::writeFile(file, "fonts=x\n");
         unsetenv("XDG_CONFIG_HOME");
         if (file == xdg) setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        EXPECT_EQ(FindConfigFile(s, share), file);
+        EXPECT_EQ(FindConfigFile(share), file);
     }
     // Only an absolute XDG_CONFIG_HOME counts; HOME's .config stands in.
     setenv("XDG_CONFIG_HOME", "config", 1);
-    EXPECT_EQ(FindConfigFile(s, share), dotConfig);
+    EXPECT_EQ(FindConfigFile(share), dotConfig);
     mqltest::writeFile(home / "marqlab.ini", "fonts=here\n");
-    EXPECT_EQ(FindConfigFile(s, share), "marqlab.ini");
-    EXPECT_EQ(FindConfigFile(s, ""), "marqlab.ini");
+    EXPECT_EQ(FindConfigFile(share), "marqlab.ini");
+    EXPECT_EQ(FindConfigFile(""), "marqlab.ini");
 
     fs::remove(home / "marqlab.ini");
     fs::remove_all(home / "home");
     fs::remove_all(share);
-    EXPECT_EQ(FindConfigFile(s, share), "");
+    EXPECT_EQ(FindConfigFile(share), "");
 }
 
 // A settings file found elsewhere: no dialogue, its relative paths count from
@@ -224,4 +224,54 @@ TEST(ConfigFile, SettingsFromTheConfigDirectory) {
     EXPECT_EQ(t.fontsDirectory, "/usr/share/figlet");
     EXPECT_EQ(t.figletProgram, "figlet");
     EXPECT_EQ(t.textEditor, "/usr/bin/vi");
+}
+
+TEST(ConfigFile, AProbeThatCannotAnswerNeverPassesForAMissingFile) {
+    // Left over in the workspace: a directory where the probe's answer goes.
+    mqltest::Home home("fonts=fonts\nfiglet=figlet\n");
+    std::filesystem::create_directories(home.workspace() + "/FIGCHK.TMP");
+    chmod(home.workspace().c_str(), 0700);
+    pf::installHeadless();
+    EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
+    EXPECT_EQ(printed().find("I can`t find"), std::string::npos);
+    EXPECT_EQ(mqltest::readFile(home / "MARQLAB.INI"), "fonts=fonts\nfiglet=figlet\n");
+}
+
+TEST(ConfigFile, WhatStandsAtTheNameIsNeverReplaced) {
+    alarm(20); // a blocking open ends the test as a failure
+    enum Kind { Fifo, Directory, DanglingLink };
+    for (Kind kind : {Fifo, Directory, DanglingLink}) {
+        SCOPED_TRACE(kind);
+        mqltest::Home home("");
+        if (kind == Fifo) {
+            ASSERT_EQ(mkfifo((home / "MARQLAB.INI").c_str(), 0600), 0);
+        }
+        if (kind == Directory) std::filesystem::create_directory(home / "MARQLAB.INI");
+        if (kind == DanglingLink)
+            std::filesystem::create_symlink(home / "elsewhere", home / "MARQLAB.INI");
+        EXPECT_EQ(LookupSetting("fonts"), "");
+        pf::installHeadless();
+        pf::scriptKey('y');
+        EXPECT_EQ(runMarqueelab(""), 0);
+        EXPECT_EQ(printed(), kDialogue + "MARQLAB.INI could not be created in the current "
+                                         "directory.\n\n");
+        EXPECT_FALSE(mqltest::exists(home / "elsewhere"));
+        EXPECT_FALSE(std::filesystem::is_regular_file(home / "marqlab.ini"));
+    }
+    alarm(0);
+}
+
+TEST(ConfigFile, OnlyTheFirst64KiBAreReadWithANotice) {
+    std::string ini = "fonts=fonts\nfiglet=figlet\n";
+    while (ini.size() < (64 << 10) - 5)
+        ini += "; filler\n";
+    ini += "figlet=cut-in-two\nfiglet=late\n"; // the bound falls inside the first
+    mqltest::Home home(ini);
+    EXPECT_EQ(LookupSetting("figlet"), "figlet");
+    EXPECT_EQ(LookupSetting("fonts"), "fonts");
+    pf::installHeadless();
+    EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
+    EXPECT_NE(
+        printed().find("MARQLAB.INI is longer than 64 KiB: only its first 64 KiB are read.\n"),
+        std::string::npos);
 }

@@ -148,6 +148,7 @@ TEST(StartUp, WithoutMouse) {
 TEST(StartUp, LeftoverWorkspaceIsReusedAndRemovedAtTheEnd) {
     mqltest::Home home;
     fs::create_directory(home.workspace());
+    chmod(home.workspace().c_str(), 0700);
     mqltest::writeFile(home.workspace() + "/mqltext.txt", "old run\n");
     pf::installHeadless();
     EXPECT_EQ(runMarqueelab("-v"), 0);
@@ -207,18 +208,20 @@ TEST(StartUp, DocumentationIsShortEnoughForTheViewer) {
 // one line naming it; the workspace stays for the next start.
 TEST(StartUp, UnguardedFailureStopsWithStatusOne) {
     mqltest::Home home;
-    // The version answer cannot be written: no FIGlet can be run.
-    std::string fig = mqltest::fakeProgram(home.path, "brokenfig", "echo 20100");
+    // The start directory goes away behind the program's back (the version
+    // query is the moment): start-up cannot return to it after the fonts.
+    std::string fig =
+        mqltest::fakeProgram(home.path, "movingfig", "mv \"$PWD\" \"$PWD.gone\"; echo 20100");
     mqltest::writeFile(home / "MARQLAB.INI", "figlet=" + fig + "\n");
-    fs::create_directories(home.workspace() + "/mqlco.tmp");
     auto& h = pf::installHeadless();
     ::testing::internal::CaptureStderr();
     int rc = runMarqueelab("");
     std::string err = ::testing::internal::GetCapturedStderr();
+    fs::rename(home.path + ".gone", home.path);
     EXPECT_EQ(rc, 1);
     EXPECT_TRUE(h.finished);
     EXPECT_EQ(err.rfind("Marqueelab stopped: ", 0), 0u) << err;
-    EXPECT_NE(err.find("brokenfig"), std::string::npos) << err;
+    EXPECT_NE(err.find("start directory"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
     EXPECT_TRUE(fs::is_directory(home.workspace()));
 }
