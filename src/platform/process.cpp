@@ -493,8 +493,7 @@ std::optional<std::string> findProgram(std::string_view word) {
     // PATH while its file is still there.
     static std::unordered_map<std::string, std::string> found;
     std::string path = environment("PATH");
-    std::string key =
-        w + '\0' + path + '\0' + (w.find('/') == std::string::npos ? currentDirectory() : "");
+    std::string key = w + '\0' + path + '\0' + (w[0] == '/' ? "" : currentDirectory());
     if (auto hit = found.find(key); hit != found.end()) {
         if (isExecutableFile(hit->second)) return hit->second;
         found.erase(hit);
