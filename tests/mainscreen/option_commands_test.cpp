@@ -247,6 +247,14 @@ TEST_F(OptionTest, EditorThatCannotBeFound) {
     s.textEditor = "";
     OpenTextEditor(s);
     EXPECT_EQ(s.statusMessage, "The text editor specified in MARQLAB.INI could not be found.");
+
+    // Found, but the system cannot start it (a script saved with CR LF).
+    mqltest::writeFile(home / "crlfedit", "#!/bin/sh\r\nexit 0\r\n");
+    chmod((home / "crlfedit").c_str(), 0755);
+    s.statusMessage.clear();
+    s.textEditor = home / "crlfedit";
+    OpenTextEditor(s);
+    EXPECT_EQ(s.statusMessage, "The text editor specified in MARQLAB.INI could not be found.");
 }
 
 // DOS's edit where there is none: the user's editor, then Debian's, then vi.
