@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -11,9 +12,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/backend.hpp"
@@ -302,10 +309,98 @@ int spawnChild(const ChildSetup& c, pid_t& pid) {
     return e;
 }
 
+// Starting a program waits while the new process loads it (a fifth of a
+// millisecond here); with a thousand to start, a few threads of the
+// platform's own do that waiting side by side. They only call the spawn.
+} // namespace
+
+struct SpawnJob {
+    std::string path;
+    Argv argv;
+    ChildSetup setup;
+    int in = -1, out = -1, err = -1; // the child's ends, closed once it is made
+    std::atomic<bool> finished{false};
+    pid_t pid = -1;
+    int error = 0;
+    SpawnJob(const std::string& program, const std::vector<std::string>& args)
+        : path(program), argv(program, args) {}
+};
+
+namespace {
+
+struct Spawner {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::shared_ptr<SpawnJob>> queue;
+    int done[2] = {-1, -1}; // a byte per job made, for poll
+};
+
+void spawnWorker(Spawner* sp) {
+    for (;;) {
+        std::shared_ptr<SpawnJob> job;
+        {
+            std::unique_lock<std::mutex> hold(sp->lock);
+            sp->wake.wait(hold, [&] { return !sp->queue.empty(); });
+            job = std::move(sp->queue.front());
+            sp->queue.pop_front();
+        }
+        job->error = spawnChild(job->setup, job->pid);
+        job->finished.store(true, std::memory_order_release);
+        char byte = 1;
+        ssize_t ignored = write(sp->done[1], &byte, 1);
+        (void)ignored;
+    }
+}
+
+// Made on first use and kept for the run; its threads never take a signal.
+Spawner* spawner() {
+    static Spawner* sp = [] {
+        auto* made = new Spawner;
+        if (pipe2(made->done, O_CLOEXEC | O_NONBLOCK) != 0) return made;
+        sigset_t all, old;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &old);
+        const int threads = std::clamp(processorCount() / 4, 1, 4);
+        for (int i = 0; i < threads; ++i)
+            std::thread(spawnWorker, made).detach();
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        return made;
+    }();
+    return sp->done[0] >= 0 ? sp : nullptr;
+}
+
+// A run whose child a spawner thread has made: it takes over from here.
+void takeStarted(BackgroundRun& run) {
+    if (!run.starting || !run.starting->finished.load(std::memory_order_acquire)) return;
+    std::shared_ptr<SpawnJob> job = std::move(run.starting);
+    closeIf(job->in);
+    closeIf(job->out);
+    closeIf(job->err);
+    if (job->error != 0) {
+        closeIf(run.errFd);
+        closeIf(run.outFd);
+        run.result.outcome = ProgramRun::ExecFailed;
+        run.result.firstErrorLine =
+            "Cannot start " + run.program + ": " + std::strerror(job->error);
+        run.done = true;
+        return;
+    }
+    run.pid = job->pid;
+    run.pidFd = static_cast<int>(syscall(SYS_pidfd_open, run.pid, 0));
+}
+
+void drainSpawnerPipe() {
+    char buf[256];
+    if (Spawner* sp = spawner())
+        while (read(sp->done[0], buf, sizeof buf) > 0) {
+        }
+}
+
 // Forks the child of an off-screen run. The run is done at once when that
 // fails.
 BackgroundRun startOffScreen(const std::string& program, const std::vector<std::string>& args,
-                             const Redirections& redirect, const RunLimits& limits) {
+                             const Redirections& redirect, const RunLimits& limits,
+                             bool handedOver = false) {
     BackgroundRun run;
     run.program = program;
     Opened o = openRedirections(redirect);
@@ -325,6 +420,28 @@ BackgroundRun startOffScreen(const std::string& program, const std::vector<std::
     if (redirect.out.empty()) {
         if (pipe2(outPipe, O_CLOEXEC) != 0) return fail("pipe");
         o.out = outPipe[1];
+    }
+    if (handedOver && limits.outputBytes == 0) {
+        if (Spawner* sp = spawner()) {
+            auto job = std::make_shared<SpawnJob>(program, args);
+            job->setup.path = job->path.c_str();
+            job->setup.argv = job->argv.argv.data();
+            job->setup.shellArgv = job->argv.shellArgv.data();
+            job->setup.in = job->in = o.in;
+            job->setup.out = job->out = o.out;
+            job->setup.err = job->err = errPipe[1];
+            run.errFd = errPipe[0];
+            run.outFd = outPipe[0];
+            setNonBlocking(run.errFd);
+            if (run.outFd >= 0) setNonBlocking(run.outFd);
+            run.starting = job;
+            {
+                std::lock_guard<std::mutex> hold(sp->lock);
+                sp->queue.push_back(std::move(job));
+            }
+            sp->wake.notify_one();
+            return run;
+        }
     }
     Argv a(program, args);
     ChildSetup c;
@@ -385,9 +502,11 @@ void waitForRunsImpl(const std::vector<BackgroundRun*>& runs, std::chrono::milli
                      bool watchInput) {
     std::vector<pollfd> fds;
     std::vector<BackgroundRun*> polled;
-    bool unwatched = false;
+    bool unwatched = false, starting = false;
     for (auto* r : runs) {
+        takeStarted(*r);
         if (r->done) continue;
+        if (r->starting) starting = true;
         // Output past its bound waits in the pipe, and the program with it.
         const bool outFull = r->outputLimit > 0 && r->output.size() >= r->outputLimit;
         for (int fd : {r->errFd, outFull ? -1 : r->outFd})
@@ -398,12 +517,13 @@ void waitForRunsImpl(const std::vector<BackgroundRun*>& runs, std::chrono::milli
         if (r->pidFd >= 0) {
             fds.push_back({r->pidFd, POLLIN, 0});
             polled.push_back(r);
-        } else {
+        } else if (!r->starting) {
             unwatched = true;
         }
     }
     // Without a descriptor for its end, a child is looked at every few ms.
     if (unwatched) timeout = std::min(timeout, std::chrono::milliseconds(5));
+    if (starting && spawner()) fds.push_back({spawner()->done[0], POLLIN, 0});
     if (fds.empty() && !unwatched) return; // nothing left to wait for
     const int inputFd = watchInput ? backend().inputDescriptor() : -1;
     if (inputFd >= 0) fds.push_back({inputFd, POLLIN, 0});
@@ -423,7 +543,12 @@ void waitForRunsImpl(const std::vector<BackgroundRun*>& runs, std::chrono::milli
     for (size_t i = 0; n > 0 && i < polled.size(); ++i)
         if (fds[i].revents && fds[i].fd == polled[i]->pidFd) reapIfDone(*polled[i], false);
     for (auto* r : runs)
-        if (r->pidFd < 0) reapIfDone(*r, false);
+        if (r->pidFd < 0 && !r->starting) reapIfDone(*r, false);
+    if (starting) {
+        drainSpawnerPipe();
+        for (auto* r : runs)
+            takeStarted(*r);
+    }
     if (!watchInput) return;
     auto now = clock::now();
     bool inputReady = inputFd >= 0 && n > 0 && (fds.back().revents & (POLLIN | POLLHUP));
@@ -629,7 +754,7 @@ BackgroundRun startProgram(std::string_view word, const std::vector<std::string>
         run.result.firstErrorLine = "Cannot start " + std::string(word) + ": not found";
         return run;
     }
-    return startOffScreen(*program, args, redirect, {});
+    return startOffScreen(*program, args, redirect, {}, true);
 }
 
 void waitForRuns(const std::vector<BackgroundRun*>& runs, std::chrono::milliseconds timeout) {
@@ -637,6 +762,10 @@ void waitForRuns(const std::vector<BackgroundRun*>& runs, std::chrono::milliseco
 }
 
 void stopRun(BackgroundRun& run) {
+    while (run.starting && !run.done) {
+        takeStarted(run);
+        if (run.starting) usleep(200);
+    }
     if (run.done || run.pid <= 0) return;
     signalRun(run, SIGTERM);
     // A short grace to tidy up, then the end that cannot be refused.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,8 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
 // One program started off-screen without waiting for it. Its standard error
 // is kept in `errors`, not shown: the caller shows it when it takes the run.
 // Without an output file its standard output is kept in `output`.
+struct SpawnJob;
+
 struct BackgroundRun {
     std::string program; // the path started
     int pid = -1;
@@ -66,6 +69,7 @@ struct BackgroundRun {
     std::string output;
     // Past this many bytes of output not yet taken, the program waits (0: no bound).
     std::size_t outputLimit = 0;
+    std::shared_ptr<SpawnJob> starting; // while the process is being made
     bool done = false;
     ProgramRun result;
 };
