@@ -56,11 +56,11 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
 
 // --- Programs run side by side (the preview) ---
 
+struct SpawnJob;
+
 // One program started off-screen without waiting for it. Its standard error
 // is kept in `errors`, not shown: the caller shows it when it takes the run.
 // Without an output file its standard output is kept in `output`.
-struct SpawnJob;
-
 struct BackgroundRun {
     std::string program; // the path started
     int pid = -1;
