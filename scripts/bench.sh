@@ -109,7 +109,13 @@ wait_end() { # home: the time the run took, in µs
   echo "bench: the program did not end" >&2
   exit 1
 }
-child_pid() { pgrep -P "$(cat "$1/pid")" marqlab; }
+# The program itself, the wrapper's child (read from /proc: no procps needed).
+child_pid() {
+  local w p
+  w=$(cat "$1/pid")
+  read -r p _ <"/proc/$w/task/$w/children"
+  echo "$p"
+}
 
 # Keys typed ahead all at once: each Alt+G's pause ends on the next key.
 # Quitting is Escape twice: a lone Escape is only known as one after the
