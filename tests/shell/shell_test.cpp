@@ -234,6 +234,26 @@ TEST_F(Shell, ProgramLinesRunWithoutAShell) {
     EXPECT_EQ(platform::screenRowText(1).substr(0, 5), "Bad c");
 }
 
+// What the user should see while a command runs reaches the terminal before
+// it starts, whatever the command is.
+TEST_F(Shell, EveryCommandLineShowsTheScreenFirst) {
+    installHeadless();
+    Home home;
+    mqltest::fakeProgram(home.path, "fig", "exit 0");
+    mqltest::writeFile(home / "a.txt", "a\n");
+    platform::Redirections r;
+    r.out = "OUT.TXT";
+    const CommandLine lines[] = {programCommand("fig", {}, r), dirCommand("D.TMP", "*.txt", false),
+                                 copyCommand("a.txt", "b.txt"), typeCommand("a.txt"),
+                                 delCommand("b.txt", true)};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(dosText(line));
+        const int before = platform::headless().presents;
+        RunCommand(line);
+        EXPECT_GT(platform::headless().presents, before);
+    }
+}
+
 TEST_F(Shell, QueryFigletWithTheRealFiglet) {
     installHeadless();
     Home home;
