@@ -169,6 +169,13 @@ Parsed used(size_t n) {
     return {Step::Done, n};
 }
 
+// An overlong sequence is not kept: what came is dropped and the rest
+// skipped as it comes (skipCsi), whether it came in one read or in many.
+Parsed skipLongSequence(InputDecoder& d, size_t length) {
+    d.mode = InputMode::Csi;
+    return used(length);
+}
+
 // Pre: s starts with "ESC [".
 Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
     if (s.size() < 3) return needMore();
@@ -193,11 +200,8 @@ Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
         ++i; // parameters
     while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2f)
         ++i; // intermediates
-    if (i == s.size()) {
-        if (i <= kMaxCsiLength) return needMore();
-        d.mode = InputMode::Csi;
-        return used(i);
-    }
+    if (i > kMaxCsiLength) return skipLongSequence(d, i);
+    if (i == s.size()) return needMore();
     char final = s[i];
     if (final < 0x40 || final > 0x7e) return used(i); // broken off: drop what came
     std::string_view body = s.substr(2, i - 2);
@@ -222,11 +226,12 @@ Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
 }
 
 // Pre: s starts with "ESC O".
-Parsed parseSs3(std::string_view s, std::vector<InputEvent>& out) {
+Parsed parseSs3(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
     size_t i = 2;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9')
         ++i; // old xterm: modifier here
-    if (i == s.size()) return i <= kMaxCsiLength ? needMore() : used(i);
+    if (i > kMaxCsiLength) return skipLongSequence(d, i);
+    if (i == s.size()) return needMore();
     char final = s[i];
     int modifier = i > 2 ? params(s.substr(2, i - 2))[0] : 0;
     int named = letterKey(final);
@@ -280,7 +285,7 @@ Parsed parseOne(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
     if (c == kEsc) {
         if (s.size() < 2) return needMore();
         if (s[1] == '[') return parseCsi(d, s, out);
-        if (s[1] == 'O') return parseSs3(s, out);
+        if (s[1] == 'O') return parseSs3(d, s, out);
         // Escape twice: the first is the Escape key, the second starts over.
         if (s[1] == kEsc) {
             emitKey(out, keys::Escape);

@@ -181,13 +181,13 @@ bool isLineEnd(char c) {
 }
 
 // One answer item from `pos`; `pos` is left at the start of the next item.
-std::string readItem(const std::string& text, size_t& pos) {
+std::string readItem(std::string_view text, size_t& pos) {
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
         ++pos;
     std::string item;
     if (pos < text.size() && text[pos] == '"') {
         size_t close = text.find('"', pos + 1);
-        if (close == std::string::npos) close = text.size();
+        if (close == std::string_view::npos) close = text.size();
         item = text.substr(pos + 1, close - pos - 1);
         pos = close < text.size() ? close + 1 : close;
         // Whatever stands between the closing quote and the separator is dropped.
@@ -217,11 +217,15 @@ std::string ReadFirstItem(const std::string& path) {
 }
 
 std::vector<std::string> ReadItems(const std::string& path) {
-    std::vector<std::string> items;
     auto text = platform::readWholeFile(path);
-    if (!text) return items;
-    for (size_t pos = 0; pos < text->size();)
-        items.push_back(readItem(*text, pos));
+    if (!text) return {};
+    return parseItems(*text);
+}
+
+std::vector<std::string> parseItems(std::string_view text) {
+    std::vector<std::string> items;
+    for (size_t pos = 0; pos < text.size();)
+        items.push_back(readItem(text, pos));
     return items;
 }
 

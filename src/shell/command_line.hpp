@@ -50,5 +50,7 @@ platform::ProgramRun RunCommand(const CommandLine& line);
 std::string ReadFirstItem(const std::string& path);
 // All items of a file, in order, by the same rules (configuration and font list).
 std::vector<std::string> ReadItems(const std::string& path);
+// The items of a file's text.
+std::vector<std::string> parseItems(std::string_view text);
 
 } // namespace mql

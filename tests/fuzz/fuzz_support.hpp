@@ -1,0 +1,72 @@
+// What the fuzz targets share: reading the fuzzer's bytes as choices, the
+// keys a user can press, and a check that stops the run on a broken rule.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/keyboard.hpp"
+
+namespace mqlfuzz {
+
+// A broken rule is a finding: abort, so libFuzzer keeps the input.
+#define FUZZ_CHECK(cond)                                                                           \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);          \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (0)
+
+// The input read front to back; past its end every byte is 0.
+struct Bytes {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    bool done() const { return at >= size; }
+    uint8_t next() { return at < size ? data[at++] : 0; }
+    std::string_view rest() {
+        std::string_view r(reinterpret_cast<const char*>(data) + at, size - at);
+        at = size;
+        return r;
+    }
+    // A length-prefixed piece (one byte of length).
+    std::string_view piece() {
+        size_t n = next();
+        n = n < size - at ? n : size - at;
+        std::string_view r(reinterpret_cast<const char*>(data) + at, n);
+        at += n;
+        return r;
+    }
+};
+
+// A byte as a key: mostly the editing and moving keys and Enter and Escape,
+// else a plain character, so short inputs reach deep.
+inline int keyOf(uint8_t b) {
+    namespace k = mql::platform::keys;
+    static constexpr int kKeys[] = {
+        k::Enter,     k::Escape,
+        k::Backspace, k::Tab,
+        k::Up,        k::Down,
+        k::Left,      k::Right,
+        k::Home,      k::End,
+        k::PgUp,      k::PgDn,
+        k::Ins,       k::Del,
+        k::CtrlLeft,  k::CtrlRight,
+        k::CtrlHome,  k::CtrlEnd,
+        k::CtrlPgUp,  k::CtrlPgDn,
+        k::F1,        k::F5,
+        k::AltF,      k::AltN,
+        k::AltQ,      mql::platform::ext(15),
+    };
+    constexpr size_t n = sizeof kKeys / sizeof kKeys[0];
+    if (b < n) return kKeys[b];
+    if (b < 2 * n) return mql::platform::ext(b); // any extended key
+    return b;
+}
+
+} // namespace mqlfuzz
