@@ -2,7 +2,8 @@
 # Installs what Marqueelab needs to build, test and run, from Debian's
 # packages. Safe to run twice: installs only what is missing.
 set -euo pipefail
-packages=(g++ cmake ninja-build libncurses-dev googletest libgtest-dev figlet tmux clang-format)
+packages=(g++ cmake ninja-build libncurses-dev googletest libgtest-dev figlet tmux clang-format
+  clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

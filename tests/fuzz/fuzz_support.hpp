@@ -9,7 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
 
 namespace mqlfuzz {
 
@@ -67,6 +72,48 @@ inline int keyOf(uint8_t b) {
     if (b < n) return kKeys[b];
     if (b < 2 * n) return mql::platform::ext(b); // any extended key
     return b;
+}
+
+// A directory of this run's own, made current, with the workspace in it;
+// removed at exit.
+inline const std::string& fuzzHome() {
+    static const std::string home = [] {
+        char tmpl[] = "/tmp/mqlfuzz-XXXXXX";
+        FUZZ_CHECK(mkdtemp(tmpl) != nullptr);
+        std::string dir = tmpl;
+        std::filesystem::create_directory(dir + "/mqltemp");
+        FUZZ_CHECK(chdir(dir.c_str()) == 0);
+        static const std::string removed = dir;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(removed, ec);
+        });
+        return dir;
+    }();
+    return home;
+}
+
+inline void writeFile(const std::string& path, std::string_view content) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    FUZZ_CHECK(f != nullptr);
+    FUZZ_CHECK(std::fwrite(content.data(), 1, content.size(), f) == content.size());
+    std::fclose(f);
+}
+
+// Every cell of the screen set to a mark, so that what a screen leaves alone
+// can be told from what it drew.
+inline void markScreen() {
+    for (int row = 1; row <= 25; ++row) {
+        mql::platform::locate(row, 1);
+        mql::platform::print(std::string(80, '\xB1'));
+    }
+}
+
+inline bool rowMarked(int row, int fromCol = 1, int toCol = 80) {
+    std::string text = mql::platform::screenRowText(row);
+    for (int c = fromCol; c <= toCol; ++c)
+        if (text[static_cast<size_t>(c - 1)] != '\xB1') return false;
+    return true;
 }
 
 } // namespace mqlfuzz
