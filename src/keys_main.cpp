@@ -92,7 +92,7 @@ void drawTable(bool mouse) {
 
 void run() {
     bool mouse = mql::resetMouse();
-    mql::showPointer();
+    if (mouse) mql::showPointer();
     drawTable(mouse);
     KeysLog log;
     bool lastWasEscape = false;
@@ -106,7 +106,7 @@ void run() {
         }
         bool left = false, right = false;
         int x = 0, y = 0;
-        mql::readMouse(left, right, x, y);
+        if (mouse) mql::readMouse(left, right, x, y);
         if (left == wasLeft && right == wasRight) {
             waitForInput();
             continue;

@@ -24,7 +24,7 @@ void showMode(bool insert) {
 
 } // namespace
 
-std::string editLine(int column, int row, std::string& text, int width, int& exitKey) {
+EditExit editLine(int column, int row, std::string& text, int width) {
     const int left = column;
     const int right = column + width - 1;
     locate(row, column);
@@ -73,19 +73,10 @@ std::string editLine(int column, int row, std::string& text, int width, int& exi
         };
 
         switch (key) {
-        case keys::Enter:
-            text = work;
-            exitKey = 13;
-            return text;
-        case keys::Escape: exitKey = 27; return text;
-        case keys::Up:
-            text = work;
-            exitKey = 72;
-            return text;
-        case keys::Down:
-            text = work;
-            exitKey = 80;
-            return text;
+        case keys::Enter: text = work; return EditExit::Enter;
+        case keys::Escape: return EditExit::Escape;
+        case keys::Up: text = work; return EditExit::Up;
+        case keys::Down: text = work; return EditExit::Down;
         case keys::Backspace:
             if (pos == 1) {
                 refuse();

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "console/edit_exit.hpp"
+
 namespace mql {
 
-// exitKey: 13 Enter, 27 Escape, 72 Up, 80 Down.
-std::string editLine(int column, int row, std::string& text, int width, int& exitKey);
+// Escape leaves `text` as it was passed in; the other exits store the edit.
+EditExit editLine(int column, int row, std::string& text, int width);
 
 } // namespace mql

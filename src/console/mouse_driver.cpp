@@ -9,8 +9,6 @@ namespace mql {
 
 namespace {
 
-bool g_present = false;
-
 void call(int16_t fn, int16_t cxIn = 0, int16_t dxIn = 0) {
     int16_t ax = fn, bx = 0, cx = cxIn, dx = dxIn;
     platform::mouseInterrupt(ax, bx, cx, dx);
@@ -21,20 +19,18 @@ void call(int16_t fn, int16_t cxIn = 0, int16_t dxIn = 0) {
 bool resetMouse() {
     int16_t ax = 0, bx = 0, cx = 0, dx = 0;
     platform::mouseInterrupt(ax, bx, cx, dx);
-    g_present = ax == -1;
-    return g_present;
+    return ax == -1;
 }
 
 void showPointer() {
-    if (g_present) call(1);
+    call(1);
 }
 
 void hidePointer() {
-    if (g_present) call(2);
+    call(2);
 }
 
 void setPointerRange(int xMin, int yMin, int xMax, int yMax) {
-    if (!g_present) return;
     call(7, static_cast<int16_t>(xMin), static_cast<int16_t>(xMax));
     call(8, static_cast<int16_t>(yMin), static_cast<int16_t>(yMax));
 }
@@ -42,7 +38,6 @@ void setPointerRange(int xMin, int yMin, int xMax, int yMax) {
 void readMouse(bool& left, bool& right, int& x, int& y) {
     left = right = false;
     x = y = 0;
-    if (!g_present) return;
     int16_t ax = 3, bx = 0, cx = 0, dx = 0;
     platform::mouseInterrupt(ax, bx, cx, dx);
     left = (bx & 1) != 0;

@@ -1,5 +1,6 @@
-// The mouse interface over the platform's mouse service. After a reset that
-// found no mouse, no other call reaches the service.
+// The mouse interface over the platform's mouse service. The answer of the
+// reset is kept by the caller (AppState::mousePresent); after a reset that
+// found no mouse, callers make no other call.
 #pragma once
 
 namespace mql {

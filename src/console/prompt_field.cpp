@@ -1,13 +1,12 @@
 #include "console/prompt_field.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 
 namespace mql {
-
-int promptExitKey = 0;
 
 namespace {
 
@@ -25,13 +24,13 @@ void drawBox(int column, int row, int length, const std::string& text) {
 
 } // namespace
 
-std::string editPrompt(int column, int row, int length, std::string& text) {
+EditExit editPrompt(int column, int row, int length, std::string& text) {
     bool insert = true;
     setColor(0, 7);
     size_t pos = text.size();
     const auto boxLength = static_cast<size_t>(std::max(length, 0));
-    int exitKey = 0;
-    while (!exitKey) {
+    std::optional<EditExit> exit;
+    while (!exit) {
         drawBox(column, row, length, text);
         locate(row, column + static_cast<int>(std::min(pos, boxLength)));
         if (insert)
@@ -44,11 +43,11 @@ std::string editPrompt(int column, int row, int length, std::string& text) {
         switch (k) {
         case keys::Escape:
             text.clear();
-            exitKey = 27;
+            exit = EditExit::Escape;
             break;
-        case keys::Enter: exitKey = 13; break;
-        case keys::Up: exitKey = 72; break;
-        case keys::Down: exitKey = 80; break;
+        case keys::Enter: exit = EditExit::Enter; break;
+        case keys::Up: exit = EditExit::Up; break;
+        case keys::Down: exit = EditExit::Down; break;
         case keys::Backspace:
             if (pos > 0) text.erase(--pos, 1);
             break;
@@ -80,8 +79,7 @@ std::string editPrompt(int column, int row, int length, std::string& text) {
     }
     drawBox(column, row, length, text);
     setColor(15, 1);
-    promptExitKey = exitKey;
-    return text;
+    return *exit;
 }
 
 } // namespace mql

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "console/edit_exit.hpp"
+
 namespace mql {
 
-// The key that ended the last prompt box: 13, 27, 72 or 80.
-extern int promptExitKey;
-
-std::string editPrompt(int column, int row, int length, std::string& text);
+// Escape empties `text`; the other exits keep the edit.
+EditExit editPrompt(int column, int row, int length, std::string& text);
 
 } // namespace mql

@@ -16,13 +16,11 @@ std::string entryAt(const std::vector<std::string>& list, int index) {
 } // namespace
 
 void inSkipMode(AppState& s, void (*command)(AppState&)) {
-    s.errorMode = ErrorMode::Skip;
     try {
         command(s);
     } catch (const std::exception&) {
         // Skip mode: the command is left where it failed, the program goes on.
     }
-    s.errorMode = ErrorMode::Unguarded;
 }
 
 std::string currentFontName(const AppState& s) {

@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace mql {
+#include "core/text_lines.hpp"
 
-// The three ways a failure is handled. Failures are C++ exceptions derived
-// from std::exception; the mode decides who catches them.
-enum class ErrorMode { Unguarded, Skip, Report };
+namespace mql {
 
 struct FontCatalogue {
     // Entries 0 to fontCount - 1; one more, always empty, as the lists are built.
@@ -49,7 +47,9 @@ struct AppState {
     std::array<std::string, 10> quips{};
 
     FontCatalogue fonts;
-    ErrorMode errorMode = ErrorMode::Unguarded;
+    // FIGURE.TXT as the main screen's window last loaded it: scrolling
+    // repaints from memory.
+    TextLines figureLines;
 };
 
 // EndRun and quit never return: they throw this, and the program's entry
@@ -59,7 +59,7 @@ struct RunEnded {
 };
 
 // Runs the command in skip mode: a failure leaves it where it stopped and the
-// program goes on. The mode is Unguarded afterwards.
+// program goes on. Failures are exceptions derived from std::exception.
 void inSkipMode(AppState& s, void (*command)(AppState&));
 
 // The chosen font's entries; empty when fontIndex is outside the lists.

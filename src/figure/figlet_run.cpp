@@ -16,18 +16,16 @@ std::string justificationOption(int justification) {
 
 } // namespace
 
-CommandLine FigletCommandLine(const AppState& s, const std::string& redirectionText,
-                              const platform::Redirections& redirect, const std::string& fontPath) {
+CommandLine FigletCommandLine(const AppState& s, const platform::Redirections& redirect,
+                              const std::string& fontPath) {
     const std::string justify = justificationOption(s.justification);
     const std::string width = plainNumber(s.outputWidth);
-    std::string text = s.figletProgram + redirectionText + justify + " " + "-w " + width + " -f " +
-                       fontPath + " " + s.customParameters;
     std::vector<std::string> args;
     if (!justify.empty()) args.push_back(justify);
     args.insert(args.end(), {"-w", width, "-f", fontPath});
     for (auto& word : platform::splitWords(s.customParameters))
         args.push_back(word);
-    return programCommand(s.figletProgram, std::move(args), redirect, std::move(text));
+    return programCommand(s.figletProgram, std::move(args), redirect);
 }
 
 void ScreenReadBack(AppState& s, const std::string& file, bool hidden) {

@@ -34,8 +34,7 @@ void writeTextFile(const std::string& path, const std::vector<std::string>& line
 
 // Report mode around command lines of a FIGlet run. FIGlet's own complaints
 // (a non-zero exit) are told apart from not getting it started at all.
-FigletResult runReported(AppState& s, const CommandLine& line, std::string& errorLine) {
-    s.errorMode = ErrorMode::Report;
+FigletResult runReported(const CommandLine& line, std::string& errorLine) {
     FigletResult result = FigletResult::Rendered;
     try {
         platform::ProgramRun run = RunCommand(line);
@@ -48,7 +47,6 @@ FigletResult runReported(AppState& s, const CommandLine& line, std::string& erro
         errorLine.clear();
         result = FigletResult::NotStarted;
     }
-    s.errorMode = ErrorMode::Unguarded;
     return result;
 }
 
@@ -111,10 +109,9 @@ void ProcessFigure(AppState& s) {
     platform::Redirections redirect;
     redirect.in = s.workspaceDir + "MQLPROC.TXT";
     redirect.out = "FIGURE.TXT";
-    CommandLine line = FigletCommandLine(s, " >FIGURE.TXT <" + s.workspaceDir + "MQLPROC.TXT ",
-                                         redirect, currentFontPath(s));
+    CommandLine line = FigletCommandLine(s, redirect, currentFontPath(s));
     std::string errorLine;
-    FigletResult result = runReported(s, line, errorLine);
+    FigletResult result = runReported(line, errorLine);
     s.figureChanged = true;
     if (result != FigletResult::Rendered) {
         FigletFailureHandler(s, errorLine);
@@ -157,10 +154,9 @@ void FigureFromFile(AppState& s) {
     platform::Redirections redirect;
     redirect.in = "mqlproc.txt";
     redirect.out = "FILEFIG.TXT";
-    CommandLine line =
-        FigletCommandLine(s, " >filefig.txt <mqlproc.txt ", redirect, currentFontPath(s));
+    CommandLine line = FigletCommandLine(s, redirect, currentFontPath(s));
     std::string errorLine;
-    if (runReported(s, line, errorLine) != FigletResult::Rendered) {
+    if (runReported(line, errorLine) != FigletResult::Rendered) {
         FigletFailureHandler(s, errorLine);
         return;
     }
@@ -206,16 +202,15 @@ void PreviewAllFonts(AppState& s) {
     redirect.in = s.workspaceDir + "MQLPROC.TXT";
     redirect.out = "PREV.TXT";
     redirect.append = true;
-    const std::string redirection = " >>PREV.TXT <" + s.workspaceDir + "MQLPROC.TXT ";
     int failed = 0;
     for (int i = 0; i < s.fonts.fontCount; ++i) {
         const auto index = static_cast<size_t>(i);
         std::string errorLine;
         CommandLine heading = echoAppendCommand("prev.txt", "Font: " + s.fonts.displayName[index]);
-        FigletResult result = runReported(s, heading, errorLine);
+        FigletResult result = runReported(heading, errorLine);
         if (result == FigletResult::Rendered)
-            result = runReported(
-                s, FigletCommandLine(s, redirection, redirect, s.fonts.fontPath[index]), errorLine);
+            result =
+                runReported(FigletCommandLine(s, redirect, s.fonts.fontPath[index]), errorLine);
         // One broken font must not cost the others; no FIGlet at all ends it.
         if (result == FigletResult::NotStarted) {
             FigletFailureHandler(s, errorLine);

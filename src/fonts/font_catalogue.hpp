@@ -6,14 +6,14 @@
 
 namespace mql {
 
-// Catalogue steps 1 to 3: prints "   Scanning for fonts...", works out
-// fontsDirectory and enters it; ends the run with the notice when it cannot.
+// Prints "   Scanning for fonts...", works out fontsDirectory from the
+// setting and enters it; ends the run with the notice when it cannot.
 void EnterFontsDirectory(AppState& s, const std::string& fontsSetting);
 // The fonts-directory error exit: clears the screen, the four-line notice,
 // EndRun. Start-up also takes it for a failure during the splash.
 [[noreturn]] void FontsDirectoryError(AppState& s);
-// Catalogue steps 5 to 12: lists and reads the fonts, returns to the start
-// directory, deletes the scratch files, counts up, chooses fontIndex.
+// Lists and reads the fonts, returns to the start directory, deletes the
+// scratch files, counts up, chooses fontIndex.
 void ListFonts(AppState& s);
 
 } // namespace mql

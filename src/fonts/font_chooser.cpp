@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <exception>
 #include <string>
 
 #include "console/mouse_driver.hpp"
@@ -19,7 +18,7 @@ constexpr int kListRows = 11;
 constexpr int kListLeft = 7;
 constexpr int kListWidth = 12;
 constexpr int kArrowColumn = 19;
-// The DOS delay between moves while the button is held on an arrow.
+// The readings a button held on an arrow takes before it moves the list again.
 constexpr int kRepeatReadings = 50;
 
 const std::string& nameOf(const AppState& s, int index) {
@@ -109,22 +108,14 @@ void FontChooser(AppState& s) {
         platform::beep();
         return;
     }
-    ErrorMode previous = s.errorMode;
-    s.errorMode = ErrorMode::Skip;
     int selected = std::clamp(s.fontIndex, 0, s.fonts.fontCount - 1);
-    try {
-        platform::setColor(0, 7);
-        drawList(s, selected);
-    } catch (const std::exception&) {
-    }
+    platform::setColor(0, 7);
+    drawList(s, selected);
     for (;;) {
         int key = platform::readKey();
         bool held = false;
         if (s.mousePresent) {
-            try {
-                if (int k = pointerKey(selected, held)) key = k;
-            } catch (const std::exception&) {
-            }
+            if (int k = pointerKey(selected, held)) key = k;
         }
         if (key == Up) selected -= 1;
         if (key == Down) selected += 1;
@@ -142,17 +133,11 @@ void FontChooser(AppState& s) {
         if (isLetter(key)) {
             if (int found = letterMatch(s, key); found >= 0) selected = found;
         }
-        if (key != 0) {
-            try {
-                drawList(s, selected);
-            } catch (const std::exception&) {
-            }
-        }
+        if (key != 0) drawList(s, selected);
         // Readings cost nothing here, so a held button moves once per input
         // event, and only after the move has been drawn.
         if (key == 0 || held) platform::waitForInput();
     }
-    s.errorMode = previous;
 }
 
 } // namespace mql

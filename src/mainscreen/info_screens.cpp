@@ -1,5 +1,6 @@
 // The help, version and about pages, the banner they share and the
-// wait-for-key routine. None of them changes the AppState.
+// wait-for-key routine. Only the help page can change the AppState: its
+// documentation viewer may open the editor, which sets the status message.
 #include "mainscreen/info_screens.hpp"
 
 #include <array>

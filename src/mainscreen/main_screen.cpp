@@ -103,7 +103,6 @@ void MainScreenRedraw(AppState& s) {
 
     locate(9, 1);
     setColor(15, 1);
-    s.errorMode = ErrorMode::Unguarded;
     if (s.scrollView) {
         redrawMiniViewer(s);
     } else {

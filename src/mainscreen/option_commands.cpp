@@ -99,15 +99,14 @@ void EnterText(AppState& s) {
     size_t current = 0;
     for (;;) {
         setColor(0, 7);
-        int exitKey = 0;
-        editLine(1, 4 + static_cast<int>(current), s.textLines[current], 79, exitKey);
-        if (exitKey == 27) {
+        EditExit exit = editLine(1, 4 + static_cast<int>(current), s.textLines[current], 79);
+        if (exit == EditExit::Escape) {
             s.textLines = before;
             break;
         }
-        if (exitKey == 72 && current > 0) --current;
-        if (exitKey == 80 && current < 3) ++current;
-        if (exitKey == 13) break;
+        if (exit == EditExit::Up && current > 0) --current;
+        if (exit == EditExit::Down && current < 3) ++current;
+        if (exit == EditExit::Enter) break;
     }
     setColor(15, 1);
 }
@@ -143,12 +142,12 @@ void SaveFigureAs(AppState& s) {
         locate(23, 1);
         print("Save current FIGure to file");
         statusLine("File Name:");
-        editPrompt(11, 24, 50, s.saveAsName);
-        if (promptExitKey == 27) {
+        EditExit exit = editPrompt(11, 24, 50, s.saveAsName);
+        if (exit == EditExit::Escape) {
             s.statusMessage = "Cancelled";
             return;
         }
-        if (promptExitKey == 13 && !s.saveAsName.empty()) break;
+        if (exit == EditExit::Enter && !s.saveAsName.empty()) break;
     }
     s.statusMessage =
         (copyFigureTo(s.saveAsName) ? "Saved to " : "Could not save to ") + s.saveAsName;

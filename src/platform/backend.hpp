@@ -44,7 +44,7 @@ struct Backend {
 };
 
 // Installs the backend the program runs on; resets the screen, keyboard and
-// mouse state. Returns the previous backend (tests restore nothing; fine).
+// mouse state. The previous backend is dropped.
 void installBackend(std::unique_ptr<Backend> backend);
 Backend& backend();
 // Restores the terminal and prints the last words. Safe to call twice.

@@ -10,10 +10,9 @@ namespace mql {
 
 namespace {
 
-CommandLine builtin(CommandLine::Verb verb, std::string text, std::vector<std::string> args) {
+CommandLine builtin(CommandLine::Verb verb, std::vector<std::string> args) {
     CommandLine c;
     c.verb = verb;
-    c.text = std::move(text);
     c.args = std::move(args);
     return c;
 }
@@ -97,61 +96,92 @@ bool runType(const CommandLine& line) {
 // --- The command forms ---
 
 CommandLine dirCommand(const std::string& outFile, const std::string& pattern, bool sortByName) {
-    CommandLine c = builtin(CommandLine::Dir,
-                            sortByName ? "DIR >" + outFile + " " + pattern + " /b /o:n"
-                                       : "DIR >" + outFile + " /b " + pattern,
-                            {pattern});
+    CommandLine c = builtin(CommandLine::Dir, {pattern});
     c.redirect.out = outFile;
     c.sortByName = sortByName;
     return c;
 }
 
 CommandLine cdCommand(const std::string& outFile) {
-    CommandLine c = builtin(CommandLine::Cd, "cd >" + outFile, {});
+    CommandLine c = builtin(CommandLine::Cd, {});
     c.redirect.out = outFile;
     return c;
 }
 
 CommandLine copyCommand(const std::string& from, const std::string& to, bool textCopy) {
-    CommandLine c = builtin(CommandLine::Copy, "copy >NUL: " + from + " " + to, {from, to});
-    c.redirect.out = "NUL";
+    CommandLine c = builtin(CommandLine::Copy, {from, to});
+    c.redirect.out = "NUL:";
     c.textCopy = textCopy;
     return c;
 }
 
 CommandLine delCommand(const std::string& path, bool silent) {
-    CommandLine c = builtin(CommandLine::Del, (silent ? "del >NUL: " : "del ") + path, {path});
-    if (silent) c.redirect.out = "NUL";
-    c.silent = silent;
+    CommandLine c = builtin(CommandLine::Del, {path});
+    if (silent) c.redirect.out = "NUL:";
     return c;
 }
 
 CommandLine deltreeCommand(const std::string& path) {
-    CommandLine c = builtin(CommandLine::Deltree, "deltree >nul: /Y " + path, {path});
-    c.redirect.out = "NUL";
+    CommandLine c = builtin(CommandLine::Deltree, {path});
+    c.redirect.out = "nul:";
     return c;
 }
 
 CommandLine typeCommand(const std::string& file) {
-    return builtin(CommandLine::Type, "type " + file, {file});
+    return builtin(CommandLine::Type, {file});
 }
 
 CommandLine echoAppendCommand(const std::string& file, const std::string& text) {
-    CommandLine c = builtin(CommandLine::Echo, "echo >>" + file + " " + text, {text});
+    CommandLine c = builtin(CommandLine::Echo, {text});
     c.redirect.out = file;
     c.redirect.append = true;
     return c;
 }
 
 CommandLine programCommand(const std::string& program, std::vector<std::string> args,
-                           platform::Redirections redirect, std::string text) {
+                           platform::Redirections redirect) {
     CommandLine c;
     c.verb = CommandLine::Program;
     c.program = program;
     c.args = std::move(args);
     c.redirect = std::move(redirect);
-    c.text = std::move(text);
     return c;
+}
+
+namespace {
+
+std::string quoted(const std::string& word) {
+    return word.find(' ') == std::string::npos ? word : "\"" + word + "\"";
+}
+
+std::string redirections(const platform::Redirections& r) {
+    std::string text;
+    if (!r.out.empty()) text += (r.append ? " >>" : " >") + r.out;
+    if (!r.in.empty()) text += " <" + r.in;
+    return text;
+}
+
+} // namespace
+
+std::string dosText(const CommandLine& line) {
+    const std::string path = arg(line, 0);
+    switch (line.verb) {
+    case CommandLine::Dir:
+        return "DIR" + redirections(line.redirect) +
+               (line.sortByName ? " " + path + " /b /o:n" : " /b " + path);
+    case CommandLine::Cd: return "cd" + redirections(line.redirect);
+    case CommandLine::Copy:
+        return "copy" + redirections(line.redirect) + " " + path + " " + arg(line, 1);
+    case CommandLine::Del: return "del" + redirections(line.redirect) + " " + path;
+    case CommandLine::Deltree: return "deltree" + redirections(line.redirect) + " /Y " + path;
+    case CommandLine::Type: return "type " + path;
+    case CommandLine::Echo: return "echo" + redirections(line.redirect) + " " + path;
+    case CommandLine::Program: break;
+    }
+    std::string text = quoted(line.program) + redirections(line.redirect);
+    for (const auto& word : line.args)
+        text += " " + quoted(word);
+    return text;
 }
 
 // --- The shell runner ---

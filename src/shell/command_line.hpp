@@ -1,7 +1,7 @@
-// The shell runner. Every command form the
-// program hands to the DOS command interpreter is carried out natively here;
-// a CommandLine keeps its DOS text for display and tests, but what runs is
-// the structured form, so a name is always one argument whatever it holds.
+// The shell runner. Every command form the program hands to the DOS command
+// interpreter is carried out natively here, from its structured form, so a
+// name is always one argument whatever it holds. The DOS text is derived
+// from that form only for display and tests.
 #pragma once
 
 #include <string>
@@ -15,13 +15,11 @@ namespace mql {
 struct CommandLine {
     enum Verb { Program, Dir, Cd, Copy, Del, Deltree, Type, Echo };
     Verb verb = Program;
-    std::string text;                // the DOS form, e.g. "DIR >/tmp/mqltemp/FIGCHK.TMP /b x"
     std::string program;             // Program: the program word
     std::vector<std::string> args;   // Program: its arguments. Dir: {pattern}. Copy: {from, to}.
                                      // Del, Deltree, Type: {path}. Echo: {text}.
-    platform::Redirections redirect; // out "NUL" discards
+    platform::Redirections redirect; // out "NUL:" (any case) discards
     bool sortByName = false;         // DIR /o:n
-    bool silent = false;             // DEL >NUL: : a missing file prints nothing
     bool textCopy = false;           // COPY turning CR LF into LF (a user's text for FIGlet)
 };
 
@@ -33,15 +31,18 @@ CommandLine delCommand(const std::string& path, bool silent);
 CommandLine deltreeCommand(const std::string& path);
 CommandLine typeCommand(const std::string& file);
 CommandLine echoAppendCommand(const std::string& file, const std::string& text);
-// A program with arguments and redirections; `text` is its DOS form.
+// A program with arguments and redirections.
 CommandLine programCommand(const std::string& program, std::vector<std::string> args,
-                           platform::Redirections redirect, std::string text);
+                           platform::Redirections redirect);
+
+// The line as the DOS command interpreter would have been given it, e.g.
+// "DIR >/tmp/mqltemp/FIGCHK.TMP /b x". A word holding a blank is quoted.
+std::string dosText(const CommandLine& line);
 
 // Runs one command line and waits for it. Only Program lines give a result
 // worth looking at; the built-in forms answer Exited with status 0, or 1 when
 // they could not do their work (a copy or answer file not written). A program
-// that cannot be started at all throws std::runtime_error: the error mode in
-// force decides what happens then.
+// that cannot be started at all throws std::runtime_error.
 platform::ProgramRun RunCommand(const CommandLine& line);
 
 // The first item of a file: leading blanks skipped, ended by a comma or the

@@ -22,12 +22,8 @@ bool editorMissing(const AppState& s, const std::string& file) {
     if (words.empty()) return true;
     std::string program = words.front();
     std::vector<std::string> args(words.begin() + 1, words.end());
-    std::string text = s.textEditor;
-    if (!file.empty()) {
-        args.push_back(file);
-        text += " " + file;
-    }
-    RunCommand(programCommand(program, std::move(args), Redirections{}, text));
+    if (!file.empty()) args.push_back(file);
+    RunCommand(programCommand(program, std::move(args), Redirections{}));
     // The interpreter's not-found message stands at the top left of the cleared screen.
     std::string shown;
     for (int col = 1; col <= 5; ++col)

@@ -25,8 +25,7 @@ std::string QueryFiglet(const AppState& s, const std::string& arguments) {
     std::string answerFile = s.workspaceDir + "mqlco.tmp";
     platform::Redirections r;
     r.out = answerFile;
-    CommandLine line = programCommand(s.figletProgram, platform::splitWords(arguments), r,
-                                      s.figletProgram + " >" + answerFile + " " + arguments);
+    CommandLine line = programCommand(s.figletProgram, platform::splitWords(arguments), r);
     std::string answer;
     try {
         RunCommand(line);

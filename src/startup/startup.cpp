@@ -62,7 +62,8 @@ void printVersionBox(const AppState& s) {
     platform::printLine("`" + bar + "'");
 }
 
-// Step 11: MARQLAB.TXT is there and is this program's documentation.
+// MARQLAB.TXT is there and is this program's documentation, so the help
+// screen's Ctrl+H and the version box's pointer to it lead somewhere.
 void CheckDocumentation(AppState& s) {
     if (auto text = platform::readWholeFile("MARQLAB.TXT")) {
         std::string first = text->substr(0, text->find('\n'));

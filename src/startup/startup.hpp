@@ -7,7 +7,9 @@
 
 namespace mql {
 
-// Start-up steps 1 to 19; enters the command loop and never returns.
+// Prepares the workspace, reads the settings, checks FIGlet and the
+// documentation, shows the splash and builds the font catalogue; then enters
+// the command loop and never returns.
 [[noreturn]] void StartUp(AppState& s, const std::string& commandTail);
 
 // The whole program on the installed backend: start-up, the command loop and

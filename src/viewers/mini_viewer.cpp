@@ -9,12 +9,6 @@ namespace mql {
 
 namespace {
 
-// Kept for the whole run: scrolling repaints from memory.
-TextLines& figureLines() {
-    static TextLines lines;
-    return lines;
-}
-
 void blankRows(int left, int top, int width, int height) {
     platform::setColor(15, 1);
     for (int row = top; row <= top + height; ++row)
@@ -26,7 +20,7 @@ bool reloadFigure(AppState& s, int left, int top, int width, int height) {
     if (ProbeFile(s, "figure.txt").empty()) return false;
     platform::locate(top, left);
     platform::print("Please wait...");
-    readTextLines("figure.txt", figureLines());
+    readTextLines("figure.txt", s.figureLines);
     s.figureChanged = false;
     blankRows(left, top, width, height);
     return true;
@@ -45,7 +39,7 @@ void drawFigureWindow(AppState& s, int left, int top, int width, int height, dou
     blankRows(left, top, width, height);
     if (s.figureChanged && !reloadFigure(s, left, top, width, height)) return;
     platform::setColor(15, 1);
-    const TextLines& t = figureLines();
+    const TextLines& t = s.figureLines;
     for (int r = 0; r <= height; ++r) {
         int row = top + 1 + r;
         platform::blankCells(row, left, width);

@@ -2,15 +2,11 @@
 // ends a line and is dropped, every other byte stays, at most 400 lines.
 #pragma once
 
-#include <array>
 #include <string>
 
-namespace mql {
+#include "core/text_lines.hpp"
 
-struct TextLines {
-    std::array<std::string, 401> lines{}; // index 400 always empty
-    int lineCount = 0;                    // line feeds read, at most 400
-};
+namespace mql {
 
 // False when the file cannot be opened.
 bool readTextLines(const std::string& path, TextLines& out);

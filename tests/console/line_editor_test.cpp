@@ -18,7 +18,7 @@ struct EditCase {
     std::string initial;
     std::vector<int> keys;
     std::string expected; // what comes back (and what the caller's text holds)
-    int exitKey;
+    EditExit exitKey;
     int bells;
 };
 
@@ -42,51 +42,66 @@ TEST(LineEditor, KeyTable) {
     const std::string a128(128, 'a');
     const std::string a130(130, 'a');
     const std::vector<EditCase> cases = {
-        {"enter stores the edit", "abc", {'d', Enter}, "abcd", 13, 0},
-        {"escape gives back the text passed in", "abc", {'d', Backspace, Escape}, "abc", 27, 0},
-        {"up stores the edit", "abc", {Backspace, Up}, "ab", 72, 0},
-        {"down stores the edit", "", {'x', Down}, "x", 80, 0},
-        {"insert in the middle", "ac", {Left, 'b', Enter}, "abc", 13, 0},
-        {"overwrite in the middle", "abc", {Home, Ins, 'x', Enter}, "xbc", 13, 0},
-        {"delete under the cursor", "abc", {Home, Del, Enter}, "bc", 13, 0},
-        {"end goes behind the text", "abc", {Home, End, 'd', Enter}, "abcd", 13, 0},
+        {"enter stores the edit", "abc", {'d', Enter}, "abcd", EditExit::Enter, 0},
+        {"escape gives back the text passed in",
+         "abc",
+         {'d', Backspace, Escape},
+         "abc",
+         EditExit::Escape,
+         0},
+        {"up stores the edit", "abc", {Backspace, Up}, "ab", EditExit::Up, 0},
+        {"down stores the edit", "", {'x', Down}, "x", EditExit::Down, 0},
+        {"insert in the middle", "ac", {Left, 'b', Enter}, "abc", EditExit::Enter, 0},
+        {"overwrite in the middle", "abc", {Home, Ins, 'x', Enter}, "xbc", EditExit::Enter, 0},
+        {"delete under the cursor", "abc", {Home, Del, Enter}, "bc", EditExit::Enter, 0},
+        {"end goes behind the text", "abc", {Home, End, 'd', Enter}, "abcd", EditExit::Enter, 0},
         {"typing past the end fills with blanks",
          "ab",
          {Right, Right, Right, 'x', Enter},
          "ab   x",
-         13,
+         EditExit::Enter,
          0},
-        {"delete past the end does nothing", "ab", {Right, Del, Enter}, "ab", 13, 0},
+        {"delete past the end does nothing", "ab", {Right, Del, Enter}, "ab", EditExit::Enter, 0},
         {"backspace past the end only steps left",
          "ab",
          {Right, Right, Backspace, 'x', Enter},
          "ab x",
-         13,
+         EditExit::Enter,
          0},
-        {"backspace at the start beeps", "ab", {Home, Backspace, Enter}, "ab", 13, 1},
-        {"left at the start beeps once while held", "", {Left, Left, Left, 'a', Enter}, "a", 13, 1},
-        {"another key ends the suppression", "", {Left, Left, 'a', Home, Left, Enter}, "a", 13, 2},
-        {"tab and control characters beep", "", {Tab, 1, 'a', Enter}, "a", 13, 2},
-        {"unbound extended keys beep", "", {F2, PgDn, 'a', Enter}, "a", 13, 2},
-        {"a text over 128 comes back cut", a130, {Enter}, a128, 13, 0},
-        {"escape keeps a text over 128 whole", a130, {Escape}, a130, 27, 0},
-        {"insert into 128 characters beeps", a128, {Home, 'b', Enter}, a128, 13, 1},
+        {"backspace at the start beeps", "ab", {Home, Backspace, Enter}, "ab", EditExit::Enter, 1},
+        {"left at the start beeps once while held",
+         "",
+         {Left, Left, Left, 'a', Enter},
+         "a",
+         EditExit::Enter,
+         1},
+        {"another key ends the suppression",
+         "",
+         {Left, Left, 'a', Home, Left, Enter},
+         "a",
+         EditExit::Enter,
+         2},
+        {"tab and control characters beep", "", {Tab, 1, 'a', Enter}, "a", EditExit::Enter, 2},
+        {"unbound extended keys beep", "", {F2, PgDn, 'a', Enter}, "a", EditExit::Enter, 2},
+        {"a text over 128 comes back cut", a130, {Enter}, a128, EditExit::Enter, 0},
+        {"escape keeps a text over 128 whole", a130, {Escape}, a130, EditExit::Escape, 0},
+        {"insert into 128 characters beeps", a128, {Home, 'b', Enter}, a128, EditExit::Enter, 1},
         {"overwrite at 128 characters replaces",
          a128,
          {Home, Ins, 'b', Enter},
          "b" + std::string(127, 'a'),
-         13,
+         EditExit::Enter,
          0},
-        {"typing at position 129 beeps", a128, {'b', Enter}, a128, 13, 1},
-        {"right at position 129 beeps", a128, {Right, Enter}, a128, 13, 1},
+        {"typing at position 129 beeps", a128, {'b', Enter}, a128, EditExit::Enter, 1},
+        {"right at position 129 beeps", a128, {Right, Enter}, a128, EditExit::Enter, 1},
         {"right to 129 then type",
          std::string(127, 'a'),
          {Right, Right, 'b', Enter},
          std::string(127, 'a'),
-         13,
+         EditExit::Enter,
          2},
         {"typing fills up to 128", "", repeat('z', 130) + std::vector<int>{Enter},
-         std::string(128, 'z'), 13, 1},
+         std::string(128, 'z'), EditExit::Enter, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,11 +109,8 @@ TEST(LineEditor, KeyTable) {
         for (int k : c.keys)
             scriptKey(k);
         std::string text = c.initial;
-        int exitKey = 0;
-        std::string result = editLine(1, 4, text, 79, exitKey);
-        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(editLine(1, 4, text, 79), c.exitKey);
         EXPECT_EQ(text, c.expected);
-        EXPECT_EQ(exitKey, c.exitKey);
         EXPECT_EQ(headless().bells, c.bells);
         EXPECT_FALSE(screen().cursorVisible);
     }
@@ -109,8 +121,7 @@ TEST(LineEditor, WindowScrollsToKeepTheCursorInside) {
     for (int i = 1; i <= 100; ++i)
         text += static_cast<char>('0' + i % 10);
     installHeadless();
-    int exitKey = 0;
-    EXPECT_THROW(editLine(1, 4, text, 79, exitKey), ScriptExhausted);
+    EXPECT_THROW(editLine(1, 4, text, 79), ScriptExhausted);
     EXPECT_EQ(window(4, 1, 78), text.substr(22, 78)); // characters 23 to 100
     EXPECT_EQ(screenChar(4, 79), ' ');
     EXPECT_EQ(cursorCol(), 79);
@@ -118,7 +129,7 @@ TEST(LineEditor, WindowScrollsToKeepTheCursorInside) {
 
     installHeadless();
     scriptKey(keys::Home);
-    EXPECT_THROW(editLine(1, 4, text, 79, exitKey), ScriptExhausted);
+    EXPECT_THROW(editLine(1, 4, text, 79), ScriptExhausted);
     EXPECT_EQ(window(4, 1, 79), text.substr(0, 79));
     EXPECT_EQ(cursorCol(), 1);
 }
@@ -129,8 +140,7 @@ TEST(LineEditor, DrawsOnlyInsideItsWindowInTheCurrentColours) {
     clearScreen();
     setColor(0, 7);
     std::string text = "abcdefghijkl";
-    int exitKey = 0;
-    EXPECT_THROW(editLine(5, 2, text, 10, exitKey), ScriptExhausted);
+    EXPECT_THROW(editLine(5, 2, text, 10), ScriptExhausted);
     EXPECT_EQ(window(2, 4, 12), " defghijkl  ");
     EXPECT_EQ(screenCell(2, 4).bg, 1);
     EXPECT_EQ(screenCell(2, 5).bg, 7);
@@ -143,16 +153,15 @@ TEST(LineEditor, InsChangesTheCursorShape) {
     installHeadless();
     setCursorShape(6, 7);
     std::string text = "ab";
-    int exitKey = 0;
     scriptKey(keys::Ins);
-    EXPECT_THROW(editLine(1, 4, text, 79, exitKey), ScriptExhausted);
+    EXPECT_THROW(editLine(1, 4, text, 79), ScriptExhausted);
     EXPECT_EQ(screen().cursorStart, 4); // half-height block
     EXPECT_EQ(screen().cursorStop, 7);
 
     installHeadless();
     setCursorShape(0, 7);
     scriptKeys({keys::Ins, keys::Ins});
-    EXPECT_THROW(editLine(1, 4, text, 79, exitKey), ScriptExhausted);
+    EXPECT_THROW(editLine(1, 4, text, 79), ScriptExhausted);
     EXPECT_EQ(screen().cursorStart, 6); // thin underline
     EXPECT_EQ(screen().cursorStop, 7);
 
@@ -160,7 +169,7 @@ TEST(LineEditor, InsChangesTheCursorShape) {
     // before was left with (Alt+T: Ins on line 1, then Down).
     installHeadless();
     setCursorShape(4, 7);
-    EXPECT_THROW(editLine(1, 4, text, 79, exitKey), ScriptExhausted);
+    EXPECT_THROW(editLine(1, 4, text, 79), ScriptExhausted);
     EXPECT_EQ(screen().cursorStart, 6);
     EXPECT_EQ(screen().cursorStop, 7);
 }
@@ -170,14 +179,15 @@ TEST(LineEditor, F5TypesItsTextSubjectToTheLimits) {
     setF5Text("hello");
     scriptKeys({keys::F5, keys::Enter});
     std::string text = "x";
-    int exitKey = 0;
-    EXPECT_EQ(editLine(1, 4, text, 79, exitKey), "xhello");
+    editLine(1, 4, text, 79);
+    EXPECT_EQ(text, "xhello");
 
     installHeadless();
     setF5Text("hello");
     scriptKeys({keys::F5, keys::Enter});
     text = std::string(126, 'a');
-    EXPECT_EQ(editLine(1, 4, text, 79, exitKey), std::string(126, 'a') + "he");
+    editLine(1, 4, text, 79);
+    EXPECT_EQ(text, std::string(126, 'a') + "he");
     // "l", "l", "o" do not fit: the repeated "l" is dropped by the beep memory.
     EXPECT_EQ(headless().bells, 2);
 }

@@ -19,7 +19,7 @@ struct PromptCase {
     int length;
     std::vector<int> keys;
     std::string expected;
-    int exitKey;
+    EditExit exitKey;
 };
 
 std::string boxText(int row, int col, int length) {
@@ -31,30 +31,70 @@ std::string boxText(int row, int col, int length) {
 TEST(PromptField, KeyTable) {
     using namespace keys;
     const std::vector<PromptCase> cases = {
-        {"enter keeps the default", "abc", 5, {Enter}, "abc", 13},
-        {"escape empties", "abc", 5, {'x', Escape}, "", 27},
-        {"up keeps edits", "abc", 5, {'d', Up}, "abcd", 72},
-        {"down keeps edits", "abc", 5, {Backspace, Down}, "ab", 80},
-        {"backspace at start does nothing", "abc", 5, {Home, Backspace, Enter}, "abc", 13},
-        {"delete at end does nothing", "abc", 5, {Del, Enter}, "abc", 13},
-        {"delete under the cursor", "abc", 5, {Home, Del, Enter}, "bc", 13},
-        {"backspace in the middle", "abc", 5, {Left, Backspace, Enter}, "ac", 13},
-        {"insert at home", "abc", 5, {Home, 'x', Enter}, "xabc", 13},
-        {"right stops at the end", "ab", 5, {Home, Right, Right, Right, 'x', Enter}, "abx", 13},
-        {"end after home", "ab", 5, {Home, End, 'x', Enter}, "abx", 13},
-        {"full box refuses inserts", "abcde", 5, {'x', Home, 'y', Enter}, "abcde", 13},
-        {"overwrite inside a full box", "abcde", 5, {Home, Ins, 'x', 'y', Enter}, "xycde", 13},
-        {"overwrite cannot append to a full box", "abcde", 5, {Ins, 'z', Enter}, "abcde", 13},
-        {"overwrite appends when there is room", "ab", 5, {Ins, 'c', Enter}, "abc", 13},
-        {"second ins is insert again", "ab", 5, {Home, Ins, Ins, 'x', Enter}, "xab", 13},
+        {"enter keeps the default", "abc", 5, {Enter}, "abc", EditExit::Enter},
+        {"escape empties", "abc", 5, {'x', Escape}, "", EditExit::Escape},
+        {"up keeps edits", "abc", 5, {'d', Up}, "abcd", EditExit::Up},
+        {"down keeps edits", "abc", 5, {Backspace, Down}, "ab", EditExit::Down},
+        {"backspace at start does nothing",
+         "abc",
+         5,
+         {Home, Backspace, Enter},
+         "abc",
+         EditExit::Enter},
+        {"delete at end does nothing", "abc", 5, {Del, Enter}, "abc", EditExit::Enter},
+        {"delete under the cursor", "abc", 5, {Home, Del, Enter}, "bc", EditExit::Enter},
+        {"backspace in the middle", "abc", 5, {Left, Backspace, Enter}, "ac", EditExit::Enter},
+        {"insert at home", "abc", 5, {Home, 'x', Enter}, "xabc", EditExit::Enter},
+        {"right stops at the end",
+         "ab",
+         5,
+         {Home, Right, Right, Right, 'x', Enter},
+         "abx",
+         EditExit::Enter},
+        {"end after home", "ab", 5, {Home, End, 'x', Enter}, "abx", EditExit::Enter},
+        {"full box refuses inserts", "abcde", 5, {'x', Home, 'y', Enter}, "abcde", EditExit::Enter},
+        {"overwrite inside a full box",
+         "abcde",
+         5,
+         {Home, Ins, 'x', 'y', Enter},
+         "xycde",
+         EditExit::Enter},
+        {"overwrite cannot append to a full box",
+         "abcde",
+         5,
+         {Ins, 'z', Enter},
+         "abcde",
+         EditExit::Enter},
+        {"overwrite appends when there is room",
+         "ab",
+         5,
+         {Ins, 'c', Enter},
+         "abc",
+         EditExit::Enter},
+        {"second ins is insert again",
+         "ab",
+         5,
+         {Home, Ins, Ins, 'x', Enter},
+         "xab",
+         EditExit::Enter},
         {"control characters and other extended keys ignored",
          "ab",
          5,
          {Tab, 1, 31, F2, PgUp, Enter},
          "ab",
-         13},
-        {"code page 437 letters accepted", "", 5, {0x81, 0xE1, 0xFF, Enter}, "\x81\xE1\xFF", 13},
-        {"length 3 entry", "80", 3, {Backspace, Backspace, '4', '.', '5', '6', Enter}, "4.5", 13},
+         EditExit::Enter},
+        {"code page 437 letters accepted",
+         "",
+         5,
+         {0x81, 0xE1, 0xFF, Enter},
+         "\x81\xE1\xFF",
+         EditExit::Enter},
+        {"length 3 entry",
+         "80",
+         3,
+         {Backspace, Backspace, '4', '.', '5', '6', Enter},
+         "4.5",
+         EditExit::Enter},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,10 +102,8 @@ TEST(PromptField, KeyTable) {
         for (int k : c.keys)
             scriptKey(k);
         std::string text = c.initial;
-        std::string result = editPrompt(10, 5, c.length, text);
-        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(editPrompt(10, 5, c.length, text), c.exitKey);
         EXPECT_EQ(text, c.expected);
-        EXPECT_EQ(promptExitKey, c.exitKey);
         EXPECT_EQ(headless().bells, 0);
     }
 }
@@ -120,11 +158,13 @@ TEST(PromptField, DefaultLongerThanTheBox) {
     clearScreen();
     scriptKey(keys::Enter);
     std::string text = "1e+20";
-    EXPECT_EQ(editPrompt(30, 25, 3, text), "1e+20");
+    editPrompt(30, 25, 3, text);
+    EXPECT_EQ(text, "1e+20");
     EXPECT_EQ(boxText(25, 30, 4), "1e+ ");
 
     installHeadless();
     scriptKeys({keys::Backspace, keys::Backspace, '7', keys::Enter});
     text = "12345";
-    EXPECT_EQ(editPrompt(30, 25, 3, text), "123");
+    editPrompt(30, 25, 3, text);
+    EXPECT_EQ(text, "123");
 }

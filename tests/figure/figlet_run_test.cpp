@@ -1,4 +1,4 @@
-// The FIGlet command line: its DOS text and what actually runs.
+// The FIGlet command line: what runs, and the DOS text derived from it.
 #include <gtest/gtest.h>
 
 #include "figure/figlet_run.hpp"
@@ -14,15 +14,19 @@ struct LineCase {
 
 TEST(FigletCommandLine, TextAndArgumentsForEachJustification) {
     const std::string ws = "/tmp/x/mqltemp/";
-    const std::string prefix = "figlet.exe >FIGURE.TXT <" + ws + "MQLPROC.TXT ";
+    const std::string prefix = "figlet.exe >FIGURE.TXT <" + ws + "mqlproc.txt ";
     const std::vector<LineCase> cases = {
-        {0, "", prefix + " -w 80 -f fonts/standard ", {"-w", "80", "-f", "fonts/standard"}},
-        {1, "", prefix + "-r -w 80 -f fonts/standard ", {"-r", "-w", "80", "-f", "fonts/standard"}},
-        {2, "", prefix + "-c -w 80 -f fonts/standard ", {"-c", "-w", "80", "-f", "fonts/standard"}},
+        {0, "", prefix + "-w 80 -f fonts/standard", {"-w", "80", "-f", "fonts/standard"}},
+        {1, "", prefix + "-r -w 80 -f fonts/standard", {"-r", "-w", "80", "-f", "fonts/standard"}},
+        {2, "", prefix + "-c -w 80 -f fonts/standard", {"-c", "-w", "80", "-f", "fonts/standard"}},
         {0,
-         "-k -m \"0\"",
-         prefix + " -w 80 -f fonts/standard -k -m \"0\"",
-         {"-w", "80", "-f", "fonts/standard", "-k", "-m", "0"}},
+         "-k -m \"0\"  -x",
+         prefix + "-w 80 -f fonts/standard -k -m 0 -x",
+         {"-w", "80", "-f", "fonts/standard", "-k", "-m", "0", "-x"}},
+        {0,
+         "-m \"a b\"",
+         prefix + "-w 80 -f fonts/standard -m \"a b\"",
+         {"-w", "80", "-f", "fonts/standard", "-m", "a b"}},
         {2,
          "-p",
          prefix + "-c -w 80 -f fonts/standard -p",
@@ -36,9 +40,8 @@ TEST(FigletCommandLine, TextAndArgumentsForEachJustification) {
         s.justification = c.justification;
         s.customParameters = c.custom;
         mql::platform::Redirections r{ws + "mqlproc.txt", "FIGURE.TXT", false};
-        mql::CommandLine line =
-            mql::FigletCommandLine(s, " >FIGURE.TXT <" + ws + "MQLPROC.TXT ", r, "fonts/standard");
-        EXPECT_EQ(line.text, c.text);
+        mql::CommandLine line = mql::FigletCommandLine(s, r, "fonts/standard");
+        EXPECT_EQ(mql::dosText(line), c.text);
         EXPECT_EQ(line.verb, mql::CommandLine::Program);
         EXPECT_EQ(line.program, "figlet.exe");
         EXPECT_EQ(line.args, c.args);
@@ -53,9 +56,8 @@ TEST(FigletCommandLine, FractionalWidthAndOddFontPathStayWhole) {
     s.figletProgram = "figlet";
     s.outputWidth = 4.5;
     const std::string font = "my fonts/a;b $x>y";
-    mql::CommandLine line = mql::FigletCommandLine(s, " >>PREV.TXT <w/MQLPROC.TXT ",
-                                                   {"w/mqlproc.txt", "PREV.TXT", true}, font);
-    EXPECT_EQ(line.text, "figlet >>PREV.TXT <w/MQLPROC.TXT  -w 4.5 -f " + font + " ");
+    mql::CommandLine line = mql::FigletCommandLine(s, {"w/mqlproc.txt", "PREV.TXT", true}, font);
+    EXPECT_EQ(mql::dosText(line), "figlet >>PREV.TXT <w/mqlproc.txt -w 4.5 -f \"" + font + "\"");
     EXPECT_EQ(line.args, (std::vector<std::string>{"-w", "4.5", "-f", font}));
     EXPECT_TRUE(line.redirect.append);
 }

@@ -183,7 +183,6 @@ TEST_F(FigureTest, FailedRunsAreReportedAndKeepTheWorkingFiles) {
         EXPECT_EQ(s.statusMessage, c.message);
         EXPECT_TRUE(exists(ws("mqltext.txt")));
         EXPECT_TRUE(exists(ws("mqlproc.txt")));
-        EXPECT_EQ(s.errorMode, mql::ErrorMode::Unguarded);
     }
 }
 

@@ -247,20 +247,4 @@ TEST(FontChooser, EmptyCatalogueBeepsAndLeavesEverything) {
     EXPECT_EQ(s.statusMessage, "kept");
 }
 
-TEST(FontChooser, RunsInSkipModeAndRestoresTheMode) {
-    AppState s = stateWith(numbered(3), 0);
-    ErrorMode seen = ErrorMode::Unguarded;
-    // The mode is visible while the chooser waits.
-    try {
-        FontChooser(s);
-    } catch (const platform::ScriptExhausted&) {
-        seen = s.errorMode;
-    }
-    EXPECT_EQ(seen, ErrorMode::Skip);
-    platform::scriptKey(keys::Enter);
-    s.errorMode = ErrorMode::Unguarded;
-    ASSERT_TRUE(runChooser(s));
-    EXPECT_EQ(s.errorMode, ErrorMode::Unguarded);
-}
-
 } // namespace

@@ -199,6 +199,5 @@ TEST_F(CommandLoopTest, ViewingAMissingFigureReturnsToTheMainScreen) {
     ASSERT_FALSE(mqltest::exists(home / "FIGURE.TXT"));
     scriptKey(keys::Alt2);
     EXPECT_TRUE(run());
-    EXPECT_EQ(s.errorMode, ErrorMode::Unguarded);
     EXPECT_EQ(screenRowText(1).substr(0, 5), "Font:");
 }

@@ -157,12 +157,10 @@ TEST_F(MainScreenTest, CapturedLinesFillRows9To23) {
     EXPECT_EQ(screenRowText(8), std::string(80, ' '));
 }
 
-TEST_F(MainScreenTest, PointerVisibleAfterTheRedrawAndModeUnguarded) {
+TEST_F(MainScreenTest, PointerVisibleAfterTheRedraw) {
     ASSERT_TRUE(resetMouse());
     s.mousePresent = true;
-    s.errorMode = ErrorMode::Skip;
     hidePointer(); // a command left one hide outstanding
     MainScreenRedraw(s);
     EXPECT_EQ(mouseHideCounter(), 0);
-    EXPECT_EQ(s.errorMode, ErrorMode::Unguarded);
 }

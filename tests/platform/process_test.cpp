@@ -43,6 +43,9 @@ TEST(Process, WordSplitting) {
 }
 
 TEST(Process, ProgramLookup) {
+    const char* const changed[] = {"PATH"};
+    mqltest::SavedEnvironment environment{changed};
+    const std::string cwd = mqltest::startingDirectory();
     TempDir t;
     fs::create_directories(t / "bin");
     fs::create_directories(t / "cwd");
@@ -79,6 +82,7 @@ TEST(Process, ProgramLookup) {
     // The real FIGlet under its DOS name.
     setenv("PATH", "/usr/bin:/bin", 1);
     EXPECT_EQ(findProgram("figlet.exe").value_or(""), "/usr/bin/figlet");
+    fs::current_path(cwd);
 }
 
 TEST(Process, RedirectionsInOutAndAppend) {

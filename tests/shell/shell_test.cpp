@@ -46,18 +46,18 @@ struct Shell : ::testing::Test {
 
 TEST_F(Shell, CommandTextsAreTheDosForms) {
     const std::string ws = "/t/mqltemp/";
-    EXPECT_EQ(dirCommand(ws + "FIGCHK.TMP", "figure.txt", false).text,
+    EXPECT_EQ(dosText(dirCommand(ws + "FIGCHK.TMP", "figure.txt", false)),
               "DIR >/t/mqltemp/FIGCHK.TMP /b figure.txt");
-    EXPECT_EQ(dirCommand(ws + "FLFLIST.TMP", "*.FLF", true).text,
+    EXPECT_EQ(dosText(dirCommand(ws + "FLFLIST.TMP", "*.FLF", true)),
               "DIR >/t/mqltemp/FLFLIST.TMP *.FLF /b /o:n");
-    EXPECT_EQ(cdCommand(ws + "figcd.tmp").text, "cd >/t/mqltemp/figcd.tmp");
-    EXPECT_EQ(delCommand(ws + "figcd.tmp", true).text, "del >NUL: /t/mqltemp/figcd.tmp");
-    EXPECT_EQ(delCommand(ws + "mqlco.tmp", false).text, "del /t/mqltemp/mqlco.tmp");
-    EXPECT_EQ(deltreeCommand("/t/mqltemp").text, "deltree >nul: /Y /t/mqltemp");
-    EXPECT_EQ(copyCommand(ws + "mqltext.txt", ws + "mqlproc.txt").text,
+    EXPECT_EQ(dosText(cdCommand(ws + "figcd.tmp")), "cd >/t/mqltemp/figcd.tmp");
+    EXPECT_EQ(dosText(delCommand(ws + "figcd.tmp", true)), "del >NUL: /t/mqltemp/figcd.tmp");
+    EXPECT_EQ(dosText(delCommand(ws + "mqlco.tmp", false)), "del /t/mqltemp/mqlco.tmp");
+    EXPECT_EQ(dosText(deltreeCommand("/t/mqltemp")), "deltree >nul: /Y /t/mqltemp");
+    EXPECT_EQ(dosText(copyCommand(ws + "mqltext.txt", ws + "mqlproc.txt")),
               "copy >NUL: /t/mqltemp/mqltext.txt /t/mqltemp/mqlproc.txt");
-    EXPECT_EQ(echoAppendCommand("prev.txt", "Font: big").text, "echo >>prev.txt Font: big");
-    EXPECT_EQ(typeCommand("FIGURE.TXT").text, "type FIGURE.TXT");
+    EXPECT_EQ(dosText(echoAppendCommand("prev.txt", "Font: big")), "echo >>prev.txt Font: big");
+    EXPECT_EQ(dosText(typeCommand("FIGURE.TXT")), "type FIGURE.TXT");
 }
 
 TEST_F(Shell, AnswerItems) {
@@ -205,15 +205,14 @@ TEST_F(Shell, ProgramLinesRunWithoutAShell) {
     std::string prog = mqltest::fakeProgram(home.path, "fig", "printf '%s|' \"$@\"");
     platform::Redirections r;
     r.out = "OUT.TXT";
-    RunCommand(programCommand("fig.exe", {"-f", "fonts/my font", "$(x)"}, r, "fig >OUT.TXT ..."));
+    RunCommand(programCommand("fig.exe", {"-f", "fonts/my font", "$(x)"}, r));
     EXPECT_EQ(mqltest::readFile(home / "OUT.TXT"), "-f|fonts/my font|$(x)|");
 
     mqltest::writeFile(home / "broken", "\x7f not a program");
     chmod((home / "broken").c_str(), 0755);
-    EXPECT_THROW(RunCommand(programCommand("./broken", {}, r, "broken >OUT.TXT")),
-                 std::runtime_error);
+    EXPECT_THROW(RunCommand(programCommand("./broken", {}, r)), std::runtime_error);
     platform::clearScreen();
-    auto run = RunCommand(programCommand("nofig", {}, r, "nofig >OUT.TXT"));
+    auto run = RunCommand(programCommand("nofig", {}, r));
     EXPECT_EQ(run.outcome, platform::ProgramRun::NotFound);
     EXPECT_EQ(platform::screenRowText(1).substr(0, 5), "Bad c");
 }

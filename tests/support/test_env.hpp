@@ -19,6 +19,7 @@
 
 #include "core/app_state.hpp"
 #include "platform/headless.hpp"
+#include "support/temp_dir.hpp"
 
 namespace mqltest {
 
@@ -40,26 +41,6 @@ inline bool exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
 }
-
-// A fresh directory under the system's temporary directory, removed at the end.
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "mqltest-XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp");
-        path = buf.data();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
 
 // The current directory; "/" (made current) when an earlier test in the same
 // process left it in a directory since removed.

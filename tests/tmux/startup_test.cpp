@@ -55,7 +55,7 @@ TEST(TmuxStartUp, SplashMainScreenAndFarewell) {
     mqltest::TmuxSession t(MARQLAB_RUN_DIR,
                            {"sh", "-c", "read go; \"$0\"; echo \"[exit $?]\"; exec sleep 3600",
                             std::string(MARQLAB_RUN_DIR) + "/marqlab"},
-                           {"TEMP=" + base.path.string()});
+                           {"TEMP=" + base.path});
     ASSERT_TRUE(t.started);
     const std::string record = base / "terminal.bytes";
     ASSERT_EQ(t.tmux({"pipe-pane", "-t", t.target, "cat >>'" + record + "'"}).status, 0);
@@ -90,7 +90,7 @@ TEST(TmuxStartUp, SplashMainScreenAndFarewell) {
     std::size_t splashEnd = bytes.find(lastRow);
     ASSERT_NE(splashEnd, std::string::npos);
     std::vector<std::string> rows =
-        replayedRows(base.path.string(), bytes.substr(0, splashEnd + lastRow.size()), lastRow);
+        replayedRows(base.path, bytes.substr(0, splashEnd + lastRow.size()), lastRow);
     ASSERT_GE(rows.size(), 15u);
     EXPECT_EQ(rows[11].substr(0, 58), "                          |By Brackenmoorly   Version 1.15")
         << rows[11];
@@ -105,7 +105,7 @@ TEST(TmuxStartUp, VersionSwitchPrintsTheBoxUnderThePrompt) {
     mqltest::TempDir base{"mqlstart"}; // the workspace base, to see what is left in it
     mqltest::TmuxSession t(MARQLAB_RUN_DIR,
                            {std::string(MARQLAB_RUN_DIR) + "/marqlab", "--version"},
-                           {"TEMP=" + base.path.string()});
+                           {"TEMP=" + base.path});
     ASSERT_TRUE(t.started);
     ASSERT_TRUE(t.waitForExit()) << t.capture();
     EXPECT_EQ(t.exitStatus(), 0);

@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.hpp"
+
 namespace mqltest {
 
 struct TmuxResult {
@@ -266,23 +268,6 @@ struct TmuxSession {
     }
 };
 
-// A private temporary directory, removed with everything in it.
-struct TempDir {
-    std::filesystem::path path;
-    explicit TempDir(const std::string& prefix = "mqltest") {
-        std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp: " + tmpl);
-        path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
-
 #ifdef MARQLAB_RUN_DIR
 // A copy of the ready-to-run directory (the fonts link stays a link) with an
 // empty tmp/ inside for TEMP, so a run leaves nothing behind anywhere else.
@@ -292,9 +277,9 @@ struct RunDirCopy {
         std::filesystem::copy(MARQLAB_RUN_DIR, dir.path,
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::copy_symlinks);
-        std::filesystem::create_directory(dir.path / "tmp");
+        std::filesystem::create_directory(dir / "tmp");
     }
-    std::string path() const { return dir.path.string(); }
+    std::string path() const { return dir.path; }
     std::string operator/(const std::string& name) const { return dir / name; }
     std::string program() const { return dir / "marqlab"; }
     // For a TmuxSession's env.

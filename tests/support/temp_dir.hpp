@@ -1,0 +1,32 @@
+// A fresh directory under the system's temporary directory, removed with
+// everything in it at the end. Shared by the in-process and the tmux tests.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace mqltest {
+
+struct TempDir {
+    std::string path;
+    explicit TempDir(const std::string& prefix = "mqltest") {
+        std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp: " + tmpl);
+        path = tmpl;
+    }
+    ~TempDir() {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        // A test may have taken the owner's rights away to provoke a failure.
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path, ec);
+    }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+
+} // namespace mqltest
