@@ -1,6 +1,6 @@
 // The prompt box and the text line editor driven by any keys: the text stays
-// within its length, each ends with one of its exit keys, and nothing is
-// drawn outside the field.
+// within its length, Escape does what it promises, and nothing is drawn
+// outside the field.
 #include <string>
 
 #include "console/line_editor.hpp"
@@ -26,24 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mql::platform::scriptKey(k::Enter); // a held key repeated is dropped: end after it
     mql::platform::scriptKey(k::Escape);
 
-    int exitKey = 0;
+    mql::EditExit exit{};
     try {
-        if (prompt) {
-            mql::editPrompt(column, row, width, text);
-            exitKey = mql::promptExitKey;
-        } else {
-            mql::editLine(column, row, text, width, exitKey);
-        }
+        exit = prompt ? mql::editPrompt(column, row, width, text)
+                      : mql::editLine(column, row, text, width);
     } catch (const mql::platform::ScriptExhausted&) {
         FUZZ_CHECK(false);
     }
-    FUZZ_CHECK(exitKey == 13 || exitKey == 27 || exitKey == 72 || exitKey == 80);
     if (prompt) {
         FUZZ_CHECK(text.size() <= std::max(initial.size(), static_cast<size_t>(width)));
-        if (exitKey == 27) FUZZ_CHECK(text.empty());
+        if (exit == mql::EditExit::Escape) FUZZ_CHECK(text.empty());
     } else {
         FUZZ_CHECK(text.size() <= std::max<size_t>(128, initial.size()));
-        if (exitKey == 27) FUZZ_CHECK(text == initial);
+        if (exit == mql::EditExit::Escape) FUZZ_CHECK(text == initial);
     }
     for (int r = 1; r <= 25; ++r) {
         if (r != row) {
