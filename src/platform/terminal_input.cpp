@@ -314,7 +314,7 @@ Parsed parseOne(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
     return used(1);
 }
 
-// Skips string bytes up to BEL, CAN, SUB or ST (ESC \\). Any other ESC ends
+// Skips string bytes up to BEL, CAN, SUB or ST (ESC \). Any other ESC ends
 // the string and starts anew, as in a terminal.
 Parsed skipString(InputDecoder& d, std::string_view s) {
     for (size_t i = 0; i < s.size(); ++i) {
