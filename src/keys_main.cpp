@@ -127,7 +127,8 @@ void run() {
 int main() {
     auto terminal = makeTerminalBackend();
     if (!terminal) {
-        std::fputs("marqlab-keys: needs a terminal (standard input and output)\n", stderr);
+        std::fprintf(stderr, "marqlab-keys needs a full-screen terminal: %s\n",
+                     terminalProblem().c_str());
         return 1;
     }
     installBackend(std::move(terminal));

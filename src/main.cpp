@@ -5,17 +5,22 @@
 #include "startup/startup.hpp"
 
 int main(int argc, char** argv) {
+    namespace pf = mql::platform;
     // The DOS command tail: the words after the program name, one blank apart.
     std::string tail;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) tail += ' ';
         tail += argv[i];
     }
-    auto terminal = mql::platform::makeTerminalBackend();
-    if (!terminal) {
-        std::fputs("marqlab: needs a terminal (standard input and output)\n", stderr);
+    if (mql::needsNoTerminal(tail)) {
+        pf::installBackend(pf::makeLineBackend());
+    } else if (auto terminal = pf::makeTerminalBackend()) {
+        pf::installBackend(std::move(terminal));
+    } else {
+        // Refused before anything is made: no workspace, no MARQLAB.INI.
+        std::fprintf(stderr, "Marqueelab needs a full-screen terminal: %s\n",
+                     pf::terminalProblem().c_str());
         return 1;
     }
-    mql::platform::installBackend(std::move(terminal));
     return mql::runMarqueelab(tail);
 }

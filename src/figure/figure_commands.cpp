@@ -9,6 +9,7 @@
 #include "console/mouse_driver.hpp"
 #include "console/prompt_field.hpp"
 #include "figure/figlet_run.hpp"
+#include "figure/missing_notice.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
@@ -121,6 +122,8 @@ void ProcessFigure(AppState& s) {
     platform::clearScreen();
     platform::setPalette(7, 7);
     s.statusMessage += "FIGure saved as FIGURE.TXT in current directory.";
+    addMissingNotice(s,
+                     std::vector<std::string>(s.textLines.begin(), s.textLines.begin() + last + 1));
     RunCommand(delCommand(procFile, false));
     RunCommand(delCommand(textFile, false));
 }
@@ -165,6 +168,7 @@ void FigureFromFile(AppState& s) {
     platform::clearScreen();
     platform::setPalette(7, 7);
     s.statusMessage += "FIGure saved as FILEFIG.TXT in current directory.";
+    addMissingNoticeForFile(s, "mqlproc.txt");
     RunCommand(delCommand("mqlproc.txt", false));
     if (s.autoFileView) viewFile(s, "FILEFIG.TXT");
 }

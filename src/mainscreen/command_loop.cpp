@@ -10,6 +10,7 @@
 #include "mainscreen/info_screens.hpp"
 #include "mainscreen/main_screen.hpp"
 #include "mainscreen/option_commands.hpp"
+#include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "shell/workspace.hpp"
@@ -80,6 +81,14 @@ bool dispatch(AppState& s, int key) {
         return true;
     case keys::Alt1: SetCustomParameters(s); return true;
     case keys::AltE: SaveFigureAs(s); return true;
+    case keys::AltC:
+        // Users whose terminal must not be handed clipboard sequences.
+        if (!environment("MARQLAB_NOCLIPBOARD").empty()) {
+            beep();
+            return false;
+        }
+        CopyFigure(s);
+        return true;
     case keys::AltEquals: Quip(s); return true;
     case keys::AltMinus: BannerFlash(s); return true;
     case keys::Alt2: inSkipMode(s, [](AppState& st) { viewFile(st, "FIGURE.TXT"); }); return true;

@@ -1,9 +1,11 @@
 #include "mainscreen/option_commands.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "console/mouse_driver.hpp"
 #include "console/prompt_field.hpp"
 #include "mainscreen/main_screen.hpp"
+#include "platform/clipboard.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/process.hpp"
@@ -151,6 +154,28 @@ void SaveFigureAs(AppState& s) {
     }
     s.statusMessage =
         (copyFigureTo(s.saveAsName) ? "Saved to " : "Could not save to ") + s.saveAsName;
+}
+
+// The terminal gets the FIGure in one control sequence; terminals cap those,
+// and 100,000 bytes stays inside what the common ones take.
+constexpr size_t kClipboardLimit = 100000;
+
+void CopyFigure(AppState& s) {
+    std::optional<std::string> figure;
+    if (auto path = findPath("figure.txt"); path && isRegularFile(*path))
+        figure = readFileStart(*path, kClipboardLimit + 1);
+    // An empty FIGURE.TXT is what FIGlet leaves when it could not render.
+    if (!figure || figure->empty()) {
+        s.statusMessage = "No FIGure to copy - press Alt+G first";
+        return;
+    }
+    if (figure->size() > kClipboardLimit) {
+        s.statusMessage = "FIGure too large for the clipboard";
+        return;
+    }
+    copyToClipboard(*figure);
+    const auto lines = std::count(figure->begin(), figure->end(), '\n') + (figure->back() != '\n');
+    s.statusMessage = "FIGure sent to the clipboard (" + std::to_string(lines) + " lines)";
 }
 
 void OpenTextEditor(AppState& s) {

@@ -9,5 +9,6 @@ void NextJustification(AppState& s);   // Alt+J
 void SetOutputWidth(AppState& s);      // Alt+W
 void SetCustomParameters(AppState& s); // Alt+1
 void SaveFigureAs(AppState& s);        // Alt+E
+void CopyFigure(AppState& s);          // Alt+C
 void OpenTextEditor(AppState& s);      // Alt+N
 } // namespace mql

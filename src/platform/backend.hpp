@@ -36,6 +36,9 @@ struct Backend {
     virtual void collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) = 0;
     virtual bool hasMouse() = 0;
     virtual void bell() = 0;
+    // The terminal's clipboard sequence (OSC 52), written whole after the
+    // screen is shown, so it never lands inside a half-drawn frame.
+    virtual void sendClipboard(std::string_view sequence) = 0;
     // Around an outside program that gets the real terminal.
     virtual void leaveForProgram() = 0;
     virtual void returnFromProgram() = 0;

@@ -203,13 +203,17 @@ bool isNulDevice(std::string_view name) {
 }
 
 std::optional<std::string> readWholeFile(std::string_view path) {
+    return readFileStart(path, std::string::npos);
+}
+
+std::optional<std::string> readFileStart(std::string_view path, size_t limit) {
     std::string p = pathForReading(path);
     int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string out;
     char buf[65536];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+    while (out.size() < limit) {
+        ssize_t n = read(fd, buf, std::min(sizeof buf, limit - out.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             close(fd);

@@ -39,6 +39,8 @@ bool isNulDevice(std::string_view name);
 
 // Whole file, or nothing when it cannot be read.
 std::optional<std::string> readWholeFile(std::string_view path);
+// At most `limit` bytes from the start of a file, or nothing when it cannot be read.
+std::optional<std::string> readFileStart(std::string_view path, size_t limit);
 // Writes (replaces) a file; false on failure.
 bool writeWholeFile(std::string_view path, std::string_view bytes);
 // Adds to the end of a file, creating it; false on failure.

@@ -24,6 +24,7 @@ struct HeadlessBackend : Backend {
     std::string transcript; // line-mode text, as the terminal would show it
     std::string finalText;  // what finish() left on the terminal
     int bells = 0;
+    std::vector<std::string> clipboardSequences; // as the terminal would get them
     int presents = 0;
     int programsWithTerminal = 0;
     int idleWaits = 0; // waits that found the script empty or an idle step
@@ -35,6 +36,9 @@ struct HeadlessBackend : Backend {
     void collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) override;
     bool hasMouse() override { return mouse; }
     void bell() override { ++bells; }
+    void sendClipboard(std::string_view sequence) override {
+        clipboardSequences.emplace_back(sequence);
+    }
     void leaveForProgram() override { ++programsWithTerminal; }
     void returnFromProgram() override {}
     void finish(const TextScreen& s) override;

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/backend.hpp"
+#include "platform/children.hpp"
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
 
@@ -266,7 +267,7 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
         sigaction(SIGINT, &ignore, &oldInt);
         sigaction(SIGQUIT, &ignore, &oldQuit);
     }
-    pid_t pid = fork();
+    pid_t pid = forkTracked();
     if (pid == 0) execChild(program->c_str(), argv.data(), in, out, errWrite, report[1]);
     int forkErrno = errno;
     closeIf(in);
@@ -284,6 +285,7 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
             run.status = drainAndWait(pid, errRead, copy);
         else
             run.status = waitChild(pid);
+        untrackChild(pid);
         run.firstErrorLine = copy.firstLine;
         if (got == static_cast<ssize_t>(sizeof execErrno)) {
             errno = execErrno;

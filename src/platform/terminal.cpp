@@ -15,12 +15,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
+#include "platform/children.hpp"
 #include "platform/terminal_caps.hpp"
 #include "platform/terminal_input.hpp"
 
@@ -30,21 +33,31 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // Restoring the terminal from a signal handler or at exit: only what is safe
-// there (write, tcsetattr, _exit), with the sequences made up beforehand.
+// there (write, tcsetattr, kill, waitpid), with the sequences made up
+// beforehand.
 
 struct Restore {
-    volatile sig_atomic_t armed = 0;
+    volatile sig_atomic_t armed = 0;      // a terminal backend runs
+    volatile sig_atomic_t ownModes = 0;   // our raw modes are set (not while a program runs)
     volatile sig_atomic_t fullScreen = 0; // curses mode on: the alternate screen is to be left
     termios original{};
+    termios raw{};
     char reset[160] = {};
     size_t resetLen = 0;
     char leave[64] = {};
     size_t leaveLen = 0;
+    char enter[64] = {};
+    size_t enterLen = 0;
+    char resume[64] = {};
+    size_t resumeLen = 0;
     int wakeRead = -1;
     int wakeWrite = -1;
 };
 
 Restore g_restore;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                  SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+std::terminate_handler g_previousTerminate = nullptr;
 
 void writeAll(const char* p, size_t n) {
     while (n > 0) {
@@ -65,21 +78,89 @@ void writeAll(const std::string& s) {
 void restoreNow() {
     writeAll(g_restore.reset, g_restore.resetLen);
     if (g_restore.fullScreen) writeAll(g_restore.leave, g_restore.leaveLen);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &g_restore.original);
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.original);
 }
 
-extern "C" void onEndingSignal(int sig) {
-    if (g_restore.armed) restoreNow();
-    _exit(128 + sig);
+// Children first: an editor ended after the reset would leave its own modes.
+void endEverything() {
+    endChildren();
+    if (g_restore.armed) {
+        g_restore.armed = 0;
+        restoreNow();
+    }
 }
 
-extern "C" void onResize(int) {
+void wake(char why) {
     int saved = errno;
     if (g_restore.wakeWrite >= 0) {
-        ssize_t ignored = write(g_restore.wakeWrite, "w", 1);
+        ssize_t ignored = write(g_restore.wakeWrite, &why, 1);
         (void)ignored;
     }
     errno = saved;
+}
+
+void setHandler(int sig, void (*handler)(int), int flags) {
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    // One at a time: a signal that comes during an ending dies with it.
+    for (int other : kEndingSignals)
+        sigaddset(&sa.sa_mask, other);
+    sigaddset(&sa.sa_mask, SIGTSTP);
+    sa.sa_handler = handler;
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, nullptr);
+}
+
+void unblock(int sig) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// The default action, so a parent sees the real cause (and a core dump
+// where the system makes one).
+[[noreturn]] void reraise(int sig) {
+    setHandler(sig, SIG_DFL, 0);
+    unblock(sig);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+extern "C" void onEndingSignal(int sig) {
+    endEverything();
+    reraise(sig);
+}
+
+extern "C" void onStop(int) {
+    int saved = errno;
+    const bool ours = g_restore.armed && g_restore.ownModes;
+    if (ours) restoreNow();
+    setHandler(SIGTSTP, SIG_DFL, 0);
+    unblock(SIGTSTP);
+    // Stopped here until SIGCONT; at once back in a process group without
+    // job control, where the system discards the stop.
+    raise(SIGTSTP);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    setHandler(SIGTSTP, onStop, SA_RESTART);
+    if (ours) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.raw);
+        writeAll(g_restore.resume, g_restore.resumeLen);
+        // The screen itself is redrawn by the program (SIGCONT).
+        if (g_restore.fullScreen) writeAll(g_restore.enter, g_restore.enterLen);
+    }
+    errno = saved;
+}
+
+extern "C" void onContinue(int) {
+    wake('c');
+}
+
+extern "C" void onResize(int) {
+    wake('w');
 }
 
 extern "C" void restoreAtExit() {
@@ -89,9 +170,40 @@ extern "C" void restoreAtExit() {
     }
 }
 
+// An exception that escaped everything: the terminal first, then the
+// runtime's message and abort (whose handler finds nothing left to do).
+[[noreturn]] void onTerminate() {
+    endEverything();
+    if (g_previousTerminate) g_previousTerminate();
+    std::abort();
+}
+
 void copyInto(char* dst, size_t cap, size_t& len, const std::string& s) {
     len = std::min(s.size(), cap);
     std::memcpy(dst, s.data(), len);
+}
+
+void installHandlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    // Room to restore the terminal after a stack overflow.
+    static char altStack[64 * 1024];
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+        stack_t ss{};
+        ss.ss_sp = altStack;
+        ss.ss_size = sizeof altStack;
+        sigaltstack(&ss, nullptr);
+    }
+    for (int sig : kEndingSignals)
+        setHandler(sig, onEndingSignal, SA_RESETHAND | SA_ONSTACK);
+    // Installed before curses starts, so curses keeps its hands off them.
+    setHandler(SIGTSTP, onStop, SA_RESTART);
+    setHandler(SIGCONT, onContinue, SA_RESTART);
+    setHandler(SIGWINCH, onResize, SA_RESTART);
+    g_previousTerminate = std::set_terminate(onTerminate);
+    std::atexit(restoreAtExit);
 }
 
 // ---------------------------------------------------------------------------
@@ -145,6 +257,7 @@ struct TerminalBackend final : Backend {
     void collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) override;
     bool hasMouse() override { return caps.mouse; }
     void bell() override;
+    void sendClipboard(std::string_view sequence) override;
     void leaveForProgram() override;
     void returnFromProgram() override;
     void finish(const TextScreen& s) override;
@@ -156,7 +269,11 @@ struct TerminalBackend final : Backend {
     void drawNotice();
     void drawCell(int r, int c, const Cell& d);
     bool readInput(InputClock::time_point now);
-    bool takeResize();
+    struct Wakes {
+        bool resized = false;
+        bool continued = false;
+    };
+    Wakes takeWakes();
     void deliver(std::vector<InputEvent>& out);
 };
 
@@ -174,18 +291,18 @@ TerminalBackend::TerminalBackend() {
     tcgetattr(STDIN_FILENO, &g_restore.original);
     raw = g_restore.original;
     // Keys raw and unechoed. Ctrl+C stays the interrupt (the program ends,
-    // terminal restored); Ctrl+Z and Ctrl+\ come in as keys, so the terminal
-    // is never left behind by a stop or a core dump.
+    // terminal restored) and Ctrl+Z the stop; Ctrl+\ comes in as a key, so
+    // a slip of the finger makes no core dump.
     raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT | PARMRK);
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
     raw.c_cc[VQUIT] = _POSIX_VDISABLE;
 #ifdef VDSUSP
     raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
 #endif
     translatesNewline = (raw.c_oflag & OPOST) && (raw.c_oflag & ONLCR);
+    g_restore.raw = raw;
 
     std::string reset = "\x18"; // cancels a sequence cut off by the signal
     reset += kMouseOff;
@@ -194,24 +311,14 @@ TerminalBackend::TerminalBackend() {
     if (caps.xtermMeta) reset += kMetaEscOff;
     copyInto(g_restore.reset, sizeof g_restore.reset, g_restore.resetLen, reset);
     copyInto(g_restore.leave, sizeof g_restore.leave, g_restore.leaveLen, caps.leaveAlternate);
-
-    struct sigaction sa {};
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = onEndingSignal;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(sig, &sa, nullptr);
-    // Installed before curses starts, so curses keeps its hands off it.
-    sa.sa_handler = onResize;
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &sa, nullptr);
+    copyInto(g_restore.enter, sizeof g_restore.enter, g_restore.enterLen, caps.enterAlternate);
+    copyInto(g_restore.resume, sizeof g_restore.resume, g_restore.resumeLen,
+             caps.xtermMeta ? kMetaEscOn : "");
+    installHandlers();
 
     tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
     if (caps.xtermMeta) writeAll(kMetaEscOn);
-    static bool atexitInstalled = false;
-    if (!atexitInstalled) {
-        atexitInstalled = true;
-        std::atexit(restoreAtExit);
-    }
+    g_restore.ownModes = 1;
     g_restore.armed = 1;
 }
 
@@ -360,6 +467,14 @@ void TerminalBackend::bell() {
         writeAll("\a");
 }
 
+void TerminalBackend::sendClipboard(std::string_view sequence) {
+    if (finished || inProgram) return;
+    present(screen());
+    // Whatever curses still holds goes out first.
+    fflush(stdout);
+    writeAll(sequence.data(), sequence.size());
+}
+
 // Mouse reporting and the cursor shape off, curses mode left, the user's own
 // terminal modes back.
 void TerminalBackend::cursesOff() {
@@ -370,11 +485,13 @@ void TerminalBackend::cursesOff() {
         endwin();
         g_restore.fullScreen = 0;
     }
+    g_restore.ownModes = 0;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &g_restore.original);
 }
 
 void TerminalBackend::cursesBackOn() {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+    g_restore.ownModes = 1;
     if (!curses) return;
     refresh(); // curses takes its modes and the alternate screen back
     g_restore.fullScreen = 1;
@@ -392,6 +509,7 @@ void TerminalBackend::leaveForProgram() {
 void TerminalBackend::returnFromProgram() {
     if (finished || !inProgram) return;
     inProgram = false;
+    takeWakes(); // a resize or a stop meanwhile: the repaint below covers both
     cursesBackOn();
     decoder = InputDecoder{};
     present(screen());
@@ -427,12 +545,15 @@ bool TerminalBackend::readInput(InputClock::time_point now) {
     }
 }
 
-bool TerminalBackend::takeResize() {
+TerminalBackend::Wakes TerminalBackend::takeWakes() {
     char buf[64];
-    bool any = false;
-    while (g_restore.wakeRead >= 0 && read(g_restore.wakeRead, buf, sizeof buf) > 0)
-        any = true;
-    return any;
+    Wakes w;
+    ssize_t n;
+    while (g_restore.wakeRead >= 0 && (n = read(g_restore.wakeRead, buf, sizeof buf)) > 0) {
+        w.resized = w.resized || std::memchr(buf, 'w', static_cast<size_t>(n));
+        w.continued = w.continued || std::memchr(buf, 'c', static_cast<size_t>(n));
+    }
+    return w;
 }
 
 void TerminalBackend::deliver(std::vector<InputEvent>& out) {
@@ -451,7 +572,15 @@ void TerminalBackend::collect(std::chrono::milliseconds timeout, std::vector<Inp
             raise(SIGHUP);
             return;
         }
-        if (takeResize() && curses && !inProgram) {
+        Wakes w = takeWakes();
+        if (w.continued && curses && !inProgram) {
+            // Whatever happened to the terminal while stopped: curses mode
+            // taken back from scratch, mouse included, and all repainted.
+            cursesOff();
+            cursesBackOn();
+            present(screen());
+        }
+        if (w.resized && curses && !inProgram) {
             checkSize();
             present(screen());
             InputEvent e;
@@ -480,11 +609,43 @@ void TerminalBackend::collect(std::chrono::milliseconds timeout, std::vector<Inp
     }
 }
 
+// --- Line output ------------------------------------------------------------
+
+struct LineBackend final : Backend {
+    void present(const TextScreen&) override {}
+    void lineText(std::string_view cp437) override {
+        std::string out;
+        for (char ch : cp437) {
+            if (ch == '\n' || ch == '\r' || ch == '\b' || ch == '\t')
+                out += ch;
+            else if (ch != '\a')
+                out += cp437ToUtf8(std::string_view(&ch, 1));
+        }
+        writeAll(out);
+    }
+    void collect(std::chrono::milliseconds timeout, std::vector<InputEvent>&) override {
+        // Nothing ever comes: a pause runs its full time.
+        if (timeout.count() > 0) poll(nullptr, 0, static_cast<int>(timeout.count()));
+    }
+    bool hasMouse() override { return false; }
+    void bell() override {}
+    void leaveForProgram() override {}
+    void returnFromProgram() override {}
+    void sendClipboard(std::string_view) override {}
+    void finish(const TextScreen& s) override {
+        if (s.fullScreen) writeAll(lastWordsText(s, "\n"));
+    }
+};
+
 } // namespace
 
 std::unique_ptr<Backend> makeTerminalBackend() {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+    if (!terminalProblem().empty()) return nullptr;
     return std::make_unique<TerminalBackend>();
+}
+
+std::unique_ptr<Backend> makeLineBackend() {
+    return std::make_unique<LineBackend>();
 }
 
 } // namespace mql::platform

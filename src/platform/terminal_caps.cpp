@@ -1,4 +1,6 @@
 #include "platform/terminal_caps.hpp"
+// Before term.h, whose capability macros (bell, lines) would rename its names.
+#include "platform/terminal.hpp"
 
 #include <curses.h>
 #include <term.h>
@@ -16,26 +18,51 @@ std::string capString(const char* name) {
     return s;
 }
 
+std::string environmentValue(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
 } // namespace
 
 TerminalCaps readTerminalCaps() {
     TerminalCaps c;
-    const char* term = std::getenv("TERM");
-    std::string t = term ? term : "";
+    std::string t = environmentValue("TERM");
     auto looksLike = [&](const char* prefix) { return t.rfind(prefix, 0) == 0; };
     int err = 0;
     if (!t.empty() && setupterm(nullptr, STDOUT_FILENO, &err) == OK) {
         c.mouse = !capString("kmous").empty();
         c.cursorShape = !capString("Ss").empty();
+        c.enterAlternate = capString("smcup");
         c.leaveAlternate = capString("rmcup");
         del_curterm(cur_term);
     }
     c.mouse = c.mouse || looksLike("xterm") || looksLike("tmux") || looksLike("screen");
+    // Reporting takes the terminal's own text selection away; the setting
+    // exists to keep that selection.
+    if (!environmentValue("MARQLAB_NOMOUSE").empty()) c.mouse = false;
     // Their terminal descriptions rarely list Ss, but xterm, the terminals that
     // call themselves xterm, and tmux all take DECSCUSR.
     c.cursorShape = c.cursorShape || looksLike("xterm") || looksLike("tmux");
     c.xtermMeta = looksLike("xterm");
     return c;
+}
+
+std::string terminalProblem() {
+    if (!isatty(STDIN_FILENO)) return "standard input is not a terminal";
+    if (!isatty(STDOUT_FILENO)) return "standard output is not a terminal";
+    std::string t = environmentValue("TERM");
+    if (t.empty()) return "TERM is not set";
+    int err = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
+        if (err == 0) return "the terminal type \"" + t + "\" (TERM) is unknown";
+        return "the terminal descriptions (terminfo) cannot be found";
+    }
+    // A screen painted cell by cell needs the cursor moved anywhere.
+    bool addressable = !capString("cup").empty();
+    del_curterm(cur_term);
+    if (!addressable) return "the terminal type \"" + t + "\" (TERM) cannot move the cursor";
+    return {};
 }
 
 } // namespace mql::platform

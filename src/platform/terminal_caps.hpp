@@ -8,9 +8,10 @@
 namespace mql::platform {
 
 struct TerminalCaps {
-    bool mouse = false;       // can report xterm mouse events
+    bool mouse = false;       // can report xterm mouse events, and MARQLAB_NOMOUSE is not set
     bool cursorShape = false; // DECSCUSR
     bool xtermMeta = false;   // xterm's Alt-sends-Escape modes apply
+    std::string enterAlternate;
     std::string leaveAlternate;
 };
 

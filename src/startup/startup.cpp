@@ -131,6 +131,10 @@ void StartUp(AppState& s, const std::string& commandTail) {
     CommandLoop(s);
 }
 
+bool needsNoTerminal(const std::string& commandTail) {
+    return isVersionSwitch(normaliseTail(commandTail));
+}
+
 int runMarqueelab(const std::string& commandTail) {
     AppState s;
     try {

@@ -12,6 +12,9 @@ namespace mql {
 // the command loop and never returns.
 [[noreturn]] void StartUp(AppState& s, const std::string& commandTail);
 
+// The version and help switches only print: they need no terminal.
+bool needsNoTerminal(const std::string& commandTail);
+
 // The whole program on the installed backend: start-up, the command loop and
 // every ending. Returns the exit status. Tests call it in-process.
 int runMarqueelab(const std::string& commandTail);

@@ -1,0 +1,23 @@
+// The second status line after a FIGure is made: the characters of its text
+// that the current font cannot draw, which FIGlet leaves out without a word.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/app_state.hpp"
+
+namespace mql {
+
+// True when the custom parameters make FIGlet draw something other than
+// the text with the font the check reads: another character mapping or
+// font, or words of their own to render.
+bool parametersChangeGlyphs(const std::string& customParameters);
+
+// Adds "Not in this font: " and the characters, cut to the status row, to a
+// one-line statusMessage. Nothing when none is missing, the message has two
+// lines already, the parameters change the mapping or the font cannot be read.
+void addMissingNotice(AppState& s, const std::vector<std::string>& typedLines); // Alt+G
+void addMissingNoticeForFile(AppState& s, const std::string& processFile);      // Alt+U
+
+} // namespace mql
