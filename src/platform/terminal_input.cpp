@@ -270,7 +270,9 @@ Parsed parseUtf8(std::string_view s, std::vector<InputEvent>& out) {
         if ((c & 0xc0) != 0x80) return used(k); // broken off: the next byte starts anew
         cp = (cp << 6) | (c & 0x3f);
     }
-    if (uint8_t code = unicodeToCp437(cp)) emitKey(out, code);
+    // The glyphs of codes 1 to 31 are no keys: typed or pasted, a left arrow
+    // would be Escape and a note Enter.
+    if (uint8_t code = unicodeToCp437(cp); code >= 32) emitKey(out, code);
     return used(n);
 }
 

@@ -1,6 +1,7 @@
 // The terminal input decoder: whatever the bytes and however they are split
 // across reads, only valid keys and mouse reports come out, nothing is kept
-// without bound, and splitting at one instant changes nothing.
+// without bound, splitting at one instant changes nothing, and inside a
+// terminal string or a paste no byte becomes a command.
 #include <chrono>
 #include <vector>
 
@@ -66,6 +67,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     decodeTimeout(split, t0 + 1h, splitOut);
     FUZZ_CHECK(same(wholeOut, splitOut));
+
+    // The same bytes inside a terminal string give nothing, inside a
+    // bracketed paste only characters.
+    std::string body;
+    for (char c : bytes)
+        if (c != '\x1b' && c != '\x07' && c != '\x18' && c != '\x1a') body += c;
+    InputDecoder str;
+    std::vector<InputEvent> strOut;
+    decodeBytes(str, "\x1bP" + body + "\x1b\\", t0, strOut);
+    FUZZ_CHECK(strOut.empty());
+    FUZZ_CHECK(str.mode == InputMode::Keys);
+    InputDecoder paste;
+    std::vector<InputEvent> pasteOut;
+    decodeBytes(paste, "\x1b[200~" + body + "\x1b[201~", t0, pasteOut);
+    FUZZ_CHECK(paste.mode == InputMode::Keys);
+    for (const auto& e : pasteOut)
+        FUZZ_CHECK(e.kind == InputEvent::Key && e.key >= 32 && e.key <= 255);
 
     // Reads of the sizes and gaps the bytes themselves pick: any timing.
     InputDecoder timed;

@@ -126,7 +126,11 @@ TEST(TerminalInput, Utf8BecomesCodePage437) {
         {"box line", "\xe2\x94\x80", {196}},
         {"lower half block", "\xe2\x96\x84", {220}},
         {"upper half block", "\xe2\x96\x80", {223}},
-        {"arrows", "\xe2\x86\x91\xe2\x86\x93", {24, 25}},
+        {"house", "\xe2\x8c\x82", {127}},
+        // The glyphs of the control codes are no keys, not Enter nor Escape.
+        {"arrows dropped", "\xe2\x86\x91\xe2\x86\x93x", {'x'}},
+        {"left arrow is not Escape", "\xe2\x86\x90x", {'x'}},
+        {"note is not Enter", "\xe2\x99\xaax", {'x'}},
         {"pound sign", "\xc2\xa3", {156}},
         {"no code: dropped",
          "a\xe2\x82\xac"
@@ -294,6 +298,7 @@ TEST(TerminalInput, BracketedPasteIsCharactersOnly) {
          {'a', 'b', keys::Enter}},
         {"no Alt keys or sequences", "\x1b[200~\x1bq\x1b[A\x1b[201~", {'q', '[', 'A'}},
         {"UTF-8 as code page 437", "\x1b[200~\xc3\xa9\x1b[201~", {130}},
+        {"no control glyph as a key", "\x1b[200~\xe2\x86\x90\xe2\x99\xaa\x1b[201~", {}},
         {"keys again after the end", "\x1b[200~a\x1b[201~\x1bq", {'a', keys::AltQ}},
         {"end marker alone dropped", "\x1b[201~x", {'x'}},
     };
