@@ -42,6 +42,8 @@ struct AppState {
     std::string fontsDirectory;
     std::string workspaceDir; // always ends in a separator
     std::string startDirectory;
+    std::string configFile;        // the settings file in use
+    std::string documentationFile; // MARQLAB.TXT as found
     std::string versionText;
     std::string figletVersion;
     std::array<std::string, 10> quips{};

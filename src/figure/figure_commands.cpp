@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "shell/command_line.hpp"
+#include "shell/workspace.hpp"
 #include "viewers/page_viewer.hpp"
 
 namespace mql {
@@ -23,13 +25,15 @@ namespace {
 enum class FigletResult { Rendered, Failed, NotStarted };
 
 // Text for FIGlet: ISO 8859-1, LF line ends. A file that cannot be written
-// is a failure of the mode in force.
-void writeTextFile(const std::string& path, const std::vector<std::string>& lines) {
+// is a failure of the mode in force. A scratch file of the workspace is made
+// new rather than written through whatever stands at its name.
+void writeTextFile(const std::string& path, const std::vector<std::string>& lines,
+                   bool scratch = false) {
     std::string bytes;
     for (const auto& line : lines)
         bytes += platform::cp437ToLatin1(line) + "\n";
     std::string target = platform::pathForWriting(path);
-    if (!platform::writeWholeFile(target, bytes))
+    if (!(scratch ? platform::replaceFile(target, bytes) : platform::writeWholeFile(target, bytes)))
         throw std::runtime_error("Could not write " + target);
 }
 
@@ -47,6 +51,31 @@ FigletResult runReported(const CommandLine& line, std::string& errorLine) {
     } catch (const std::exception&) {
         errorLine.clear();
         result = FigletResult::NotStarted;
+    }
+    return result;
+}
+
+// FIGlet writes into a new file beside the target, which is replaced only by
+// output written whole: a failed run, or one cut short by a full disk, keeps
+// the previous file. Anything but a regular file at the target is refused.
+FigletResult renderInto(CommandLine line, const std::string& target, std::string& errorLine) {
+    const std::string cannotWrite = "Could not write " + target;
+    std::optional<std::string> temp;
+    if (!platform::findPath(target) || platform::isRegularFile(target))
+        temp = platform::createFileBeside(target);
+    if (!temp) {
+        errorLine = cannotWrite;
+        return FigletResult::Failed;
+    }
+    line.redirect.out = *temp;
+    FigletResult result = runReported(line, errorLine);
+    if (result != FigletResult::Rendered) {
+        platform::removeFile(*temp);
+        return result;
+    }
+    if (!platform::replaceWithFile(*temp, target)) {
+        errorLine = cannotWrite;
+        return FigletResult::Failed;
     }
     return result;
 }
@@ -93,9 +122,16 @@ void ProcessFigure(AppState& s) {
 
     const std::string textFile = s.workspaceDir + "mqltext.txt";
     const std::string procFile = s.workspaceDir + "mqlproc.txt";
+    // A directory of that name that is not ours is never written into.
+    if (!EnsureWorkspace(s)) {
+        FigletFailureHandler(s, "Could not write " + textFile);
+        return;
+    }
     // Gaps between lines of text are kept; lines after the last one are not written.
     writeTextFile(textFile,
-                  std::vector<std::string>(s.textLines.begin(), s.textLines.begin() + last + 1));
+                  std::vector<std::string>(s.textLines.begin(), s.textLines.begin() + last + 1),
+                  true);
+    platform::removeFile(procFile);
     RunCommand(copyCommand(textFile, procFile));
 
     platform::printLine("Processing FIGure...");
@@ -112,7 +148,7 @@ void ProcessFigure(AppState& s) {
     redirect.out = "FIGURE.TXT";
     CommandLine line = FigletCommandLine(s, redirect, currentFontPath(s));
     std::string errorLine;
-    FigletResult result = runReported(line, errorLine);
+    FigletResult result = renderInto(line, "FIGURE.TXT", errorLine);
     s.figureChanged = true;
     if (result != FigletResult::Rendered) {
         FigletFailureHandler(s, errorLine);
@@ -143,11 +179,20 @@ void FigureFromFile(AppState& s) {
     platform::clearScreen();
     s.figureChanged = true;
     platform::printLine("Reading File...");
-    if (!canRead(s.textFileName)) {
+    // Typed in code page 437; the name on disk is in the locale's encoding.
+    const std::string fileName = platform::fileNameFromScreen(s.textFileName);
+    if (!canRead(fileName)) {
         s.statusMessage = "Could not read " + s.textFileName;
         return;
     }
-    RunCommand(copyCommand(s.textFileName, "mqlproc.txt", true));
+    // The copy goes into the workspace, never over a file of the user's.
+    const std::string procFile = s.workspaceDir + "mqlproc.txt";
+    if (!EnsureWorkspace(s)) {
+        FigletFailureHandler(s, "Could not write " + procFile);
+        return;
+    }
+    platform::removeFile(procFile);
+    RunCommand(copyCommand(fileName, procFile, true));
     platform::printLine("Processing FIGure...");
     platform::printLine("Using text from " + s.textFileName);
     printSettings(s);
@@ -155,11 +200,11 @@ void FigureFromFile(AppState& s) {
     platform::pauseOneSecond();
 
     platform::Redirections redirect;
-    redirect.in = "mqlproc.txt";
+    redirect.in = procFile;
     redirect.out = "FILEFIG.TXT";
     CommandLine line = FigletCommandLine(s, redirect, currentFontPath(s));
     std::string errorLine;
-    if (runReported(line, errorLine) != FigletResult::Rendered) {
+    if (renderInto(line, "FILEFIG.TXT", errorLine) != FigletResult::Rendered) {
         FigletFailureHandler(s, errorLine);
         return;
     }
@@ -168,8 +213,8 @@ void FigureFromFile(AppState& s) {
     platform::clearScreen();
     platform::setPalette(7, 7);
     s.statusMessage += "FIGure saved as FILEFIG.TXT in current directory.";
-    addMissingNoticeForFile(s, "mqlproc.txt");
-    RunCommand(delCommand("mqlproc.txt", false));
+    addMissingNoticeForFile(s, procFile);
+    RunCommand(delCommand(procFile, false));
     if (s.autoFileView) viewFile(s, "FILEFIG.TXT");
 }
 
@@ -196,6 +241,7 @@ void PreviewAllFonts(AppState& s) {
     std::vector<std::string> text;
     for (const auto& line : s.textLines)
         if (!line.empty()) text.push_back(line);
+    EnsureWorkspace(s);
     writeTextFile(s.workspaceDir + "mqlproc.txt", text);
     writeTextFile("PREV.TXT",
                   {"                        Marqueelab v" + s.versionText + " By Brackenmoorly",

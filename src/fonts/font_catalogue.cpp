@@ -84,9 +84,9 @@ void ListFonts(AppState& s) {
     std::vector<std::size_t> needsCopy;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::string& listed = items[i];
-        std::string shown = listed;
-        if (listed.size() > 12)
-            shown = shortAlias(listed, i > 0 ? &cat.displayName[i - 1] : nullptr);
+        // Shown in the screen's code page; FIGlet gets the name as it is on disk.
+        std::string shown = platform::fileNameForScreen(listed);
+        if (shown.size() > 12) shown = shortAlias(shown, i > 0 ? &cat.displayName[i - 1] : nullptr);
         cat.displayName[i] = lower(withoutExtension(shown));
         // No short aliases on POSIX: FIGlet opens the font by its real name.
         cat.fontPath[i] = s.fontsDirectory + "/" + withoutExtension(listed);

@@ -86,7 +86,7 @@ void HelpScreen(AppState& s) {
     }
     platform::locate(23, 1);
     platform::print("Press Ctrl+H now to view the documentation for the program.");
-    if (platform::waitKey() == platform::keys::Backspace) viewFile(s, "MARQLAB.TXT");
+    if (platform::waitKey() == platform::keys::Backspace) viewFile(s, s.documentationFile);
     platform::locate(25, 1);
     platform::setColor(15, 1);
 }

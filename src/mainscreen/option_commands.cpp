@@ -1,5 +1,7 @@
 #include "mainscreen/option_commands.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -72,17 +74,42 @@ double leadingNumber(const std::string& text) {
     return std::strtod(num.c_str(), nullptr);
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat x {};
+    struct stat y {};
+    return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+           x.st_ino == y.st_ino;
+}
+
+// The program's own files are never a save-as target, by any name or path.
+bool isProgramFile(const AppState& s, const std::string& name) {
+    std::string path = toPosixSeparators(name);
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (const char* own : {"MARQLAB.TXT", "MARQLAB.INI"})
+        if (wildcardMatch(own, base) && sameFile(pathForReading(dir), s.startDirectory))
+            return true;
+    // The files in use, wherever they were found and however they are named.
+    for (const std::string& own : {s.configFile, s.documentationFile})
+        if (!own.empty() && sameFile(pathForReading(name), pathForReading(own))) return true;
+    return false;
+}
+
 // The copy is judged by its result: the target must now hold what FIGURE.TXT holds.
-bool copyFigureTo(const std::string& name) {
+bool copyFigureTo(const AppState& s, const std::string& name) {
     auto figure = findPath("figure.txt");
     if (!figure || !isRegularFile(*figure)) return false;
+    if (isProgramFile(s, name)) return false;
     auto wanted = readWholeFile(*figure);
     if (!wanted) return false;
     try {
-        RunCommand(copyCommand(*figure, name));
+        if (RunCommand(copyCommand(*figure, name)).status != 0) return false;
     } catch (const std::exception&) {
         return false;
     }
+    // NUL takes the copy and keeps nothing, as on DOS.
+    if (isNulDevice(name)) return true;
     std::string target = name;
     if (isDirectory(target)) {
         auto slash = figure->find_last_of('/');
@@ -152,8 +179,9 @@ void SaveFigureAs(AppState& s) {
         }
         if (exit == EditExit::Enter && !s.saveAsName.empty()) break;
     }
-    s.statusMessage =
-        (copyFigureTo(s.saveAsName) ? "Saved to " : "Could not save to ") + s.saveAsName;
+    // Typed in code page 437; the name on disk is in the locale's encoding.
+    const bool saved = copyFigureTo(s, fileNameFromScreen(s.saveAsName));
+    s.statusMessage = (saved ? "Saved to " : "Could not save to ") + s.saveAsName;
 }
 
 // The terminal gets the FIGure in one control sequence; terminals cap those,

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+
+#include "platform/screen.hpp"
 
 namespace mql::platform {
 
@@ -66,22 +69,62 @@ std::vector<std::string> splitComponents(const std::string& path) {
     return parts;
 }
 
-bool writeFileFlags(std::string_view path, std::string_view bytes, int flags) {
-    std::string p = pathForWriting(path);
-    int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
-    if (fd < 0) return false;
-    bool ok = true;
+bool writeAll(int fd, std::string_view bytes) {
     for (size_t done = 0; done < bytes.size();) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
+        if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
+    return true;
+}
+
+// Opening a FIFO or a device could block or act on the device, so what is
+// not a regular file is refused before the open and checked again after it.
+int openRegular(const std::string& p, int flags) {
+    struct stat st {};
+    if (stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        return -1;
+    }
+    int fd = open(p.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
+bool writeFileFlags(std::string_view path, std::string_view bytes, int flags) {
+    int fd = openRegular(pathForWriting(path), O_WRONLY | O_CREAT | flags);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes);
     if (close(fd) != 0) ok = false;
     return ok;
+}
+
+// Up to `limit` bytes from the descriptor's position; false on a read error.
+bool readUpTo(int fd, size_t limit, std::string& out) {
+    char buf[65536];
+    while (out.size() < limit) {
+        ssize_t n = read(fd, buf, std::min(sizeof buf, limit - out.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+std::string withoutTrailingSlashes(std::string_view path) {
+    std::string p = toPosixSeparators(path);
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    return p;
 }
 
 } // namespace
@@ -188,6 +231,13 @@ std::string currentDirectory() {
     return ec ? std::string() : p.string();
 }
 
+std::string executableDirectory() {
+    // Linux names the running program's file here, links resolved.
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
 bool changeDirectory(std::string_view path) {
     return chdir(pathForReading(path).c_str()) == 0;
 }
@@ -206,23 +256,39 @@ std::optional<std::string> readWholeFile(std::string_view path) {
     return readFileStart(path, std::string::npos);
 }
 
-std::optional<std::string> readFileStart(std::string_view path, size_t limit) {
-    std::string p = pathForReading(path);
-    int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> readFileStart(std::string_view path, size_t limit, bool* cut) {
+    int fd = openRegular(pathForReading(path), O_RDONLY);
     if (fd < 0) return std::nullopt;
     std::string out;
-    char buf[65536];
-    while (out.size() < limit) {
-        ssize_t n = read(fd, buf, std::min(sizeof buf, limit - out.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
+    bool ok = readUpTo(fd, limit, out);
+    if (ok && cut) {
+        std::string more;
+        ok = readUpTo(fd, 1, more);
+        *cut = !more.empty();
     }
     close(fd);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> readFileTail(std::string_view path, size_t limit, bool& cut) {
+    cut = false;
+    int fd = openRegular(pathForReading(path), O_RDONLY);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::string out;
+    bool ok = fstat(fd, &st) == 0;
+    if (ok && static_cast<unsigned long long>(st.st_size) > limit) {
+        cut = true;
+        ok = lseek(fd, st.st_size - static_cast<off_t>(limit), SEEK_SET) >= 0;
+    }
+    ok = ok && readUpTo(fd, limit, out);
+    close(fd);
+    if (!ok) return std::nullopt;
+    if (cut) {
+        size_t lf = out.find('\n');
+        if (lf != std::string::npos) out.erase(0, lf + 1);
+    }
     return out;
 }
 
@@ -232,6 +298,80 @@ bool writeWholeFile(std::string_view path, std::string_view bytes) {
 
 bool appendToFile(std::string_view path, std::string_view bytes) {
     return writeFileFlags(path, bytes, O_APPEND);
+}
+
+bool createNewFile(std::string_view path, std::string_view bytes) {
+    int fd = open(pathForWriting(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes);
+    if (close(fd) != 0) ok = false;
+    return ok;
+}
+
+int openForWriting(std::string_view path, bool append) {
+    return openRegular(pathForWriting(path), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC));
+}
+
+bool replaceFile(std::string_view path, std::string_view bytes) {
+    std::string p = pathForWriting(path);
+    struct stat st {};
+    if (lstat(p.c_str(), &st) == 0) {
+        std::error_code ec;
+        if (S_ISDIR(st.st_mode))
+            std::filesystem::remove_all(p, ec);
+        else
+            unlink(p.c_str());
+    }
+    int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes);
+    if (close(fd) != 0) ok = false;
+    return ok;
+}
+
+bool copyFile(std::string_view from, std::string_view to, bool textCopy) {
+    int in = openRegular(pathForReading(from), O_RDONLY);
+    if (in < 0) return false;
+    std::string target = pathForWriting(to);
+    struct stat a {
+    }, b{};
+    // Emptying the target first would lose a file copied onto itself.
+    if (fstat(in, &a) == 0 && stat(target.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino) {
+        close(in);
+        return false;
+    }
+    int out = openRegular(target, O_WRONLY | O_CREAT | O_TRUNC);
+    if (out < 0) {
+        close(in);
+        return false;
+    }
+    bool ok = true, heldCr = false;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        std::string_view chunk(buf, static_cast<size_t>(n));
+        if (!textCopy) {
+            ok = writeAll(out, chunk);
+        } else {
+            // A CR at the end of one piece waits to see whether LF follows.
+            std::string text;
+            for (char c : chunk) {
+                if (heldCr && c != '\n') text += '\r';
+                heldCr = c == '\r';
+                if (!heldCr) text += c;
+            }
+            ok = writeAll(out, text);
+        }
+        if (!ok) break;
+    }
+    if (ok && heldCr) ok = writeAll(out, "\r");
+    close(in);
+    if (close(out) != 0) ok = false;
+    return ok;
 }
 
 bool removeFile(std::string_view path) {
@@ -255,13 +395,108 @@ bool removeTree(std::string_view path) {
     return !ec;
 }
 
-bool makePrivateDirectory(std::string_view path) {
-    std::string p = toPosixSeparators(path);
-    if (mkdir(p.c_str(), 0700) != 0 && errno != EEXIST) return false;
+bool isPrivateDirectory(std::string_view path) {
+    std::string p = withoutTrailingSlashes(path);
     struct stat st {};
-    if (lstat(p.c_str(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
-    return (st.st_mode & 07777) == 0700 || chmod(p.c_str(), 0700) == 0;
+    return lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 07777) == 0700;
+}
+
+bool makePrivateDirectory(std::string_view path) {
+    std::string p = withoutTrailingSlashes(path);
+    if (mkdir(p.c_str(), 0700) == 0) {
+        // The umask may have taken the owner's bits too.
+        chmod(p.c_str(), 0700);
+    } else if (errno != EEXIST) {
+        return false;
+    }
+    return isPrivateDirectory(p);
+}
+
+bool emptyPrivateDirectory(std::string_view path) {
+    std::string p = withoutTrailingSlashes(path);
+    if (!isPrivateDirectory(p)) return false;
+    bool ok = true;
+    for (const auto& name : directoryEntries(p)) {
+        std::error_code ec;
+        std::filesystem::remove_all(p + "/" + name, ec);
+        if (ec) ok = false;
+    }
+    return ok;
+}
+
+bool removePrivateDirectory(std::string_view path) {
+    std::string p = withoutTrailingSlashes(path);
+    if (p == "/" || !isPrivateDirectory(p)) return false;
+    std::error_code ec;
+    std::filesystem::remove_all(p, ec);
+    return !ec;
+}
+
+std::optional<std::string> createFileBeside(std::string_view target) {
+    std::string p = pathForWriting(target);
+    size_t slash = p.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+    std::string name = dir + ".mqlout-XXXXXX";
+    int fd = mkstemp(name.data());
+    if (fd < 0) return std::nullopt;
+    close(fd);
+    return name;
+}
+
+bool replaceWithFile(std::string_view done, std::string_view target) {
+    std::string d(done);
+    std::string t = pathForWriting(target);
+    int fd = open(d.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    struct statvfs vfs {};
+    bool ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fsync(fd) == 0 &&
+              fstatvfs(fd, &vfs) == 0;
+    // A writer that ignores its write errors (FIGlet on a full disk) leaves
+    // the file system without a free block behind: the output was cut short.
+    if (ok) ok = (geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail) > 0;
+    struct stat old {};
+    if (ok && stat(t.c_str(), &old) == 0) {
+        ok = S_ISREG(old.st_mode);
+        if (ok) fchmod(fd, old.st_mode & 07777);
+    } else if (ok) {
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    if (fd >= 0) close(fd);
+    if (ok) ok = rename(d.c_str(), t.c_str()) == 0;
+    if (!ok) unlink(d.c_str());
+    return ok;
+}
+
+std::string fileNameFromScreen(std::string_view cp437) {
+    std::string out;
+    for (char c : cp437)
+        out += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : cp437ToUtf8({&c, 1});
+    return out;
+}
+
+std::string fileNameForScreen(std::string_view name) {
+    std::string out;
+    for (size_t i = 0; i < name.size();) {
+        auto b = static_cast<uint8_t>(name[i]);
+        if (b < 0x80) {
+            out += name[i++];
+            continue;
+        }
+        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        char32_t cp = b & (0x3F >> extra);
+        size_t j = i + 1;
+        for (int k = 0; k < extra && j < name.size() && (name[j] & 0xC0) == 0x80; ++k, ++j)
+            cp = (cp << 6) | (static_cast<uint8_t>(name[j]) & 0x3F);
+        bool whole = extra > 0 && j == i + 1 + static_cast<size_t>(extra);
+        uint8_t ch = whole ? unicodeToCp437(cp) : 0;
+        // A name the screen cannot spell shows a '?' for each such character.
+        out += ch >= 0x80 ? static_cast<char>(ch) : '?';
+        i = whole ? j : i + 1;
+    }
+    return out;
 }
 
 } // namespace mql::platform

@@ -2,6 +2,7 @@
 // letter case, backslash accepted as a separator, DOS wildcards.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,27 +32,74 @@ bool isDirectory(std::string_view path);
 
 std::string currentDirectory();
 bool changeDirectory(std::string_view path);
+// The directory holding the running program's file; empty when unknown.
+std::string executableDirectory();
 // Environment variable, empty when unset.
 std::string environment(const char* name);
 
 // DOS's null device "NUL" (any case, with or without the colon).
 bool isNulDevice(std::string_view name);
 
-// Whole file, or nothing when it cannot be read.
+// Whole file, or nothing when it cannot be read. Only a regular file is
+// read: a FIFO, a device or a directory is refused without blocking.
 std::optional<std::string> readWholeFile(std::string_view path);
-// At most `limit` bytes from the start of a file, or nothing when it cannot be read.
-std::optional<std::string> readFileStart(std::string_view path, size_t limit);
-// Writes (replaces) a file; false on failure.
+// At most the first `limit` bytes of a regular file; `cut` tells whether
+// there was more.
+std::optional<std::string> readFileStart(std::string_view path, size_t limit, bool* cut = nullptr);
+// The end of a regular file: whole when it has at most `limit` bytes, else
+// from the first line start within its last `limit` bytes (`cut` set).
+std::optional<std::string> readFileTail(std::string_view path, size_t limit, bool& cut);
+// Writes (replaces the content of) a regular file; false on failure and for
+// anything else standing at the name.
 bool writeWholeFile(std::string_view path, std::string_view bytes);
-// Adds to the end of a file, creating it; false on failure.
+// Adds to the end of a regular file, creating it; false on failure.
 bool appendToFile(std::string_view path, std::string_view bytes);
+// Creates a file that must be new (O_EXCL): an existing one, in any letter
+// case, is never replaced. False on failure.
+bool createNewFile(std::string_view path, std::string_view bytes);
+// Opens a regular file for writing (created when missing, emptied or
+// appended to) without blocking on what stands at the name: a FIFO, a device
+// or a directory is refused (-1, errno set). The descriptor is close-on-exec
+// and blocking.
+int openForWriting(std::string_view path, bool append);
+// A scratch file of the workspace: whatever stands at the name (a link, a
+// directory, a planted file) is removed, and the file is made new with
+// O_EXCL, never through a link. False on failure.
+bool replaceFile(std::string_view path, std::string_view bytes);
+// Copies a regular file in pieces (a text copy drops the CR of each CR LF);
+// the target as for writeWholeFile. False on failure.
+bool copyFile(std::string_view from, std::string_view to, bool textCopy);
 // Deletes one file (a link itself, never its target); false when none was there.
 bool removeFile(std::string_view path);
 // Removes a directory and everything in it without following any symbolic
 // link; a link or a file given is removed itself. False when nothing was there.
 bool removeTree(std::string_view path);
+// A private directory: exactly this name, a real directory (not a link),
+// owned by this user, mode 0700.
+bool isPrivateDirectory(std::string_view path);
 // The private directory: created with mode 0700, or an existing one accepted
-// only when it is a real directory owned by this user (then made 0700).
+// only when it is private already.
 bool makePrivateDirectory(std::string_view path);
+// Removes everything inside a private directory (links themselves, never
+// their targets); false when it is not one.
+bool emptyPrivateDirectory(std::string_view path);
+// Removes a private directory at exactly this path with all it holds; a
+// directory that is not private, or another spelling of the name, stays.
+bool removePrivateDirectory(std::string_view path);
+
+// A new empty file beside `target` (same directory, a name of its own) for
+// output that is to replace the target only once it is complete; its path,
+// or nothing when it cannot be made.
+std::optional<std::string> createFileBeside(std::string_view target);
+// Puts the finished file `done` in place of `target` (its permissions taken
+// over) when it was written whole: stored without error and not cut short by
+// a file system left full. Otherwise `done` is removed, `target` stays as it
+// was, and the answer is false.
+bool replaceWithFile(std::string_view done, std::string_view target);
+
+// Names typed on the screen are code page 437; the file system holds them in
+// the locale's encoding (UTF-8). ASCII passes unchanged both ways.
+std::string fileNameFromScreen(std::string_view cp437);
+std::string fileNameForScreen(std::string_view name);
 
 } // namespace mql::platform

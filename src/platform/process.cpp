@@ -48,12 +48,10 @@ std::optional<std::string> findIn(const std::string& dir, const std::vector<std:
     return std::nullopt;
 }
 
-int openFlagsForOutput(bool append) {
-    return O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-}
-
-std::string outputPath(const std::string& out) {
-    return isNulDevice(out) ? std::string("/dev/null") : pathForWriting(out);
+// Never blocks on a FIFO or a device at the name.
+int openOutput(const Redirections& r) {
+    return isNulDevice(r.out) ? open("/dev/null", O_WRONLY | O_CLOEXEC)
+                              : openForWriting(r.out, r.append);
 }
 
 std::string inputPath(const std::string& in) {
@@ -214,8 +212,7 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
     if (!program) {
         // COMMAND.COM opens the redirections before it looks for the program.
         if (offScreen) {
-            int fd =
-                open(outputPath(redirect.out).c_str(), openFlagsForOutput(redirect.append), 0666);
+            int fd = openOutput(redirect);
             closeIf(fd);
         }
         teletype("Bad command or file name\r\n");
@@ -245,7 +242,7 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
         in = openNull(O_RDONLY);
     }
     if (offScreen) {
-        out = open(outputPath(redirect.out).c_str(), openFlagsForOutput(redirect.append), 0666);
+        out = openOutput(redirect);
         if (out < 0) return fail(redirect.out.c_str());
         if (pipe2(errPipe, O_CLOEXEC) != 0) return fail("pipe");
     }

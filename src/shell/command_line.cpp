@@ -1,5 +1,6 @@
 #include "shell/command_line.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/files.hpp"
@@ -28,7 +29,9 @@ bool emit(const platform::Redirections& r, std::string_view bytes) {
         return true;
     }
     if (platform::isNulDevice(r.out)) return true;
-    return r.append ? platform::appendToFile(r.out, bytes) : platform::writeWholeFile(r.out, bytes);
+    // ">" of a built-in command only ever names an answer file of the
+    // workspace: made new, never written through what stands there.
+    return r.append ? platform::appendToFile(r.out, bytes) : platform::replaceFile(r.out, bytes);
 }
 
 platform::ProgramRun done(bool ok) {
@@ -64,31 +67,36 @@ bool runCd(const CommandLine& line) {
 
 bool runCopy(const CommandLine& line) {
     std::string from = platform::pathForReading(arg(line, 0));
-    auto bytes = platform::readWholeFile(from);
-    if (!bytes || !platform::isRegularFile(from)) return false;
-    if (line.textCopy) {
-        std::string text;
-        for (size_t i = 0; i < bytes->size(); ++i)
-            if (!((*bytes)[i] == '\r' && i + 1 < bytes->size() && (*bytes)[i + 1] == '\n'))
-                text += (*bytes)[i];
-        *bytes = std::move(text);
-    }
+    if (!platform::isRegularFile(from)) return false;
     std::string to = arg(line, 1);
     if (to.empty()) return false;
+    // COPY to NUL reads the file and keeps nothing, as on DOS.
+    if (platform::isNulDevice(to)) return platform::readFileStart(from, 0).has_value();
     // COPY into a directory keeps the file's name.
     if (platform::isDirectory(to)) {
         size_t slash = from.rfind('/');
         to = platform::pathForReading(to) + "/" +
              (slash == std::string::npos ? from : from.substr(slash + 1));
     }
-    return platform::writeWholeFile(to, *bytes);
+    return platform::copyFile(from, to, line.textCopy);
 }
 
+// TYPE of a long file: its end decides what the screen shows. Typed from the
+// start of a line, a stretch that runs to 24 line ends or more leaves the
+// 25-row screen as the whole file would, so only that much is read.
 bool runType(const CommandLine& line) {
-    auto bytes = platform::readWholeFile(arg(line, 0));
-    if (!bytes) return false;
-    platform::teletype(*bytes);
-    return true;
+    constexpr size_t kMostRead = size_t{16} << 20;
+    for (size_t limit = size_t{64} << 10;; limit *= 4) {
+        bool cut = false;
+        auto bytes = platform::readFileTail(arg(line, 0), limit, cut);
+        if (!bytes) return false;
+        if (!cut || limit >= kMostRead ||
+            std::count(bytes->begin(), bytes->end(), '\n') >= platform::kScreenRows - 1) {
+            if (cut && platform::cursorCol() != 1) platform::teletype("\n");
+            platform::teletype(*bytes);
+            return true;
+        }
+    }
 }
 
 } // namespace
@@ -211,13 +219,13 @@ bool isLineEnd(char c) {
 }
 
 // One answer item from `pos`; `pos` is left at the start of the next item.
-std::string readItem(std::string_view text, size_t& pos) {
+std::string readItem(const std::string& text, size_t& pos) {
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
         ++pos;
     std::string item;
     if (pos < text.size() && text[pos] == '"') {
         size_t close = text.find('"', pos + 1);
-        if (close == std::string_view::npos) close = text.size();
+        if (close == std::string::npos) close = text.size();
         item = text.substr(pos + 1, close - pos - 1);
         pos = close < text.size() ? close + 1 : close;
         // Whatever stands between the closing quote and the separator is dropped.
@@ -239,24 +247,26 @@ std::string readItem(std::string_view text, size_t& pos) {
 
 } // namespace
 
+// An answer is at most its first line; no answer file needs more than this.
+constexpr size_t kAnswerBound = size_t{64} << 10;
+
 std::string ReadFirstItem(const std::string& path) {
-    auto text = platform::readWholeFile(path);
+    auto text = platform::readFileStart(path, kAnswerBound);
     if (!text) return {};
     size_t pos = 0;
     return readItem(*text, pos);
 }
 
-std::vector<std::string> ReadItems(const std::string& path) {
-    auto text = platform::readWholeFile(path);
-    if (!text) return {};
-    return parseItems(*text);
-}
-
-std::vector<std::string> parseItems(std::string_view text) {
+std::vector<std::string> ItemsOf(const std::string& text) {
     std::vector<std::string> items;
     for (size_t pos = 0; pos < text.size();)
         items.push_back(readItem(text, pos));
     return items;
+}
+
+std::vector<std::string> ReadItems(const std::string& path) {
+    auto text = platform::readWholeFile(path);
+    return text ? ItemsOf(*text) : std::vector<std::string>{};
 }
 
 } // namespace mql

@@ -47,11 +47,11 @@ platform::ProgramRun RunCommand(const CommandLine& line);
 
 // The first item of a file: leading blanks skipped, ended by a comma or the
 // end of the line; a quoted item runs to its closing quote. Empty when the
-// file is missing or empty.
+// file is missing or empty. Only the file's first 64 KiB are read.
 std::string ReadFirstItem(const std::string& path);
 // All items of a file, in order, by the same rules (configuration and font list).
 std::vector<std::string> ReadItems(const std::string& path);
-// The items of a file's text.
-std::vector<std::string> parseItems(std::string_view text);
+// The items of a text already read.
+std::vector<std::string> ItemsOf(const std::string& text);
 
 } // namespace mql

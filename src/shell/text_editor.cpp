@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/files.hpp"
 #include "platform/process.hpp"
 #include "platform/screen.hpp"
 #include "shell/command_line.hpp"
@@ -13,11 +14,34 @@ namespace {
 
 using namespace platform;
 
+bool isDosEdit(const std::string& command) {
+    std::string lower;
+    for (char c : command)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "edit";
+}
+
+bool programFound(const std::string& command) {
+    std::vector<std::string> words = splitWords(command);
+    return !words.empty() && findProgram(words.front());
+}
+
+// DOS's own editor is seldom on a POSIX system: the user's usual editor
+// stands in for it, the first of these that can be found; vi as the last.
+std::string editorCommand(const std::string& setting) {
+    if (!isDosEdit(setting) || programFound(setting)) return setting;
+    for (std::string candidate :
+         {environment("VISUAL"), environment("EDITOR"), std::string("sensible-editor")})
+        if (programFound(candidate)) return candidate;
+    return "vi";
+}
+
 // True when the interpreter could not find the editor.
 bool editorMissing(const AppState& s, const std::string& file) {
     setColor(15, 0);
     clearScreen();
-    std::vector<std::string> words = splitWords(s.textEditor);
+    const std::string command = editorCommand(s.textEditor);
+    std::vector<std::string> words = splitWords(command);
     // A setting that names no program at all is an editor that cannot be found.
     if (words.empty()) return true;
     std::string program = words.front();

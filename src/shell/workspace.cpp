@@ -8,21 +8,28 @@
 
 namespace mql {
 
+bool EnsureWorkspace(const AppState& s) {
+    return !s.workspaceDir.empty() && platform::makePrivateDirectory(s.workspaceDir);
+}
+
 std::string ProbeFile(const AppState& s, const std::string& name) {
+    if (!EnsureWorkspace(s)) return {};
     std::string answer = s.workspaceDir + "FIGCHK.TMP";
     // An answer file that could not be written would still hold an earlier probe's name.
     if (RunCommand(dirCommand(answer, name, false)).status != 0) return {};
     return ReadFirstItem(answer);
 }
 
-std::string CaptureCurrentDirectory(const AppState& s) {
-    std::string answer = s.workspaceDir + "figcd.tmp";
-    if (RunCommand(cdCommand(answer)).status != 0) return {};
-    return ReadFirstItem(answer);
+std::string CaptureCurrentDirectory(const AppState&) {
+    // Asked of the system, not read back from an answer file: a directory
+    // name may hold commas, quotes and line ends.
+    return platform::currentDirectory();
 }
 
 std::string QueryFiglet(const AppState& s, const std::string& arguments) {
     std::string answerFile = s.workspaceDir + "mqlco.tmp";
+    // Made new here, so FIGlet's output never goes through what stood there.
+    if (!EnsureWorkspace(s) || !platform::replaceFile(answerFile, "")) return {};
     platform::Redirections r;
     r.out = answerFile;
     CommandLine line = programCommand(s.figletProgram, platform::splitWords(arguments), r);
@@ -69,11 +76,13 @@ void PrepareWorkspace(AppState& s) {
     // Start-up changes directory to the fonts; a relative base must not move with it.
     if (base.front() != '/') base = platform::currentDirectory() + "/" + base;
     if (base.back() != '/') base += '/';
-    if (!platform::makePrivateDirectory(base + "mqltemp")) {
+    if (!platform::makePrivateDirectory(base + "mqltemp") ||
+        !platform::emptyPrivateDirectory(base + "mqltemp")) {
         workspaceNotice(base);
         base = fallback;
         // Retrying forever, as DOS would, only repeats the notice.
-        if (!platform::makePrivateDirectory(base + "mqltemp")) {
+        if (!platform::makePrivateDirectory(base + "mqltemp") ||
+            !platform::emptyPrivateDirectory(base + "mqltemp")) {
             workspaceNotice(base);
             throw RunEnded{1};
         }
@@ -82,12 +91,10 @@ void PrepareWorkspace(AppState& s) {
 }
 
 void RemoveWorkspace(const AppState& s) {
-    std::string path = s.workspaceDir;
-    while (!path.empty() && path.back() == '/')
-        path.pop_back();
-    // Never the root or the current directory.
-    if (path.empty()) return;
-    RunCommand(deltreeCommand(path));
+    // Only the directory made for the run, by its exact name: a second copy
+    // may have removed it already, and a user's own MQLTEMP beside it stays.
+    if (s.workspaceDir.empty()) return;
+    platform::removePrivateDirectory(s.workspaceDir);
 }
 
 void EndRun(AppState& s) {

@@ -8,6 +8,9 @@
 
 namespace mql {
 
+// The workspace, made again when a second copy on the same TEMP removed it
+// at its end; false when it cannot be had.
+bool EnsureWorkspace(const AppState& s);
 std::string ProbeFile(const AppState& s, const std::string& name);
 std::string CaptureCurrentDirectory(const AppState& s);
 std::string QueryFiglet(const AppState& s, const std::string& arguments);

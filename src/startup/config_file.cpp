@@ -6,6 +6,7 @@
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
+#include "shell/command_line.hpp"
 #include "shell/workspace.hpp"
 
 namespace mql {
@@ -13,6 +14,16 @@ namespace mql {
 namespace {
 
 constexpr const char* kConfigName = "marqlab.ini";
+// Six settings need a few hundred bytes; a file far past that is not a
+// setup file, and reading it whole on every lookup would cost memory and time.
+constexpr size_t kConfigBound = size_t{64} << 10;
+
+// The file up to the bound, without a line the bound cut in two.
+std::string configText(const std::string& file, bool& cut) {
+    std::string text = platform::readFileStart(file, kConfigBound, &cut).value_or("");
+    if (cut) text.erase(text.find_last_of("\r\n") + 1);
+    return text;
+}
 
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -22,10 +33,11 @@ std::string upper(std::string text) {
 
 } // namespace
 
-std::string LookupSetting(const std::string& key) {
+std::string LookupSetting(const std::string& key, const std::string& file) {
     const std::string wanted = upper(key);
     std::string value;
-    for (const std::string& item : ReadItems(kConfigName)) {
+    bool cut = false;
+    for (const std::string& item : ItemsOf(configText(file, cut))) {
         // One stray line must not throw away every setting, so blank items and
         // items without "=" are passed over rather than ending the lookup.
         auto eq = item.find('=');
@@ -50,8 +62,35 @@ bool AskYesNo() {
     }
 }
 
-void EnsureConfigFile(AppState& s) {
-    if (!ProbeFile(s, "MARQLAB.INI").empty()) return;
+std::string FindConfigFile(const AppState& s, const std::string& shareDir) {
+    // The file itself is looked at: a probe that cannot write its answer
+    // must not pass for a missing file and have the user's replaced.
+    if (auto here = platform::findPath("MARQLAB.INI"); here && platform::isRegularFile(*here))
+        return *here;
+    // A relative XDG_CONFIG_HOME is to be ignored, as the XDG rules say.
+    std::string config = platform::environment("XDG_CONFIG_HOME");
+    if (config.empty() || config.front() != '/') {
+        const std::string home = platform::environment("HOME");
+        config = home.empty() ? "" : home + "/.config";
+    }
+    for (const std::string& dir : {config, shareDir}) {
+        if (dir.empty()) continue;
+        auto found = platform::findPath(dir + "/marqlab/MARQLAB.INI");
+        if (found && platform::isRegularFile(*found)) return *found;
+    }
+    return "";
+}
+
+void EnsureConfigFile(AppState& s, const std::string& shareDir) {
+    s.configFile = FindConfigFile(s, shareDir);
+    if (!s.configFile.empty()) {
+        bool cut = false;
+        configText(s.configFile, cut);
+        if (cut)
+            platform::printLine(
+                "MARQLAB.INI is longer than 64 KiB: only its first 64 KiB are read.");
+        return;
+    }
     platform::printLine("I can`t find MARQLAB.INI, this program's setup file.");
     platform::printLine("It should have come with the distribution, and needs");
     platform::printLine("to be in the current directory.");
@@ -67,7 +106,8 @@ void EnsureConfigFile(AppState& s) {
                            "scrollview=yes\n"
                            "autoprevview=yes\n"
                            "autofileview=yes\n";
-    if (!platform::writeWholeFile(kConfigName, defaults)) {
+    // Never over an existing file: whatever stands at the name stays.
+    if (!platform::createNewFile(kConfigName, defaults)) {
         // Claiming success here would send the user round in circles.
         platform::printLine("MARQLAB.INI could not be created in the current directory.");
         EndRun(s);

@@ -62,10 +62,37 @@ void printVersionBox(const AppState& s) {
     platform::printLine("`" + bar + "'");
 }
 
+// An installed program's files: share/ beside the directory that holds it,
+// so an unpacked or relocated tree finds its own.
+std::string installedShareDirectory() {
+    std::string bin = platform::executableDirectory();
+    if (bin.empty()) return "";
+    return bin.substr(0, bin.find_last_of('/')) + "/share";
+}
+
+// MARQLAB.TXT in the current directory, else the installed one; the first
+// when neither is there, so the check below says it is missing.
+std::string findDocumentation(const AppState& s, const std::string& shareDir) {
+    const std::string here = "MARQLAB.TXT";
+    if (!ProbeFile(s, here).empty() || shareDir.empty()) return here;
+    auto installed = platform::findPath(shareDir + "/doc/marqlab/MARQLAB.TXT");
+    return installed && platform::isRegularFile(*installed) ? *installed : here;
+}
+
+// For --help: where the files are and what the environment changes.
+void printHelpLines() {
+    platform::printLine(
+        "Files: MARQLAB.INI (here, ~/.config/marqlab/ or installed), MARQLAB.TXT, and");
+    platform::printLine(
+        "FIGURE.TXT, FILEFIG.TXT, PREV.TXT here. Environment: TEMP, TMP, TMPDIR, VISUAL,");
+    platform::printLine(
+        "EDITOR, XDG_RUNTIME_DIR, XDG_CONFIG_HOME, MARQLAB_NOMOUSE. See man marqlab.");
+}
+
 // MARQLAB.TXT is there and is this program's documentation, so the help
 // screen's Ctrl+H and the version box's pointer to it lead somewhere.
 void CheckDocumentation(AppState& s) {
-    if (auto text = platform::readWholeFile("MARQLAB.TXT")) {
+    if (auto text = platform::readWholeFile(s.documentationFile)) {
         std::string first = text->substr(0, text->find('\n'));
         if (!first.empty() && first.back() == '\r') first.pop_back();
         if (first == kDocumentationTitle) return;
@@ -75,9 +102,44 @@ void CheckDocumentation(AppState& s) {
     EndRun(s);
 }
 
-std::string settingOr(const char* key, const char* fallback) {
-    std::string value = LookupSetting(key);
+std::string settingOr(const AppState& s, const char* key, const char* fallback) {
+    std::string value = LookupSetting(key, s.configFile);
     return value.empty() ? fallback : value;
+}
+
+// The directory of a settings file found elsewhere, ending in '/'; empty for
+// the current directory's own file, whose relative paths stay as written.
+std::string settingsDirectory(const AppState& s) {
+    const std::size_t slash = s.configFile.rfind('/');
+    return slash == std::string::npos ? "" : s.configFile.substr(0, slash + 1);
+}
+
+bool isRelative(const std::string& path) {
+    const std::string posix = platform::toPosixSeparators(path);
+    return !posix.empty() && posix.front() != '/';
+}
+
+// Relative paths in a settings file count from the directory that holds it.
+std::string besideConfigFile(const AppState& s, const std::string& path) {
+    return isRelative(path) ? settingsDirectory(s) + path : path;
+}
+
+// Only a program word with a directory part is a path; a bare name is
+// looked for as the command interpreter does.
+std::string programBesideConfigFile(const AppState& s, const std::string& program) {
+    const bool path = platform::toPosixSeparators(program).find('/') != std::string::npos;
+    return path ? besideConfigFile(s, program) : program;
+}
+
+// The editor's program word moved the same way, the directory quoted so it
+// stays one word whatever blanks it holds.
+std::string editorBesideConfigFile(const AppState& s, const std::string& command) {
+    const std::string dir = settingsDirectory(s);
+    const std::string first = command.substr(0, command.find_first_of(" \t"));
+    if (dir.empty() || first.find('"') != std::string::npos ||
+        programBesideConfigFile(s, first) == first)
+        return command;
+    return "\"" + dir + "\"" + command;
 }
 
 } // namespace
@@ -91,28 +153,31 @@ void StartUp(AppState& s, const std::string& commandTail) {
     s.startDirectory = CaptureCurrentDirectory(s);
     s.customParameters.clear();
 
+    const std::string shareDir = installedShareDirectory();
+    s.documentationFile = findDocumentation(s, shareDir);
     if (isVersionSwitch(tail)) {
         printVersionBox(s);
-        platform::printLine("   Please see MARQLAB.TXT for more info");
+        platform::printLine("   Please see " + s.documentationFile + " for more info");
+        if (tail == "--HELP") printHelpLines();
         EndRun(s);
     }
 
-    EnsureConfigFile(s);
-    s.figletProgram = settingOr("figlet", "figlet.exe");
-    s.textEditor = settingOr("texteditor", "edit");
+    EnsureConfigFile(s, shareDir);
+    s.figletProgram = programBesideConfigFile(s, settingOr(s, "figlet", "figlet.exe"));
+    s.textEditor = editorBesideConfigFile(s, settingOr(s, "texteditor", "edit"));
     CheckFiglet(s);
     ReadFigletVersion(s);
     CheckDocumentation(s);
 
     platform::clearScreen();
-    s.scrollView = ParseYesNo(LookupSetting("scrollview"));
-    s.autoPrevView = ParseYesNo(LookupSetting("autoprevview"));
-    s.autoFileView = ParseYesNo(LookupSetting("autofileview"));
+    s.scrollView = ParseYesNo(LookupSetting("scrollview", s.configFile));
+    s.autoPrevView = ParseYesNo(LookupSetting("autoprevview", s.configFile));
+    s.autoFileView = ParseYesNo(LookupSetting("autofileview", s.configFile));
     printVersionBox(s);
 
     // The fonts-directory error exit covers entering it and the splash.
     try {
-        EnterFontsDirectory(s, LookupSetting("fonts"));
+        EnterFontsDirectory(s, besideConfigFile(s, settingOr(s, "fonts", "fonts")));
         VersionScreen(s);
         platform::pauseOneSecond();
     } catch (const std::exception&) {

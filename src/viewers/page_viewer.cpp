@@ -107,8 +107,8 @@ bool actOnKey(AppState& s, const std::string& name, Page& p, int key, bool& pain
 void viewFile(AppState& s, const std::string& name) {
     if (ProbeFile(s, name).empty()) return;
     if (s.mousePresent) hidePointer();
-    // Exactly this spelling marks the documentation.
-    const bool documentation = name == "MARQLAB.TXT";
+    // Exactly the name the help screen opens marks the documentation.
+    const bool documentation = name == s.documentationFile;
     platform::setColor(15, 0);
     platform::clearScreen();
     platform::print("Please Wait, Reading FIGure file...");

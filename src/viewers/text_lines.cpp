@@ -1,42 +1,30 @@
 #include "viewers/text_lines.hpp"
 
-#include <fstream>
-
 #include "platform/files.hpp"
 
 namespace mql {
 
 namespace {
 
-constexpr int kChunk = 150;
 constexpr int kMaxLines = 400;
 // No FIGure comes near this; it keeps a huge file without line feeds from
 // filling memory.
-constexpr long kMaxBytes = 1L << 20;
+constexpr size_t kMaxBytes = size_t{1} << 20;
 
 } // namespace
 
 bool readTextLines(const std::string& path, TextLines& out) {
     out = TextLines{};
-    std::string name = platform::pathForReading(path);
-    if (!platform::isRegularFile(name)) return false;
-    std::ifstream f(name, std::ios::binary);
-    if (!f) return false;
-    char chunk[kChunk];
-    long total = 0;
+    // Read through the platform: a FIFO or a device at the name is refused
+    // rather than opened blocking, and no more than the bound is read.
+    auto bytes = platform::readFileStart(path, kMaxBytes);
+    if (!bytes) return false;
     int line = 0;
-    while (line < kMaxLines && total < kMaxBytes) {
-        f.read(chunk, kChunk);
-        std::streamsize got = f.gcount();
-        if (got <= 0) break;
-        total += got;
-        for (std::streamsize i = 0; i < got; ++i) {
-            if (chunk[i] == '\n') {
-                if (++line == kMaxLines) break;
-            } else {
-                out.lines[line] += chunk[i];
-            }
-        }
+    for (char c : *bytes) {
+        if (c != '\n')
+            out.lines[static_cast<size_t>(line)] += c;
+        else if (++line == kMaxLines)
+            break;
     }
     out.lineCount = line;
     return true;

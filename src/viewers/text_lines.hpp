@@ -1,5 +1,5 @@
-// The file-to-lines reader both viewers share: 150-byte chunks, a line feed
-// ends a line and is dropped, every other byte stays, at most 400 lines.
+// The file-to-lines reader both viewers share: a line feed ends a line and is
+// dropped, every other byte stays, at most 400 lines from the first 1 MiB.
 #pragma once
 
 #include <string>

@@ -1,5 +1,8 @@
 // Alt+G, Alt+U and Alt+Q against the real FIGlet, in a temporary home.
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +12,8 @@
 #include "platform/headless.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
+#include "shell/workspace.hpp"
+#include "startup/startup.hpp"
 #include "support/figlet_output.hpp"
 #include "support/test_env.hpp"
 
@@ -289,7 +294,7 @@ TEST_F(FigureTest, FileFigureFailureIsReportedAndLeavesTheCopy) {
     mql::FigureFromFile(s);
     EXPECT_EQ(s.statusMessage,
               "Could not process FIGure - an error occured\rfiglet: no such option");
-    EXPECT_TRUE(exists(home / "mqlproc.txt"));
+    EXPECT_TRUE(exists(ws("mqlproc.txt")));
 }
 
 TEST_F(FigureTest, AutoFileViewShowsTheResultFirst) {
@@ -441,3 +446,237 @@ TEST_F(PreviewTest, NoFigletEndsThePreviewByTheReport) {
 }
 
 } // namespace
+
+// --- The user's files and the workspace ---
+
+namespace {
+
+const std::string kFailed = "Could not process FIGure - an error occured";
+
+// Ends the test process if an open blocks: a hang is a failure, not a wait.
+struct HangGuard {
+    HangGuard() { alarm(20); }
+    ~HangGuard() { alarm(0); }
+};
+
+// Alt+G or Alt+U with text "Hi", writing FIGURE.TXT or FILEFIG.TXT.
+struct Command {
+    const char* target;
+    bool fromFile;
+};
+constexpr Command kCommands[] = {{"FIGURE.TXT", false}, {"FILEFIG.TXT", true}};
+
+void run(mql::AppState& s, const mqltest::Home& home, const Command& c) {
+    mql::platform::installHeadless();
+    s.statusMessage.clear();
+    if (!c.fromFile) {
+        s.textLines = {"Hi", "", "", ""};
+        mql::ProcessFigure(s);
+        return;
+    }
+    s.autoFileView = false;
+    writeFile(home / "hi.txt", "Hi\n");
+    s.textFileName.clear();
+    mql::platform::scriptText("hi.txt");
+    mql::platform::scriptKey(k::Enter);
+    mql::FigureFromFile(s);
+}
+
+std::string saved(const Command& c) {
+    return std::string("FIGure saved as ") + c.target + " in current directory.";
+}
+
+// Nothing of ours is left beside the user's files.
+bool onlyUserFiles(const mqltest::Home& home) {
+    for (auto& e : std::filesystem::directory_iterator(home.path))
+        if (e.path().filename().string().rfind(".mql", 0) == 0) return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(FigureTest, TwoCopiesOnOneTempBothWorkUntilEachQuits) {
+    // A user's own MQLTEMP stands beside the workspace the two copies share;
+    // this test's state is the copy that runs on.
+    std::filesystem::create_directory(home / "tmp/MQLTEMP");
+    writeFile(home / "tmp/MQLTEMP/mine.txt", "the user's");
+    for (int other = 0; other < 2; ++other) {
+        // A second copy starts, finds the workspace there, and quits.
+        mql::platform::installHeadless();
+        ASSERT_EQ(mql::runMarqueelab("-v"), 0);
+        EXPECT_FALSE(exists(home.workspace()));
+        // This copy goes on: its workspace is made again as it needs it.
+        for (const auto& c : kCommands) {
+            run(s, home, c);
+            EXPECT_EQ(s.statusMessage, saved(c)) << c.target;
+        }
+        EXPECT_EQ(mql::ProbeFile(s, "figure.txt"), "FIGURE.TXT");
+    }
+    mql::RemoveWorkspace(s);
+    mql::RemoveWorkspace(s); // gone already: nothing else is taken
+    EXPECT_FALSE(exists(home.workspace()));
+    EXPECT_EQ(readFile(home / "tmp/MQLTEMP/mine.txt"), "the user's");
+}
+
+TEST_F(FigureTest, ScratchFilesAreNeverWrittenThroughALink) {
+    writeFile(home / "victim", "keep me");
+    for (const char* name : {"mqltext.txt", "mqlproc.txt"}) {
+        std::filesystem::remove(ws(name));
+        std::filesystem::create_symlink(home / "victim", ws(name));
+    }
+    for (const auto& c : kCommands) {
+        run(s, home, c);
+        EXPECT_EQ(s.statusMessage, saved(c)) << c.target;
+    }
+    EXPECT_EQ(readFile(home / "victim"), "keep me");
+    EXPECT_EQ(readFile(home / "FIGURE.TXT"),
+              figletOutput({"-w", "80", "-f", "fonts/standard"}, "Hi\n"));
+}
+
+TEST_F(FigureTest, FileFigureCopiesIntoTheWorkspaceNotOverTheUsersFiles) {
+    writeFile(home / "mqlproc.txt", "the user's own");
+    writeFile(home / "MQLPROC.TXT", "and in capitals");
+    run(s, home, kCommands[1]);
+    EXPECT_EQ(s.statusMessage, saved(kCommands[1]));
+    EXPECT_EQ(readFile(home / "FILEFIG.TXT"),
+              figletOutput({"-w", "80", "-f", "fonts/standard"}, "Hi\n"));
+    EXPECT_EQ(readFile(home / "mqlproc.txt"), "the user's own");
+    EXPECT_EQ(readFile(home / "MQLPROC.TXT"), "and in capitals");
+    EXPECT_FALSE(exists(ws("mqlproc.txt")));
+
+    // A failed run leaves its copy in the workspace, not beside the user's files.
+    std::filesystem::remove(home / "mqlproc.txt");
+    std::filesystem::remove(home / "MQLPROC.TXT");
+    s.figletProgram = fake("errfig", "exit 1");
+    run(s, home, kCommands[1]);
+    EXPECT_EQ(s.statusMessage, kFailed);
+    EXPECT_FALSE(exists(home / "mqlproc.txt"));
+}
+
+TEST_F(FigureTest, AFailedRunKeepsThePreviousFigure) {
+    struct Case {
+        const char* name;
+        const char* body;
+        std::string message;
+    } cases[] = {
+        {"errfig", "echo partial; echo 'figlet: bad' >&2; exit 1", kFailed + "\rfiglet: bad"},
+        {"killedfig", "echo partial; kill -9 $$", kFailed},
+    };
+    for (const auto& c : kCommands)
+        for (const auto& f : cases) {
+            SCOPED_TRACE(std::string(c.target) + " " + f.name);
+            writeFile(home / c.target, "previous FIGure\n");
+            s.figletProgram = fake(f.name, f.body);
+            run(s, home, c);
+            EXPECT_EQ(s.statusMessage, f.message);
+            EXPECT_EQ(readFile(home / c.target), "previous FIGure\n");
+            EXPECT_TRUE(onlyUserFiles(home));
+        }
+}
+
+TEST_F(FigureTest, OutputCutShortByAFullDiskKeepsThePreviousFigure) {
+    // The start directory on a small file system of its own, nearly full; the
+    // real FIGlet ignores its write errors and ends with status 0.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const std::string dir = home / "small";
+        std::filesystem::create_directory(dir);
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0)
+            _exit(77);
+        std::filesystem::create_directory_symlink("/usr/share/figlet", dir + "/fonts");
+        std::filesystem::current_path(dir);
+        int status = 0;
+        for (const auto& c : kCommands) {
+            writeFile(dir + "/" + c.target, "previous FIGure\n");
+            writeFile(dir + "/filler", std::string(56 << 10, 'x'));
+            s.textLines = {std::string(79, 'W'), std::string(79, 'W'), std::string(79, 'W'),
+                           std::string(79, 'W')};
+            if (c.fromFile) writeFile(dir + "/hi.txt", std::string(79 * 20, 'W') + "\n");
+            s.autoFileView = false;
+            s.textFileName.clear();
+            mql::platform::installHeadless();
+            s.statusMessage.clear();
+            if (c.fromFile) {
+                mql::platform::scriptText("hi.txt");
+                mql::platform::scriptKey(k::Enter);
+                mql::FigureFromFile(s);
+            } else {
+                mql::ProcessFigure(s);
+            }
+            std::filesystem::remove(dir + "/filler");
+            if (s.statusMessage != kFailed + "\rCould not write " + c.target) status |= 1;
+            if (readFile(dir + "/" + c.target) != "previous FIGure\n") status |= 2;
+            for (auto& e : std::filesystem::directory_iterator(dir))
+                if (e.path().filename().string().rfind(".mql", 0) == 0) status |= 4;
+        }
+        _exit(status);
+    }
+    int w = 0;
+    ASSERT_EQ(waitpid(pid, &w, 0), pid);
+    ASSERT_TRUE(WIFEXITED(w));
+    if (WEXITSTATUS(w) == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(w), 0) << "1: no report; 2: previous FIGure lost; 4: output left behind";
+}
+
+TEST_F(FigureTest, WhatIsNotAFileAtTheTargetIsRefusedWithoutBlocking) {
+    HangGuard guard;
+    for (const auto& c : kCommands) {
+        SCOPED_TRACE(c.target);
+        ASSERT_EQ(mkfifo((home / c.target).c_str(), 0600), 0);
+        run(s, home, c);
+        EXPECT_EQ(s.statusMessage, kFailed + "\rCould not write " + c.target);
+        struct stat st {};
+        ASSERT_EQ(lstat((home / c.target).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        std::filesystem::remove(home / c.target);
+    }
+    // The text file itself.
+    ASSERT_EQ(mkfifo((home / "pipe.txt").c_str(), 0600), 0);
+    mql::platform::scriptText("pipe.txt");
+    mql::platform::scriptKey(k::Enter);
+    s.textFileName.clear();
+    mql::FigureFromFile(s);
+    EXPECT_EQ(s.statusMessage, "Could not read pipe.txt");
+}
+
+TEST_F(FigureTest, TypedFileNameIsLookedUpInTheLocalesEncoding) {
+    writeFile(home / "caf\xC3\xA9.txt", "Hi\n"); // café.txt on disk
+    s.autoFileView = false;
+    mql::platform::scriptText("caf\x82.txt"); // as typed: code page 437
+    mql::platform::scriptKey(k::Enter);
+    mql::FigureFromFile(s);
+    EXPECT_EQ(s.statusMessage, "FIGure saved as FILEFIG.TXT in current directory.");
+    EXPECT_EQ(readFile(home / "FILEFIG.TXT"),
+              figletOutput({"-w", "80", "-f", "fonts/standard"}, "Hi\n"));
+}
+
+TEST_F(PreviewTest, APreviewFileThatIsAFifoIsRefusedWithoutBlocking) {
+    HangGuard guard;
+    ASSERT_EQ(mkfifo((home / "PREV.TXT").c_str(), 0600), 0);
+    s.textLines = {"Hi", "", "", ""};
+    try {
+        mql::PreviewAllFonts(s);
+    } catch (const std::exception&) {
+        // How a file that cannot be written is told is not this test's matter.
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat((home / "PREV.TXT").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(FigureTest, AWorkspaceTakenOverMeanwhileIsNeverWrittenInto) {
+    // Removed by a second copy, then made again by someone else, open to all.
+    std::filesystem::remove_all(home.workspace());
+    std::filesystem::create_directory(home.workspace());
+    chmod(home.workspace().c_str(), 0777);
+    for (const auto& c : kCommands) {
+        run(s, home, c);
+        EXPECT_EQ(s.statusMessage.substr(0, kFailed.size() + 16), kFailed + "\rCould not write")
+            << c.target;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(home.workspace()));
+    EXPECT_EQ(mql::ProbeFile(s, "MARQLAB.INI"), "");
+}

@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       0},
         CatalogueCase{"BlanksAndDotsStripped", {"my big.font.flf"}, {"mybigf~1"}, 0},
         CatalogueCase{"TwelveCharactersUnchanged", {"abcdefgh.flf"}, {"abcdefgh"}, 0},
-        CatalogueCase{"CommaMakesTwoEntries", {"left,right.flf"}, {"left", "right"}, 0}),
+        CatalogueCase{"CommaMakesTwoEntries", {"left,right.flf"}, {"left", "right"}, 0},
+        CatalogueCase{"ShownInTheScreensCodePage", {"caf\xC3\xA9.flf"}, {"caf\x82"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FontCatalogue, FigletOpensEveryRealFontByItsPath) {

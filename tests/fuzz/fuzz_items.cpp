@@ -21,7 +21,7 @@ std::string upper(std::string s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mqlfuzz::fuzzHome();
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string> items = mql::parseItems(text);
+    const std::vector<std::string> items = mql::ItemsOf(std::string(text));
 
     FUZZ_CHECK(items.size() <= text.size());
     size_t total = 0;

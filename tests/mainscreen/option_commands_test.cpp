@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -246,6 +249,51 @@ TEST_F(OptionTest, EditorThatCannotBeFound) {
     EXPECT_EQ(s.statusMessage, "The text editor specified in MARQLAB.INI could not be found.");
 }
 
+// DOS's edit where there is none: the user's editor, then Debian's, then vi.
+TEST_F(OptionTest, EditorStandsInForAMissingEdit) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> programs; // fake programs on PATH
+        const char* visual;
+        const char* editor;
+        const char* setting;
+        const char* ran; // the log: program and words; "" when none ran
+    };
+    const Case cases[] = {
+        {"EditItself", {"edit", "vis", "vi"}, "vis", "", "edit", "edit FIGURE.TXT"},
+        {"Visual", {"vis", "ed2", "vi"}, "vis -a", "ed2", "edit", "vis -a FIGURE.TXT"},
+        {"AnyCase", {"vis", "vi"}, "vis", "", "EDIT", "vis FIGURE.TXT"},
+        {"VisualNotFound",
+         {"ed2", "vi"},
+         "nosuchvis",
+         "ed2 \"-b c\"",
+         "edit",
+         "ed2 -b c FIGURE.TXT"},
+        {"SensibleEditor", {"sensible-editor", "vi"}, "", "", "edit", "sensible-editor FIGURE.TXT"},
+        {"Vi", {"vi"}, "", "nosuched", "edit", "vi FIGURE.TXT"},
+        {"NoneAtAll", {}, "vis", "", "edit", ""},
+        {"OtherSettingAsGiven", {"vis", "vi"}, "vis", "", "nano", ""},
+    };
+    const std::string bin = home / "bin";
+    std::filesystem::create_directory(bin);
+    setenv("PATH", bin.c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(bin);
+        std::filesystem::create_directory(bin);
+        std::filesystem::remove(home / "ran.log");
+        for (const std::string& p : c.programs)
+            mqltest::fakeProgram(bin, p, "echo \"${0##*/}\" \"$@\" > '" + home / "ran.log" + "'");
+        setenv("VISUAL", c.visual, 1);
+        setenv("EDITOR", c.editor, 1);
+        s.textEditor = c.setting;
+        s.statusMessage.clear();
+        const bool missing = RunTextEditor(s, "FIGURE.TXT");
+        EXPECT_EQ(missing, *c.ran == '\0');
+        EXPECT_EQ(mqltest::readFile(home / "ran.log"), *c.ran ? std::string(c.ran) + "\n" : "");
+    }
+}
+
 TEST_F(OptionTest, EditorGetsTheTerminalItsWordsAndTheFile) {
     const std::string log = home / "args.log";
     std::string editor = mqltest::fakeProgram(
@@ -260,4 +308,63 @@ TEST_F(OptionTest, EditorGetsTheTerminalItsWordsAndTheFile) {
     EXPECT_EQ(mqltest::readFile(log), "[-x]\n[two words]\n[my file.txt]\n");
     EXPECT_EQ(screen().fg, 15);
     EXPECT_EQ(screen().bg, 0);
+}
+
+TEST_F(OptionTest, SaveAsNeverOverwritesTheProgramsOwnFiles) {
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    const std::string ini = mqltest::readFile(home / "MARQLAB.INI");
+    const std::string doc = mqltest::readFile(home / "MARQLAB.TXT");
+    // The settings in use come from elsewhere, under a name of their own.
+    mqltest::TempDir config;
+    mqltest::writeFile(config / "settings", "fonts=fonts\n");
+    s.configFile = config / "settings";
+    s.documentationFile = "MARQLAB.TXT";
+    std::filesystem::create_directory(home / "sub");
+    for (const std::string& name : std::vector<std::string>{
+             "MARQLAB.TXT", "marqlab.ini", "./MARQLAB.INI", home / "marqlab.txt",
+             "sub/../MARQLAB.TXT", config / "settings"}) {
+        SCOPED_TRACE(name);
+        installHeadless();
+        s.saveAsName = name;
+        scriptKey(keys::Enter);
+        SaveFigureAs(s);
+        EXPECT_EQ(s.statusMessage, "Could not save to " + name);
+    }
+    EXPECT_EQ(mqltest::readFile(home / "MARQLAB.INI"), ini);
+    EXPECT_EQ(mqltest::readFile(home / "MARQLAB.TXT"), doc);
+    EXPECT_EQ(mqltest::readFile(config / "settings"), "fonts=fonts\n");
+}
+
+TEST_F(OptionTest, SaveAsNulDiscardsTheCopy) {
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    for (std::string name : {"NUL", "nul", "Nul:"}) {
+        SCOPED_TRACE(name);
+        installHeadless();
+        s.saveAsName = name;
+        scriptKey(keys::Enter);
+        SaveFigureAs(s);
+        EXPECT_EQ(s.statusMessage, "Saved to " + name);
+        EXPECT_FALSE(mqltest::exists(home / name));
+    }
+}
+
+TEST_F(OptionTest, SaveAsNameReachesTheFileSystemInTheLocalesEncoding) {
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    scriptText("cr\x8Ame.txt"); // "crème.txt" as typed: code page 437
+    scriptKey(keys::Enter);
+    SaveFigureAs(s);
+    EXPECT_EQ(s.statusMessage, "Saved to cr\x8Ame.txt");
+    EXPECT_EQ(mqltest::readFile(home / "cr\xC3\xA8me.txt"), kFigure);
+    EXPECT_FALSE(mqltest::exists(home / "cr\x8Ame.txt"));
+}
+
+TEST_F(OptionTest, SaveAsOntoAFifoIsRefusedWithoutBlocking) {
+    alarm(20); // a blocking open ends the test as a failure
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    ASSERT_EQ(mkfifo((home / "pipe").c_str(), 0600), 0);
+    s.saveAsName = "pipe";
+    scriptKey(keys::Enter);
+    SaveFigureAs(s);
+    alarm(0);
+    EXPECT_EQ(s.statusMessage, "Could not save to pipe");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -118,8 +120,13 @@ TEST_F(Shell, ProbeFile) {
 
     // No workspace to write the answer into: the empty answer, never a stale one.
     AppState gone = s;
-    gone.workspaceDir = home / "nowhere/";
+    mqltest::writeFile(home / "file", "x");
+    gone.workspaceDir = home / "file/mqltemp/";
     EXPECT_EQ(ProbeFile(gone, "figure.txt"), "");
+
+    // A workspace removed meanwhile (a second copy ended) is made again.
+    fs::remove_all(home.workspace());
+    EXPECT_EQ(ProbeFile(s, "figure.txt"), "FIGURE.TXT");
 }
 
 TEST_F(Shell, DirNameIsOneArgument) {
@@ -153,11 +160,14 @@ TEST_F(Shell, CurrentDirectoryCapture) {
     Home home;
     AppState s = mqltest::startedState(home);
     EXPECT_EQ(CaptureCurrentDirectory(s), fs::current_path().string());
-    EXPECT_EQ(mqltest::readFile(s.workspaceDir + "figcd.tmp"), fs::current_path().string() + "\n");
 
-    fs::create_directory(home / "a, b");
-    fs::current_path(home / "a, b");
-    EXPECT_EQ(CaptureCurrentDirectory(s), fs::current_path().string());
+    // Names an answer item would cut or misread come back exactly.
+    for (const char* name : {"a, b", "say \"hi\", then", "two\nlines", "\"q\""}) {
+        fs::create_directory(home / name);
+        fs::current_path(home / name);
+        EXPECT_EQ(CaptureCurrentDirectory(s), home / name) << name;
+        fs::current_path(home.path);
+    }
     fs::current_path("/");
     EXPECT_EQ(CaptureCurrentDirectory(s), "/");
 }
@@ -288,15 +298,21 @@ TEST_F(Shell, WorkspaceReusedOnlyWhenRealAndOwn) {
     clearWorkspaceVariables();
     setenv("TMP", t.path.c_str(), 1);
 
-    // Left over from an interrupted run: reused with what it holds, silently.
+    // Left over from an interrupted run: reused silently, emptied of what it
+    // holds, links included (their targets stay).
+    TempDir victim;
+    mqltest::writeFile(victim / "precious", "keep me");
     fs::create_directory(t / "mqltemp");
-    chmod((t / "mqltemp").c_str(), 0755);
+    chmod((t / "mqltemp").c_str(), 0700);
     mqltest::writeFile(t / "mqltemp/FIGCHK.TMP", "old");
+    fs::create_directory(t / "mqltemp/figcd.tmp");
+    fs::create_symlink(victim / "precious", t / "mqltemp/mqltext.txt");
     auto& h = platform::installHeadless();
     AppState s;
     PrepareWorkspace(s);
     EXPECT_EQ(s.workspaceDir, t.path + "/mqltemp/");
-    EXPECT_TRUE(mqltest::exists(t / "mqltemp/FIGCHK.TMP"));
+    EXPECT_TRUE(fs::is_empty(t / "mqltemp"));
+    EXPECT_EQ(mqltest::readFile(victim / "precious"), "keep me");
     EXPECT_EQ(h.transcript, "");
     struct stat st {};
     ASSERT_EQ(lstat((t / "mqltemp").c_str(), &st), 0);
@@ -305,12 +321,18 @@ TEST_F(Shell, WorkspaceReusedOnlyWhenRealAndOwn) {
 }
 
 TEST_F(Shell, WorkspaceThatIsNotOursFallsBackToTmp) {
-    enum Kind { Link, File, Foreign };
-    for (Kind kind : {Link, File, Foreign}) {
+    enum Kind { Link, File, Foreign, Open };
+    for (Kind kind : {Link, File, Foreign, Open}) {
         TempDir t;
         fs::create_directory(t / "elsewhere");
         if (kind == Link) fs::create_directory_symlink(t / "elsewhere", t / "mqltemp");
         if (kind == File) mqltest::writeFile(t / "mqltemp", "x");
+        // Not made by us: ours are private. What it holds stays.
+        if (kind == Open) {
+            fs::create_directory(t / "mqltemp");
+            chmod((t / "mqltemp").c_str(), 0755);
+            mqltest::writeFile(t / "mqltemp/theirs", "x");
+        }
         if (kind == Foreign) {
             if (geteuid() != 0) continue; // only root can make another user's directory
             fs::create_directory(t / "mqltemp");
@@ -332,6 +354,9 @@ TEST_F(Shell, WorkspaceThatIsNotOursFallsBackToTmp) {
                       "are set incorrectly.\n")
             << kind;
         EXPECT_TRUE(fs::is_empty(t / "elsewhere"));
+        if (kind == Open) {
+            EXPECT_TRUE(mqltest::exists(t / "mqltemp/theirs"));
+        }
         clearWorkspaceVariables();
     }
     clearWorkspaceVariables();
@@ -393,4 +418,59 @@ TEST_F(Shell, RemoveWorkspaceRemovesAllAndFollowsNoLink) {
     none.workspaceDir = "/";
     RemoveWorkspace(none);
     EXPECT_TRUE(mqltest::exists(home / "MARQLAB.INI"));
+}
+
+TEST_F(Shell, AnswersReadOnlyTheirFirst64KiB) {
+    TempDir t;
+    mqltest::writeFile(t / "answer", std::string(1 << 20, 'a') + "\nsecond\n");
+    EXPECT_EQ(ReadFirstItem(t / "answer"), std::string(64 << 10, 'a'));
+}
+
+TEST_F(Shell, CopyToNulKeepsNothing) {
+    installHeadless();
+    Home home;
+    mqltest::writeFile(home / "FIGURE.TXT", "fig\n");
+    for (const char* nul : {"NUL", "nul", "Nul:"}) {
+        EXPECT_EQ(RunCommand(copyCommand("figure.txt", nul)).status, 0) << nul;
+        EXPECT_FALSE(mqltest::exists(home / nul)) << nul;
+    }
+    EXPECT_EQ(RunCommand(copyCommand("missing.txt", "NUL")).status, 1);
+}
+
+TEST_F(Shell, AnswerFilesAreNeverWrittenThroughALink) {
+    // Planted in the workspace after it was made (it is emptied when reused).
+    installHeadless();
+    Home home;
+    AppState s = mqltest::startedState(home);
+    s.figletProgram = "figlet";
+    mqltest::writeFile(home / "victim", "keep me");
+    mqltest::writeFile(home / "FIGURE.TXT", "x");
+    for (const char* name : {"FIGCHK.TMP", "mqlco.tmp"})
+        fs::create_symlink(home / "victim", s.workspaceDir + name);
+    EXPECT_EQ(ProbeFile(s, "figure.txt"), "FIGURE.TXT");
+    EXPECT_EQ(QueryFiglet(s, "-I1"), "20205");
+    EXPECT_EQ(mqltest::readFile(home / "victim"), "keep me");
+}
+
+TEST_F(Shell, TypeOfALongFileShowsItsEndReadingOnlyThat) {
+    installHeadless();
+    Home home;
+    // A hole of 2 GiB, then 40 numbered lines: only the end is read, and the
+    // screen shows what typing the whole file would leave on it.
+    int fd = open((home / "HUGE.TXT").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    std::string tail;
+    for (int i = 1; i <= 40; ++i)
+        tail += "line " + std::to_string(i) + "\n";
+    ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), off_t{2} << 30),
+              static_cast<ssize_t>(tail.size()));
+    close(fd);
+    platform::clearScreen();
+    platform::locate(1, 5); // mid-row: the end still starts on a line of its own
+    RunCommand(typeCommand("huge.txt"));
+    for (int row = 1; row <= 24; ++row)
+        EXPECT_EQ(platform::screenRowText(row),
+                  ("line " + std::to_string(row + 16)) + std::string(80 - 7, ' '))
+            << row;
+    EXPECT_EQ(platform::cursorRow(), 25);
 }

@@ -1,7 +1,14 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/files.hpp"
 #include "platform/headless.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/process.hpp"
 #include "startup/config_file.hpp"
 #include "startup/startup.hpp"
 #include "support/test_env.hpp"
@@ -9,6 +16,7 @@
 using namespace mql;
 namespace pf = mql::platform;
 using mqltest::printed;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -149,4 +157,124 @@ TEST(ConfigFile, CapitalIniNameCountsAsPresent) {
     pf::installHeadless();
     EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
     EXPECT_EQ(printed().find("I can`t find"), std::string::npos);
+}
+
+// The settings of an installed program: the first of the current directory,
+// the user's config directory and the installed default that has a file.
+TEST(ConfigFile, SearchOrder) {
+    mqltest::Home home("");
+    AppState s;
+    s.workspaceDir = home.workspace() + "/";
+    fs::create_directories(home.workspace());
+    const std::string share = home / "share";
+    const std::string installed = share + "/marqlab/MARQLAB.INI";
+    const std::string dotConfig = home / "home/.config/marqlab/MARQLAB.INI";
+    const std::string xdg = home / "config/marqlab/marqlab.ini";
+    for (const std::string& file : {installed, dotConfig, xdg}) {
+        fs::create_directories(fs::path(file).parent_path());
+        SCOPED_TRACE(file);
+        // A directory of the name is no settings file.
+        fs::create_directory(file);
+        EXPECT_NE(FindConfigFile(s, share), file);
+        fs::remove(file);
+        mqltest::writeFile(file, "fonts=x\n");
+        unsetenv("XDG_CONFIG_HOME");
+        if (file == xdg) setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        EXPECT_EQ(FindConfigFile(s, share), file);
+    }
+    // Only an absolute XDG_CONFIG_HOME counts; HOME's .config stands in.
+    setenv("XDG_CONFIG_HOME", "config", 1);
+    EXPECT_EQ(FindConfigFile(s, share), dotConfig);
+    mqltest::writeFile(home / "marqlab.ini", "fonts=here\n");
+    EXPECT_EQ(FindConfigFile(s, share), "marqlab.ini");
+    EXPECT_EQ(FindConfigFile(s, ""), "marqlab.ini");
+
+    fs::remove(home / "marqlab.ini");
+    fs::remove_all(home / "home");
+    fs::remove_all(share);
+    EXPECT_EQ(FindConfigFile(s, share), "");
+}
+
+// A settings file found elsewhere: no dialogue, its relative paths count from
+// its own directory, and the current directory stays the place of work.
+TEST(ConfigFile, SettingsFromTheConfigDirectory) {
+    mqltest::Home home("", false);
+    const std::string dir = home / "config/marqlab";
+    fs::create_directories(dir + "/bin");
+    fs::create_directory_symlink("/usr/share/figlet", dir + "/Fonts");
+    fs::create_symlink("/usr/bin/figlet", dir + "/bin/fig");
+    mqltest::writeFile(dir + "/MARQLAB.INI", "fonts=fonts\nfiglet=bin\\fig\n"
+                                             "texteditor=tools/ed -w\nscrollview=no\n");
+    pf::installHeadless();
+    AppState s;
+    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_EQ(printed(), "FIGlet version 2.2.5\n");
+    EXPECT_EQ(s.configFile, dir + "/MARQLAB.INI");
+    EXPECT_EQ(s.fontsDirectory, dir + "/Fonts");
+    EXPECT_EQ(s.figletProgram, dir + "/bin\\fig");
+    EXPECT_EQ(s.textEditor, "\"" + dir + "/\"tools/ed -w");
+    EXPECT_EQ(pf::splitWords(s.textEditor), (std::vector<std::string>{dir + "/tools/ed", "-w"}));
+    EXPECT_FALSE(s.scrollView);
+    EXPECT_GT(s.fonts.fontCount, 0);
+    EXPECT_EQ(pf::currentDirectory(), home.path);
+
+    // Bare names are looked for as ever, absolute paths kept.
+    mqltest::writeFile(dir + "/MARQLAB.INI", "fonts=/usr/share/figlet\nfiglet=figlet\n"
+                                             "texteditor=/usr/bin/vi\n");
+    pf::installHeadless();
+    AppState t;
+    EXPECT_THROW(StartUp(t, ""), pf::ScriptExhausted);
+    EXPECT_EQ(t.fontsDirectory, "/usr/share/figlet");
+    EXPECT_EQ(t.figletProgram, "figlet");
+    EXPECT_EQ(t.textEditor, "/usr/bin/vi");
+}
+
+TEST(ConfigFile, AProbeThatCannotAnswerNeverPassesForAMissingFile) {
+    // Left over in the workspace: a directory where the probe's answer goes.
+    mqltest::Home home("fonts=fonts\nfiglet=figlet\n");
+    std::filesystem::create_directories(home.workspace() + "/FIGCHK.TMP");
+    chmod(home.workspace().c_str(), 0700);
+    pf::installHeadless();
+    EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
+    EXPECT_EQ(printed().find("I can`t find"), std::string::npos);
+    EXPECT_EQ(mqltest::readFile(home / "MARQLAB.INI"), "fonts=fonts\nfiglet=figlet\n");
+}
+
+TEST(ConfigFile, WhatStandsAtTheNameIsNeverReplaced) {
+    alarm(20); // a blocking open ends the test as a failure
+    enum Kind { Fifo, Directory, DanglingLink };
+    for (Kind kind : {Fifo, Directory, DanglingLink}) {
+        SCOPED_TRACE(kind);
+        mqltest::Home home("");
+        if (kind == Fifo) {
+            ASSERT_EQ(mkfifo((home / "MARQLAB.INI").c_str(), 0600), 0);
+        }
+        if (kind == Directory) std::filesystem::create_directory(home / "MARQLAB.INI");
+        if (kind == DanglingLink)
+            std::filesystem::create_symlink(home / "elsewhere", home / "MARQLAB.INI");
+        EXPECT_EQ(LookupSetting("fonts"), "");
+        pf::installHeadless();
+        pf::scriptKey('y');
+        EXPECT_EQ(runMarqueelab(""), 0);
+        EXPECT_EQ(printed(), kDialogue + "MARQLAB.INI could not be created in the current "
+                                         "directory.\n\n");
+        EXPECT_FALSE(mqltest::exists(home / "elsewhere"));
+        EXPECT_FALSE(std::filesystem::is_regular_file(home / "marqlab.ini"));
+    }
+    alarm(0);
+}
+
+TEST(ConfigFile, OnlyTheFirst64KiBAreReadWithANotice) {
+    std::string ini = "fonts=fonts\nfiglet=figlet\n";
+    while (ini.size() < (64 << 10) - 5)
+        ini += "; filler\n";
+    ini += "figlet=cut-in-two\nfiglet=late\n"; // the bound falls inside the first
+    mqltest::Home home(ini);
+    EXPECT_EQ(LookupSetting("figlet"), "figlet");
+    EXPECT_EQ(LookupSetting("fonts"), "fonts");
+    pf::installHeadless();
+    EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
+    EXPECT_NE(
+        printed().find("MARQLAB.INI is longer than 64 KiB: only its first 64 KiB are read.\n"),
+        std::string::npos);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "mainscreen/credits.hpp"
 #include "platform/headless.hpp"
 #include "platform/screen.hpp"
@@ -53,7 +55,26 @@ TEST_P(VersionSwitch, PrintsTheBoxAndEnds) {
 
 INSTANTIATE_TEST_SUITE_P(StartUp, VersionSwitch,
                          ::testing::Values("-V", "-v", "/V", "/v", "/?", "-?", "  /?", "  -v",
-                                           "--version", "--Version", "--HELP", "--help"));
+                                           "--version", "--Version"));
+
+// --help adds where the files are and the man page, within 80 columns.
+TEST(StartUp, HelpNamesTheFilesAndTheManual) {
+    mqltest::Home home("");
+    pf::installHeadless();
+    EXPECT_EQ(runMarqueelab("--Help"), 0);
+    const std::string text = printed();
+    const std::string head = versionBox() + "   Please see MARQLAB.TXT for more info\n";
+    ASSERT_EQ(text.substr(0, head.size()), head);
+    const std::string help = text.substr(head.size());
+    EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 4) << help; // three lines and EndRun's
+    for (const char* needed :
+         {"MARQLAB.INI", "~/.config/marqlab/", "MARQLAB.TXT", "FIGURE.TXT", "TMPDIR",
+          "XDG_CONFIG_HOME", "VISUAL", "MARQLAB_NOMOUSE", "man marqlab"})
+        EXPECT_NE(help.find(needed), std::string::npos) << needed;
+    for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        EXPECT_LT(end - start, 80u) << help.substr(start, end - start);
+}
 
 TEST_P(OtherTail, StartsNormally) {
     mqltest::Home home;
@@ -127,6 +148,7 @@ TEST(StartUp, WithoutMouse) {
 TEST(StartUp, LeftoverWorkspaceIsReusedAndRemovedAtTheEnd) {
     mqltest::Home home;
     fs::create_directory(home.workspace());
+    chmod(home.workspace().c_str(), 0700);
     mqltest::writeFile(home.workspace() + "/mqltext.txt", "old run\n");
     pf::installHeadless();
     EXPECT_EQ(runMarqueelab("-v"), 0);

@@ -91,7 +91,8 @@ inline const char* kDefaultIni = "fonts=fonts\nfiglet=figlet.exe\ntexteditor=edi
 // current directory and the variables that tests under it change are put
 // back at the end.
 struct Home : TempDir {
-    static constexpr const char* kRestored[] = {"TEMP", "TMP", "PATH", "MARQLAB_NOMOUSE"};
+    static constexpr const char* kRestored[] = {
+        "TEMP", "TMP", "PATH", "MARQLAB_NOMOUSE", "HOME", "VISUAL", "XDG_CONFIG_HOME", "EDITOR"};
     SavedEnvironment environment{kRestored};
     std::string oldCwd;
     explicit Home(const std::string& ini = kDefaultIni, bool withFontsLink = true) {
@@ -102,6 +103,9 @@ struct Home : TempDir {
         fs::create_directory(*this / "tmp");
         setenv("TEMP", (*this / "tmp").c_str(), 1);
         unsetenv("TMP");
+        // No settings of the user's own: a home and a config directory not made.
+        setenv("HOME", (*this / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (*this / "config").c_str(), 1);
         fs::current_path(path);
     }
     ~Home() {
@@ -132,6 +136,7 @@ inline mql::AppState startedState(const Home& home) {
     s.textEditor = "edit";
     s.fontsDirectory = "fonts";
     s.startDirectory = home.path;
+    s.documentationFile = "MARQLAB.TXT";
     s.workspaceDir = home.workspace() + "/";
     fs::create_directories(home.workspace());
     chmod(home.workspace().c_str(), 0700);
