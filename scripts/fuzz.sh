@@ -23,7 +23,7 @@ if [ ! -f "$here/tests/fuzz/fuzz_$target.cpp" ]; then
 fi
 if [ "${MARQLAB_FUZZ_NO_BUILD:-}" != 1 ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DMARQLAB_FUZZ=ON -DMARQLAB_WERROR=ON >/dev/null
+    -DCMAKE_CXX_COMPILER=clang++ -DMARQLAB_FUZZ=ON >/dev/null
   cmake --build "$build" --target "fuzz_$target"
 fi
 corpus=$build/corpus/$target

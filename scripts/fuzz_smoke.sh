@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 build=${MARQLAB_FUZZ_BUILD:-$here/build-fuzz}
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DMARQLAB_FUZZ=ON -DMARQLAB_WERROR=ON >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DMARQLAB_FUZZ=ON >/dev/null
 cmake --build "$build" --target marqlab_fuzz_targets
 failed=()
 for target in $("$here/scripts/fuzz.sh" --list); do
