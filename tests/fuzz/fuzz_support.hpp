@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -81,7 +82,8 @@ inline const std::string& fuzzHome() {
         char tmpl[] = "/tmp/mqlfuzz-XXXXXX";
         FUZZ_CHECK(mkdtemp(tmpl) != nullptr);
         std::string dir = tmpl;
-        std::filesystem::create_directory(dir + "/mqltemp");
+        // The workspace as the program makes it: private to us.
+        FUZZ_CHECK(mkdir((dir + "/mqltemp").c_str(), 0700) == 0);
         FUZZ_CHECK(chdir(dir.c_str()) == 0);
         static const std::string removed = dir;
         std::atexit([] {
