@@ -62,7 +62,7 @@ bool AskYesNo() {
     }
 }
 
-std::string FindConfigFile(const AppState& s, const std::string& shareDir) {
+std::string FindConfigFile(const std::string& shareDir) {
     // The file itself is looked at: a probe that cannot write its answer
     // must not pass for a missing file and have the user's replaced.
     if (auto here = platform::findPath("MARQLAB.INI"); here && platform::isRegularFile(*here))
@@ -82,7 +82,7 @@ std::string FindConfigFile(const AppState& s, const std::string& shareDir) {
 }
 
 void EnsureConfigFile(AppState& s, const std::string& shareDir) {
-    s.configFile = FindConfigFile(s, shareDir);
+    s.configFile = FindConfigFile(shareDir);
     if (!s.configFile.empty()) {
         bool cut = false;
         configText(s.configFile, cut);

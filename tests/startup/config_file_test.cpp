@@ -163,9 +163,6 @@ TEST(ConfigFile, CapitalIniNameCountsAsPresent) {
 // the user's config directory and the installed default that has a file.
 TEST(ConfigFile, SearchOrder) {
     mqltest::Home home("");
-    AppState s;
-    s.workspaceDir = home.workspace() + "/";
-    fs::create_directories(home.workspace());
     const std::string share = home / "share";
     const std::string installed = share + "/marqlab/MARQLAB.INI";
     const std::string dotConfig = home / "home/.config/marqlab/MARQLAB.INI";
@@ -175,24 +172,24 @@ TEST(ConfigFile, SearchOrder) {
         SCOPED_TRACE(file);
         // A directory of the name is no settings file.
         fs::create_directory(file);
-        EXPECT_NE(FindConfigFile(s, share), file);
+        EXPECT_NE(FindConfigFile(share), file);
         fs::remove(file);
         mqltest::writeFile(file, "fonts=x\n");
         unsetenv("XDG_CONFIG_HOME");
         if (file == xdg) setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        EXPECT_EQ(FindConfigFile(s, share), file);
+        EXPECT_EQ(FindConfigFile(share), file);
     }
     // Only an absolute XDG_CONFIG_HOME counts; HOME's .config stands in.
     setenv("XDG_CONFIG_HOME", "config", 1);
-    EXPECT_EQ(FindConfigFile(s, share), dotConfig);
+    EXPECT_EQ(FindConfigFile(share), dotConfig);
     mqltest::writeFile(home / "marqlab.ini", "fonts=here\n");
-    EXPECT_EQ(FindConfigFile(s, share), "marqlab.ini");
-    EXPECT_EQ(FindConfigFile(s, ""), "marqlab.ini");
+    EXPECT_EQ(FindConfigFile(share), "marqlab.ini");
+    EXPECT_EQ(FindConfigFile(""), "marqlab.ini");
 
     fs::remove(home / "marqlab.ini");
     fs::remove_all(home / "home");
     fs::remove_all(share);
-    EXPECT_EQ(FindConfigFile(s, share), "");
+    EXPECT_EQ(FindConfigFile(share), "");
 }
 
 // A settings file found elsewhere: no dialogue, its relative paths count from
