@@ -1,5 +1,6 @@
 #include "platform/terminal_input.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/keyboard.hpp"
@@ -10,6 +11,15 @@ namespace mql::platform {
 namespace {
 
 constexpr char kEsc = '\x1b';
+constexpr char kBel = '\x07';
+constexpr char kCan = '\x18';
+constexpr char kSub = '\x1a';
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+// OSC, DCS, SOS, PM and APC: what follows "ESC" to start a string.
+bool startsString(char c) {
+    return c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_';
+}
 
 // The keys a terminal sends as sequences, with the enhanced keyboard's
 // scan codes: plain, Shift, Ctrl, Alt.
@@ -159,6 +169,13 @@ Parsed used(size_t n) {
     return {Step::Done, n};
 }
 
+// An overlong sequence is not kept: what came is dropped and the rest
+// skipped as it comes (skipCsi), whether it came in one read or in many.
+Parsed skipLongSequence(InputDecoder& d, size_t length) {
+    d.mode = InputMode::Csi;
+    return used(length);
+}
+
 // Pre: s starts with "ESC [".
 Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
     if (s.size() < 3) return needMore();
@@ -183,6 +200,7 @@ Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
         ++i; // parameters
     while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2f)
         ++i; // intermediates
+    if (i > kMaxCsiLength) return skipLongSequence(d, i);
     if (i == s.size()) return needMore();
     char final = s[i];
     if (final < 0x40 || final > 0x7e) return used(i); // broken off: drop what came
@@ -195,7 +213,9 @@ Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
     std::vector<int> p = params(body);
     int modifier = p.size() > 1 ? p[1] : 0;
     int named = -1;
-    if (final == '~')
+    if (final == '~' && p[0] == 200)
+        d.mode = InputMode::Paste;
+    else if (final == '~')
         named = tildeKey(p[0]);
     else if (final == 'Z')
         emitKey(out, ext(15)); // Shift+Tab
@@ -206,10 +226,11 @@ Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
 }
 
 // Pre: s starts with "ESC O".
-Parsed parseSs3(std::string_view s, std::vector<InputEvent>& out) {
+Parsed parseSs3(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
     size_t i = 2;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9')
         ++i; // old xterm: modifier here
+    if (i > kMaxCsiLength) return skipLongSequence(d, i);
     if (i == s.size()) return needMore();
     char final = s[i];
     int modifier = i > 2 ? params(s.substr(2, i - 2))[0] : 0;
@@ -249,7 +270,9 @@ Parsed parseUtf8(std::string_view s, std::vector<InputEvent>& out) {
         if ((c & 0xc0) != 0x80) return used(k); // broken off: the next byte starts anew
         cp = (cp << 6) | (c & 0x3f);
     }
-    if (uint8_t code = unicodeToCp437(cp)) emitKey(out, code);
+    // The glyphs of codes 1 to 31 are no keys: typed or pasted, a left arrow
+    // would be Escape and a note Enter.
+    if (uint8_t code = unicodeToCp437(cp); code >= 32) emitKey(out, code);
     return used(n);
 }
 
@@ -264,11 +287,19 @@ Parsed parseOne(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
     if (c == kEsc) {
         if (s.size() < 2) return needMore();
         if (s[1] == '[') return parseCsi(d, s, out);
-        if (s[1] == 'O') return parseSs3(s, out);
+        if (s[1] == 'O') return parseSs3(d, s, out);
         // Escape twice: the first is the Escape key, the second starts over.
         if (s[1] == kEsc) {
             emitKey(out, keys::Escape);
             return used(1);
+        }
+        // A terminal sends a string in one go; the introducer alone is the
+        // user's Alt+Shift key, resolved by decodeTimeout.
+        if (startsString(s[1])) {
+            if (s.size() < 3) return needMore();
+            d.mode = InputMode::String;
+            d.stringLength = 0;
+            return used(2);
         }
         auto next = static_cast<unsigned char>(s[1]);
         if (next >= 0x80) { // Alt with a non-ASCII character: no PC key
@@ -283,6 +314,65 @@ Parsed parseOne(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
     if (c >= 0x80) return parseUtf8(s, out);
     emitKey(out, plainKey(c));
     return used(1);
+}
+
+// Skips string bytes up to BEL, CAN, SUB or ST (ESC \). Any other ESC ends
+// the string and starts anew, as in a terminal.
+Parsed skipString(InputDecoder& d, std::string_view s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == kBel || c == kCan || c == kSub) {
+            d.mode = InputMode::Keys;
+            return used(i + 1);
+        }
+        if (c == kEsc) {
+            if (i + 1 == s.size()) return i > 0 ? used(i) : needMore();
+            d.mode = InputMode::Keys;
+            return used(s[i + 1] == '\\' ? i + 2 : i);
+        }
+        if (++d.stringLength >= kMaxEscapeString) {
+            d.mode = InputMode::Keys;
+            return used(i + 1);
+        }
+    }
+    return used(s.size());
+}
+
+// Skips the parameter and intermediate bytes of an overlong CSI sequence;
+// its final byte ends it, any other byte ends it and is read anew.
+Parsed skipCsi(InputDecoder& d, std::string_view s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] >= 0x20 && s[i] <= 0x3f) continue;
+        d.mode = InputMode::Keys;
+        return used(s[i] >= 0x40 && s[i] <= 0x7e ? i + 1 : i);
+    }
+    return used(s.size());
+}
+
+// Pasted text: its characters only. Controls and Escape are dropped, so no
+// paste can press Enter, Escape or an Alt key.
+Parsed parsePaste(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
+    auto c = static_cast<unsigned char>(s[0]);
+    if (c == kEsc) {
+        size_t n = std::min(s.size(), kPasteEnd.size());
+        if (s.substr(0, n) != kPasteEnd.substr(0, n)) return used(1);
+        if (n < kPasteEnd.size()) return needMore();
+        d.mode = InputMode::Keys;
+        return used(n);
+    }
+    if (c >= 0x80) return parseUtf8(s, out);
+    if (c >= 0x20 && c != 0x7f) emitKey(out, c);
+    return used(1);
+}
+
+Parsed parseNext(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
+    switch (d.mode) {
+    case InputMode::String: return skipString(d, s);
+    case InputMode::Csi: return skipCsi(d, s);
+    case InputMode::Paste: return parsePaste(d, s, out);
+    case InputMode::Keys: break;
+    }
+    return parseOne(d, s, out);
 }
 
 } // namespace
@@ -329,6 +419,7 @@ std::optional<MouseReport> parseSgrMouse(std::string_view body, char final, bool
         start = end + 1;
     }
     if (v[0] < 0 || v[1] < 1 || v[2] < 1) return std::nullopt;
+    if (v[1] > kMaxReportCell || v[2] > kMaxReportCell) return std::nullopt;
     bool l = left, r = right;
     if (!applyButton(v[0], final == 'M', l, r)) return std::nullopt;
     left = l;
@@ -337,18 +428,27 @@ std::optional<MouseReport> parseSgrMouse(std::string_view body, char final, bool
 }
 
 void decodeTimeout(InputDecoder& d, InputClock::time_point now, std::vector<InputEvent>& out) {
+    if (d.mode != InputMode::Keys) {
+        if (now - d.lastArrival < kStringPause) return;
+        d.mode = InputMode::Keys;
+        d.pending.clear();
+        return;
+    }
     if (d.pending.empty() || now - d.pendingSince < kEscapeDelay) return;
     if (d.pending.size() == 1 && d.pending[0] == kEsc) emitKey(out, keys::Escape);
+    if (d.pending.size() == 2 && d.pending[0] == kEsc && startsString(d.pending[1]))
+        if (int k = altKey(static_cast<unsigned char>(d.pending[1]))) emitKey(out, k);
     d.pending.clear();
 }
 
 void decodeBytes(InputDecoder& d, std::string_view bytes, InputClock::time_point now,
                  std::vector<InputEvent>& out) {
     decodeTimeout(d, now, out);
+    if (!bytes.empty()) d.lastArrival = now;
     d.pending.append(bytes);
     size_t pos = 0;
     while (pos < d.pending.size()) {
-        Parsed p = parseOne(d, std::string_view(d.pending).substr(pos), out);
+        Parsed p = parseNext(d, std::string_view(d.pending).substr(pos), out);
         if (p.step == Step::NeedMore) break;
         pos += p.used;
     }
@@ -358,7 +458,8 @@ void decodeBytes(InputDecoder& d, std::string_view bytes, InputClock::time_point
 
 std::optional<std::chrono::milliseconds> decoderWait(const InputDecoder& d,
                                                      InputClock::time_point now) {
-    if (d.pending.empty()) return std::nullopt;
+    // What a string or paste leaves pending is dropped, so nobody need wake.
+    if (d.pending.empty() || d.mode != InputMode::Keys) return std::nullopt;
     auto left = std::chrono::ceil<std::chrono::milliseconds>(kEscapeDelay - (now - d.pendingSince));
     return left.count() > 0 ? left : std::chrono::milliseconds(0);
 }

@@ -126,7 +126,11 @@ TEST(TerminalInput, Utf8BecomesCodePage437) {
         {"box line", "\xe2\x94\x80", {196}},
         {"lower half block", "\xe2\x96\x84", {220}},
         {"upper half block", "\xe2\x96\x80", {223}},
-        {"arrows", "\xe2\x86\x91\xe2\x86\x93", {24, 25}},
+        {"house", "\xe2\x8c\x82", {127}},
+        // The glyphs of the control codes are no keys, not Enter nor Escape.
+        {"arrows dropped", "\xe2\x86\x91\xe2\x86\x93x", {'x'}},
+        {"left arrow is not Escape", "\xe2\x86\x90x", {'x'}},
+        {"note is not Enter", "\xe2\x99\xaax", {'x'}},
         {"pound sign", "\xc2\xa3", {156}},
         {"no code: dropped",
          "a\xe2\x82\xac"
@@ -255,6 +259,106 @@ TEST(TerminalInput, MalformedMouseReportsChangeNothing) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].key, keys::Up);
     EXPECT_TRUE(d.left); // the broken report did not release the button
+}
+
+// What a terminal answers or a paste carries is never typed in: each
+// string is followed by 'x', which must come through alone.
+TEST(TerminalInput, StringsThatAreNotKeysAreSkippedWhole) {
+    const std::string big(kMaxEscapeString, 'a');
+    const KeyCase cases[] = {
+        {"OSC ended by BEL", "\x1b]0;title\x07x", {'x'}},
+        {"OSC ended by ST", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\x", {'x'}},
+        {"DCS", "\x1bP1$r0;1m\x1b\\x", {'x'}},
+        {"APC", "\x1b_Gq=1;OK\x1b\\x", {'x'}},
+        {"PM", "\x1b^secret\x1b\\x", {'x'}},
+        {"SOS", "\x1bXhello\x1b\\x", {'x'}},
+        {"keys inside a string stay inert", "\x1bP\r\tq\x7f\x1b\\x", {'x'}},
+        {"Escape inside ends it and starts anew", "\x1b]ab\x1bgx", {keys::AltG, 'x'}},
+        {"CAN cancels", "\x1b]abc\x18x", {'x'}},
+        {"unknown CSI to its final", "\x1b[?12;4$yx", {'x'}},
+        {"CSI with intermediates", "\x1b[1 qx", {'x'}},
+        {"overlong CSI skipped to its final",
+         "\x1b[" + std::string(2 * kMaxCsiLength, '1') + "~x",
+         {'x'}},
+        // Typed alone, the introducers are the user's Alt+Shift keys.
+        {"Alt+Shift+P alone", "\x1bP", {keys::AltP}},
+        {"Alt+_ alone", "\x1b_", {keys::AltMinus}},
+        // A string with no end is given up at the bound.
+        {"bound", "\x1b]" + big + "x", {'x'}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keysOf(c.bytes), c.keys) << c.name;
+}
+
+TEST(TerminalInput, BracketedPasteIsCharactersOnly) {
+    const KeyCase cases[] = {
+        {"text", "\x1b[200~hi there\x1b[201~", {'h', 'i', ' ', 't', 'h', 'e', 'r', 'e'}},
+        {"no Enter, Tab or Escape",
+         "\x1b[200~a\r\n\tb\x1b\x7f\x1b[201~\r",
+         {'a', 'b', keys::Enter}},
+        {"no Alt keys or sequences", "\x1b[200~\x1bq\x1b[A\x1b[201~", {'q', '[', 'A'}},
+        {"UTF-8 as code page 437", "\x1b[200~\xc3\xa9\x1b[201~", {130}},
+        {"no control glyph as a key", "\x1b[200~\xe2\x86\x90\xe2\x99\xaa\x1b[201~", {}},
+        {"keys again after the end", "\x1b[200~a\x1b[201~\x1bq", {'a', keys::AltQ}},
+        {"end marker alone dropped", "\x1b[201~x", {'x'}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keysOf(c.bytes), c.keys) << c.name;
+}
+
+TEST(TerminalInput, StringsAndPastesAcrossReads) {
+    struct Read {
+        std::chrono::milliseconds at;
+        std::string bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Read> reads;
+        std::vector<int> keys;
+    } cases[] = {
+        {"terminator split", {{0ms, "\x1b]0;t\x1b"}, {100ms, "\\x"}}, {'x'}},
+        {"body split", {{0ms, "\x1bPab"}, {100ms, "cd\x1b\\x"}}, {'x'}},
+        {"lost terminator: keys after the pause", {{0ms, "\x1b]0;t"}, {kStringPause, "x"}}, {'x'}},
+        {"just inside the pause still skipped",
+         {{0ms, "\x1b]0;t"}, {kStringPause - 1ms, "x"}, {kStringPause + 1s, "y"}},
+         {'y'}},
+        {"overlong CSI split: skipped to its final",
+         {{0ms, "\x1b[" + std::string(kMaxCsiLength + 1, '1')}, {10ms, "11;5~x"}},
+         {'x'}},
+        {"paste end split", {{0ms, "\x1b[200~a\x1b[20"}, {10ms, "1~\x1bq"}}, {'a', keys::AltQ}},
+        {"paste without end: keys after the pause",
+         {{0ms, "\x1b[200~a"}, {kStringPause, "\x1bq"}},
+         {'a', keys::AltQ}},
+    };
+    for (const auto& c : cases) {
+        InputDecoder d;
+        std::vector<InputEvent> out;
+        for (const auto& r : c.reads)
+            decodeBytes(d, r.bytes, t0 + r.at, out);
+        decodeTimeout(d, t0 + c.reads.back().at + kEscapeDelay, out);
+        std::vector<int> got;
+        for (const auto& e : out)
+            got.push_back(e.key);
+        EXPECT_EQ(got, c.keys) << c.name;
+        EXPECT_FALSE(decoderWait(d, t0 + 1h).has_value()) << c.name;
+    }
+}
+
+TEST(TerminalInput, OutOfRangeMouseNumbersAreDropped) {
+    const char* bodies[] = {"0;300000000;5", "0;5;300000000", "0;99999999999999999999;5",
+                            "99999999999;5;5", "0;10000;5"};
+    for (const char* body : bodies) {
+        bool left = false, right = false;
+        EXPECT_FALSE(parseSgrMouse(body, 'M', left, right).has_value()) << body;
+        EXPECT_FALSE(left) << body;
+    }
+    bool left = false, right = false;
+    auto edge = parseSgrMouse("0;9999;9999", 'M', left, right);
+    ASSERT_TRUE(edge.has_value());
+    EXPECT_EQ(edge->col, kMaxReportCell);
+    // Through the decoder: the report is gone, the key after it stays.
+    EXPECT_EQ(keysOf("\x1b[<0;300000000;5Mx"), std::vector<int>{'x'});
+    EXPECT_EQ(keysOf("\x1b[99999999999999999999;5~x"), std::vector<int>{'x'});
 }
 
 TEST(TerminalInput, AltTableCoversTheProgramsKeys) {

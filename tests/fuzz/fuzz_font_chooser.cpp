@@ -1,0 +1,69 @@
+// The font chooser driven by any keys, clicks and drags over any list: it
+// draws only its box, and ends with a font of the list chosen or the old one
+// kept.
+#include <string>
+#include <vector>
+
+#include "console/mouse_driver.hpp"
+#include "fonts/font_chooser.hpp"
+#include "fuzz/fuzz_support.hpp"
+#include "platform/headless.hpp"
+
+namespace k = mql::platform::keys;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    mqlfuzz::Bytes in{data, size};
+    mql::platform::installHeadless();
+    mql::AppState s;
+    const int fonts = in.next() % 40;
+    s.fontIndex = static_cast<int8_t>(in.next());
+    const bool mouse = in.next() & 1;
+    for (int i = 0; i < fonts; ++i) {
+        std::string name(in.piece().substr(0, 16));
+        s.fonts.displayName.push_back(name);
+        s.fonts.fontPath.push_back("fonts/" + name);
+    }
+    s.fonts.fontCount = fonts;
+    s.fonts.displayName.emplace_back();
+    s.fonts.fontPath.emplace_back();
+    s.mousePresent = mouse && mql::resetMouse();
+    const int before = s.fontIndex;
+
+    while (!in.done()) {
+        uint8_t op = in.next();
+        if (op < 160) {
+            mql::platform::scriptKey(mqlfuzz::keyOf(in.next()));
+        } else if (op < 240) {
+            int row = 1 + in.next() % 26;
+            int col = 1 + in.next() % 82;
+            mql::platform::scriptMouse(row, col, op & 1, op & 2);
+        } else if (op < 250) {
+            int row = 1 + in.next() % 25;
+            int col = 1 + in.next() % 80;
+            mql::platform::scriptClick(row, col);
+        } else {
+            mql::platform::scriptIdle();
+        }
+    }
+    mqlfuzz::markScreen();
+    bool ended = true;
+    try {
+        mql::FontChooser(s);
+    } catch (const mql::platform::ScriptExhausted&) {
+        ended = false;
+    }
+    if (ended && fonts > 0 && s.statusMessage.empty())
+        FUZZ_CHECK(s.fontIndex >= 0 && s.fontIndex < fonts);
+    else
+        FUZZ_CHECK(s.fontIndex == before);
+    // The box: list rows 1 to 11, from column 7 to the arrows in column 19.
+    for (int row = 1; row <= 25; ++row) {
+        if (row > 11) {
+            FUZZ_CHECK(mqlfuzz::rowMarked(row));
+        } else {
+            FUZZ_CHECK(mqlfuzz::rowMarked(row, 1, 6));
+            FUZZ_CHECK(mqlfuzz::rowMarked(row, 20, 80));
+        }
+    }
+    return 0;
+}
