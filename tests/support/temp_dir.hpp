@@ -1,15 +1,31 @@
-// A fresh directory under the system's temporary directory, removed with
-// everything in it at the end. Shared by the in-process and the tmux tests.
+// Scratch directories and whole-file reads and writes, shared by the
+// in-process and the tmux tests.
 #pragma once
 
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 namespace mqltest {
 
+inline void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << content;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it at the end.
 struct TempDir {
     std::string path;
     explicit TempDir(const std::string& prefix = "mqltest") {

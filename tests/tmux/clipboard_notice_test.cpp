@@ -11,17 +11,8 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << text;
-}
+using mqltest::readFile;
+using mqltest::writeFile;
 
 // Row r (1-based) of the pane, trailing blanks cut.
 std::string row(const mqltest::TmuxSession& t, int r) {

@@ -17,17 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << text;
-}
+using mqltest::readFile;
+using mqltest::writeFile;
 
 struct ProcessFlows : ::testing::Test {
     mqltest::RunDirCopy dir;

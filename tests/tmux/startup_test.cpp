@@ -14,17 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using mqltest::readFile;
+
 // The pane with its history: once the program has ended, tmux's "Pane is
 // dead" line can push the top row into the history.
 std::string everything(const mqltest::TmuxSession& t) {
     return t.tmux({"capture-pane", "-p", "-S", "-", "-t", t.target}).out;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
 }
 
 // The rows a terminal shows after these bytes, replayed in a fresh pane of
