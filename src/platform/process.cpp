@@ -66,12 +66,14 @@ int openOutput(const Redirections& r) {
                               : openForWriting(r.out, r.append);
 }
 
-std::string inputPath(const std::string& in) {
-    return isNulDevice(in) ? std::string("/dev/null") : pathForReading(in);
-}
-
 int openNull(int flags) {
     return open("/dev/null", flags | O_CLOEXEC);
+}
+
+// A missing input file: the program reads nothing.
+int openInput(const std::string& in) {
+    int fd = isNulDevice(in) ? -1 : open(pathForReading(in).c_str(), O_RDONLY | O_CLOEXEC);
+    return fd >= 0 ? fd : openNull(O_RDONLY);
 }
 
 void closeIf(int& fd) {
@@ -263,13 +265,7 @@ struct Opened {
 
 Opened openRedirections(const Redirections& redirect) {
     Opened o;
-    if (!redirect.in.empty()) {
-        o.in = open(inputPath(redirect.in).c_str(), O_RDONLY | O_CLOEXEC);
-        // A missing input file: the program reads nothing.
-        if (o.in < 0) o.in = openNull(O_RDONLY);
-    } else {
-        o.in = openNull(O_RDONLY);
-    }
+    o.in = redirect.in.empty() ? openNull(O_RDONLY) : openInput(redirect.in);
     if (redirect.out.empty()) return o; // kept in memory by the caller
     o.out = openOutput(redirect);
     if (o.out < 0) o.failed = redirect.out;
@@ -686,10 +682,7 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
     }
 
     int in = -1, report[2] = {-1, -1};
-    if (!redirect.in.empty()) {
-        in = open(inputPath(redirect.in).c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0) in = openNull(O_RDONLY);
-    }
+    if (!redirect.in.empty()) in = openInput(redirect.in);
     if (pipe2(report, O_CLOEXEC) != 0) {
         run.outcome = ProgramRun::StartFailed;
         run.firstErrorLine = std::string("pipe: ") + std::strerror(errno);
