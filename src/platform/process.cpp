@@ -160,6 +160,20 @@ int waitChild(pid_t pid) {
     return statusOf(w);
 }
 
+// The errno of a failed exec, which the child writes to its report pipe
+// before it exits; 0 when the program ran.
+int execErrorFrom(int reportFd) {
+    int e = 0;
+    ssize_t got;
+    while ((got = read(reportFd, &e, sizeof e)) < 0 && errno == EINTR) {
+    }
+    return got == static_cast<ssize_t>(sizeof e) ? e : 0;
+}
+
+std::string cannotStart(const std::string& program, int e) {
+    return "Cannot start " + program + ": " + std::strerror(e);
+}
+
 std::string firstLineOf(std::string_view text) {
     std::string line;
     for (char c : text) {
@@ -232,15 +246,11 @@ void finishRun(BackgroundRun& run, int w) {
     }
     run.result.status = statusOf(w);
     run.result.firstErrorLine = firstLineOf(run.errors);
-    int execErrno = 0;
-    ssize_t got = 0;
-    while (run.reportFd >= 0 && (got = read(run.reportFd, &execErrno, sizeof execErrno)) < 0 &&
-           errno == EINTR) {
-    }
+    int execErrno = run.reportFd >= 0 ? execErrorFrom(run.reportFd) : 0;
     closeIf(run.reportFd);
-    if (got == static_cast<ssize_t>(sizeof execErrno)) {
+    if (execErrno != 0) {
         run.result.outcome = ProgramRun::ExecFailed;
-        run.result.firstErrorLine = "Cannot start " + run.program + ": " + std::strerror(execErrno);
+        run.result.firstErrorLine = cannotStart(run.program, execErrno);
     }
     run.done = true;
     run.pid = -1;
@@ -376,8 +386,7 @@ void takeStarted(BackgroundRun& run) {
         closeIf(run.errFd);
         closeIf(run.outFd);
         run.result.outcome = ProgramRun::ExecFailed;
-        run.result.firstErrorLine =
-            "Cannot start " + run.program + ": " + std::strerror(job->error);
+        run.result.firstErrorLine = cannotStart(run.program, job->error);
         run.done = true;
         return;
     }
@@ -462,7 +471,7 @@ BackgroundRun startOffScreen(const std::string& program, const std::vector<std::
             closeIf(errPipe[1]);
             closeIf(outPipe[0]);
             run.result.outcome = ProgramRun::ExecFailed;
-            run.result.firstErrorLine = "Cannot start " + program + ": " + std::strerror(e);
+            run.result.firstErrorLine = cannotStart(program, e);
             run.done = true;
             return run;
         }
@@ -712,13 +721,9 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
     if (pid > 0) {
         run.status = waitChild(pid);
         untrackChild(pid);
-        int execErrno = 0;
-        ssize_t got;
-        while ((got = read(report[0], &execErrno, sizeof execErrno)) < 0 && errno == EINTR) {
-        }
-        if (got == static_cast<ssize_t>(sizeof execErrno)) {
+        if (int execErrno = execErrorFrom(report[0])) {
             run.outcome = ProgramRun::ExecFailed;
-            run.firstErrorLine = "Cannot start " + *program + ": " + std::strerror(execErrno);
+            run.firstErrorLine = cannotStart(*program, execErrno);
         }
     }
     sigaction(SIGINT, &oldInt, nullptr);
