@@ -174,6 +174,20 @@ std::string cannotStart(const std::string& program, int e) {
     return "Cannot start " + program + ": " + std::strerror(e);
 }
 
+constexpr std::string_view kBadCommand = "Bad command or file name\r\n";
+
+// COMMAND.COM opens the redirections before it looks for the program.
+ProgramRun notFound(std::string_view word, const Redirections& redirect) {
+    if (!redirect.out.empty()) {
+        int fd = openOutput(redirect);
+        closeIf(fd);
+    }
+    ProgramRun run;
+    run.outcome = ProgramRun::NotFound;
+    run.firstErrorLine = "Cannot start " + std::string(word) + ": not found";
+    return run;
+}
+
 std::string firstLineOf(std::string_view text) {
     std::string line;
     for (char c : text) {
@@ -674,14 +688,8 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
     const bool offScreen = !redirect.out.empty();
     auto program = findProgram(word);
     if (!program) {
-        // COMMAND.COM opens the redirections before it looks for the program.
-        if (offScreen) {
-            int fd = openOutput(redirect);
-            closeIf(fd);
-        }
-        teletype("Bad command or file name\r\n");
-        run.outcome = ProgramRun::NotFound;
-        run.firstErrorLine = "Cannot start " + std::string(word) + ": not found";
+        run = notFound(word, redirect);
+        teletype(kBadCommand);
         return run;
     }
     if (offScreen) {
@@ -742,14 +750,9 @@ BackgroundRun startProgram(std::string_view word, const std::vector<std::string>
     auto program = findProgram(word);
     if (!program) {
         BackgroundRun run;
-        if (!redirect.out.empty()) {
-            int fd = openOutput(redirect);
-            closeIf(fd);
-        }
-        run.errors = "Bad command or file name\r\n";
+        run.result = notFound(word, redirect);
+        run.errors = kBadCommand;
         run.done = true;
-        run.result.outcome = ProgramRun::NotFound;
-        run.result.firstErrorLine = "Cannot start " + std::string(word) + ": not found";
         return run;
     }
     return startOffScreen(*program, args, redirect, {}, true);
