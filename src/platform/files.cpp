@@ -95,6 +95,13 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// False when the open failed, or any write or the close did.
+bool writeAndClose(int fd, std::string_view bytes) {
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes);
+    return close(fd) == 0 && ok;
+}
+
 // Opening a FIFO or a device could block or act on the device, so what is
 // not a regular file is refused before the open and checked again after it.
 int openRegular(const std::string& p, int flags) {
@@ -123,11 +130,7 @@ int openFileFlags(std::string_view path, int flags) {
 }
 
 bool writeFileFlags(std::string_view path, std::string_view bytes, int flags) {
-    int fd = openFileFlags(path, flags);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes);
-    if (close(fd) != 0) ok = false;
-    return ok;
+    return writeAndClose(openFileFlags(path, flags), bytes);
 }
 
 // Up to `limit` bytes from the descriptor's position; false on a read error.
@@ -357,11 +360,8 @@ bool appendToFile(std::string_view path, std::string_view bytes) {
 }
 
 bool createNewFile(std::string_view path, std::string_view bytes) {
-    int fd = open(pathForWriting(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes);
-    if (close(fd) != 0) ok = false;
-    return ok;
+    return writeAndClose(
+        open(pathForWriting(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666), bytes);
 }
 
 int openForWriting(std::string_view path, bool append) {
@@ -378,11 +378,8 @@ bool replaceFile(std::string_view path, std::string_view bytes) {
         else
             unlink(p.c_str());
     }
-    int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes);
-    if (close(fd) != 0) ok = false;
-    return ok;
+    return writeAndClose(
+        open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600), bytes);
 }
 
 bool copyFile(std::string_view from, std::string_view to, bool textCopy) {
