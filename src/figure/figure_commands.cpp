@@ -33,11 +33,6 @@ struct WriteFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-void writeOrReport(const std::string& target, std::string_view bytes, bool append) {
-    if (!(append ? platform::appendToFile(target, bytes) : platform::writeWholeFile(target, bytes)))
-        throw WriteFailed("Could not write " + target);
-}
-
 // Text for FIGlet: ISO 8859-1, LF line ends. A scratch file of the workspace
 // is made new rather than written through whatever stands at its name.
 void writeTextFile(const std::string& path, const std::vector<std::string>& lines,
@@ -46,11 +41,9 @@ void writeTextFile(const std::string& path, const std::vector<std::string>& line
     for (const auto& line : lines)
         bytes += platform::cp437ToLatin1(line) + "\n";
     std::string target = platform::pathForWriting(path);
-    if (scratch) {
-        if (!platform::replaceFile(target, bytes)) throw WriteFailed("Could not write " + target);
-        return;
-    }
-    writeOrReport(target, bytes, false);
+    const bool written =
+        scratch ? platform::replaceFile(target, bytes) : platform::writeWholeFile(target, bytes);
+    if (!written) throw WriteFailed("Could not write " + target);
 }
 
 // Report mode around command lines of a FIGlet run. FIGlet's own complaints
