@@ -289,7 +289,7 @@ void PreviewAllFonts(AppState& s) {
                    "                                  Preview File",
                    "                               ------------------", " "});
     // Held open: one open for the whole file, not two per font.
-    const int prev = platform::openForAppending("PREV.TXT");
+    const int prev = platform::openForWriting("PREV.TXT", true);
     if (prev < 0) throw WriteFailed("Could not write PREV.TXT");
 
     // Each font's FIGure is kept apart until its turn; the blocks go into

@@ -427,10 +427,6 @@ bool copyFile(std::string_view from, std::string_view to, bool textCopy) {
     return ok;
 }
 
-int openForAppending(std::string_view path) {
-    return openFileFlags(path, O_APPEND);
-}
-
 bool appendTo(int handle, std::string_view bytes) {
     return handle >= 0 && writeAll(handle, bytes);
 }

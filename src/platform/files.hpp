@@ -72,9 +72,8 @@ bool replaceFile(std::string_view path, std::string_view bytes);
 // Copies a regular file in pieces (a text copy drops the CR of each CR LF);
 // the target as for writeWholeFile. False on failure.
 bool copyFile(std::string_view from, std::string_view to, bool textCopy);
-// A file kept open while a command adds to it piece by piece (the preview):
-// the handle, or -1 when it cannot be opened.
-int openForAppending(std::string_view path);
+// A handle from openForWriting kept open while a command adds to it piece by
+// piece (the preview).
 bool appendTo(int handle, std::string_view bytes); // false on a failed write
 bool closeFile(int handle);                        // false when the last writes failed
 // Deletes one file (a link itself, never its target); false when none was there.
