@@ -85,6 +85,14 @@ std::string madeKey(const std::string& path) {
     return key;
 }
 
+// The on-disk spelling of a file this program made, so a later lookup in
+// another letter case costs one stat instead of a listing.
+void rememberName(std::string_view given, const std::string& onDisk) {
+    std::string g = toPosixSeparators(given);
+    if (g.empty() || g.back() == '/') return;
+    madeNames()[madeKey(g)] = onDisk;
+}
+
 bool writeAll(int fd, std::string_view bytes) {
     for (size_t done = 0; done < bytes.size();) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -216,12 +224,6 @@ std::string pathForWriting(std::string_view path) {
     if (dir.empty()) return p; // in the root
     auto d = findPath(dir);
     return d ? *d + p.substr(slash) : p;
-}
-
-void rememberName(std::string_view given, const std::string& onDisk) {
-    std::string g = toPosixSeparators(given);
-    if (g.empty() || g.back() == '/') return;
-    madeNames()[madeKey(g)] = onDisk;
 }
 
 bool wildcardMatch(std::string_view pattern, std::string_view name) {

@@ -22,9 +22,6 @@ std::string pathForReading(std::string_view path);
 // The name to write: an existing file in another letter case is that file;
 // otherwise the directories are looked up and the last component kept as given.
 std::string pathForWriting(std::string_view path);
-// Remembers the on-disk spelling of a file this program made, so a later
-// lookup in another letter case costs one stat instead of a listing.
-void rememberName(std::string_view given, const std::string& onDisk);
 // DOS wildcard match of one name, without regard to case: '*' any run, '?' one character.
 bool wildcardMatch(std::string_view pattern, std::string_view name);
 // Bare names of the regular files in `dir` that match `pattern`
