@@ -1,12 +1,12 @@
 #include "platform/terminal_caps.hpp"
-// Before term.h, whose capability macros (bell, lines) would rename its names.
+// Before term.h, whose capability macros (bell, lines) would rename names
+// these declare.
+#include "platform/files.hpp"
 #include "platform/terminal.hpp"
 
 #include <curses.h>
 #include <term.h>
 #include <unistd.h>
-
-#include <cstdlib>
 
 namespace mql::platform {
 
@@ -18,16 +18,11 @@ std::string capString(const char* name) {
     return s;
 }
 
-std::string environmentValue(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
 } // namespace
 
 TerminalCaps readTerminalCaps() {
     TerminalCaps c;
-    std::string t = environmentValue("TERM");
+    std::string t = environment("TERM");
     auto looksLike = [&](const char* prefix) { return t.rfind(prefix, 0) == 0; };
     int err = 0;
     if (!t.empty() && setupterm(nullptr, STDOUT_FILENO, &err) == OK) {
@@ -40,7 +35,7 @@ TerminalCaps readTerminalCaps() {
     c.mouse = c.mouse || looksLike("xterm") || looksLike("tmux") || looksLike("screen");
     // Reporting takes the terminal's own text selection away; the setting
     // exists to keep that selection.
-    if (!environmentValue("MARQLAB_NOMOUSE").empty()) c.mouse = false;
+    if (!environment("MARQLAB_NOMOUSE").empty()) c.mouse = false;
     // Their terminal descriptions rarely list Ss, but xterm, the terminals that
     // call themselves xterm, and tmux all take DECSCUSR.
     c.cursorShape = c.cursorShape || looksLike("xterm") || looksLike("tmux");
@@ -51,7 +46,7 @@ TerminalCaps readTerminalCaps() {
 std::string terminalProblem() {
     if (!isatty(STDIN_FILENO)) return "standard input is not a terminal";
     if (!isatty(STDOUT_FILENO)) return "standard output is not a terminal";
-    std::string t = environmentValue("TERM");
+    std::string t = environment("TERM");
     if (t.empty()) return "TERM is not set";
     int err = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
