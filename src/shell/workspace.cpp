@@ -60,6 +60,11 @@ void workspaceNotice(const std::string& base) {
     platform::printLine("are set incorrectly.");
 }
 
+// Whatever an earlier run left in it goes: each run starts empty.
+bool freshWorkspace(const std::string& dir) {
+    return platform::makePrivateDirectory(dir) && platform::emptyPrivateDirectory(dir);
+}
+
 } // namespace
 
 void PrepareWorkspace(AppState& s) {
@@ -79,13 +84,11 @@ void PrepareWorkspace(AppState& s) {
     // Start-up changes directory to the fonts; a relative base must not move with it.
     if (base.front() != '/') base = platform::currentDirectory() + "/" + base;
     if (base.back() != '/') base += '/';
-    if (!platform::makePrivateDirectory(base + "mqltemp") ||
-        !platform::emptyPrivateDirectory(base + "mqltemp")) {
+    if (!freshWorkspace(base + "mqltemp")) {
         workspaceNotice(base);
         base = fallback;
         // Retrying forever, as DOS would, only repeats the notice.
-        if (!platform::makePrivateDirectory(base + "mqltemp") ||
-            !platform::emptyPrivateDirectory(base + "mqltemp")) {
+        if (!freshWorkspace(base + "mqltemp")) {
             workspaceNotice(base);
             throw RunEnded{1};
         }
