@@ -1,7 +1,5 @@
 #include "mainscreen/option_commands.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -72,13 +70,6 @@ double leadingNumber(const std::string& text) {
         }
     }
     return std::strtod(num.c_str(), nullptr);
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat x {};
-    struct stat y {};
-    return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
-           x.st_ino == y.st_ino;
 }
 
 // The program's own files are never a save-as target, by any name or path.

@@ -286,6 +286,13 @@ bool isDirectory(std::string_view path) {
     return stat(pathForReading(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat x {};
+    struct stat y {};
+    return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+           x.st_ino == y.st_ino;
+}
+
 std::string currentDirectory() {
     std::error_code ec;
     auto p = std::filesystem::current_path(ec);

@@ -29,6 +29,8 @@ bool wildcardMatch(std::string_view pattern, std::string_view name);
 std::vector<std::string> listFiles(std::string_view dir, std::string_view pattern, bool sorted);
 bool isRegularFile(std::string_view path);
 bool isDirectory(std::string_view path);
+// Both names, exactly as given, lead to one existing file.
+bool sameFile(const std::string& a, const std::string& b);
 
 std::string currentDirectory();
 bool changeDirectory(std::string_view path);
