@@ -58,6 +58,17 @@ std::vector<std::string> directoryEntries(const std::string& dir) {
     return names;
 }
 
+// The entry of `dir` that is `name` in another letter case. Where several
+// are, the first in byte order, so the answer does not hang on listing order.
+std::optional<std::string> entryIgnoringCase(const std::string& dir, const std::string& name) {
+    auto names = directoryEntries(dir);
+    std::sort(names.begin(), names.end());
+    auto hit = std::find_if(names.begin(), names.end(),
+                            [&](const std::string& n) { return sameIgnoringCase(n, name); });
+    if (hit == names.end()) return std::nullopt;
+    return *hit;
+}
+
 std::vector<std::string> splitComponents(const std::string& path) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -183,11 +194,8 @@ std::optional<std::string> findPath(std::string_view path) {
                                      slash + 1 < p.size() && existsNoFollow(p.substr(0, slash))) {
         const std::string last = p.substr(slash + 1);
         if (last == "." || last == "..") return std::nullopt;
-        auto names = directoryEntries(p.substr(0, slash));
-        std::sort(names.begin(), names.end());
-        auto hit = std::find_if(names.begin(), names.end(),
-                                [&](const std::string& n) { return sameIgnoringCase(n, last); });
-        if (hit == names.end()) return std::nullopt;
+        auto hit = entryIgnoringCase(p.substr(0, slash), last);
+        if (!hit) return std::nullopt;
         return p.substr(0, slash + 1) + *hit;
     }
     std::string found = p[0] == '/' ? "/" : "";
@@ -197,11 +205,8 @@ std::optional<std::string> findPath(std::string_view path) {
             found = exact + "/";
             continue;
         }
-        auto names = directoryEntries(found);
-        std::sort(names.begin(), names.end());
-        auto hit = std::find_if(names.begin(), names.end(),
-                                [&](const std::string& n) { return sameIgnoringCase(n, part); });
-        if (hit == names.end()) return std::nullopt;
+        auto hit = entryIgnoringCase(found, part);
+        if (!hit) return std::nullopt;
         found += *hit + "/";
     }
     if (found.size() > 1) found.pop_back();
