@@ -52,9 +52,9 @@ platform::ProgramRun RunCommand(const CommandLine& line);
 // end of the line; a quoted item runs to its closing quote. Empty when the
 // file is missing or empty. Only the file's first 64 KiB are read.
 std::string ReadFirstItem(const std::string& path);
-// All items of a file, in order, by the same rules (configuration and font list).
+// All items of a file, in order, by the same rules (the font list).
 std::vector<std::string> ReadItems(const std::string& path);
-// The items of a text already read.
+// The items of a text already read (the settings, read up to their bound).
 std::vector<std::string> ItemsOf(const std::string& text);
 
 } // namespace mql
