@@ -440,6 +440,8 @@ BackgroundRun startOffScreen(const std::string& program, const std::vector<std::
         if (pipe2(outPipe, O_CLOEXEC) != 0) return fail("pipe");
         o.out = outPipe[1];
     }
+    setNonBlocking(errPipe[0]);
+    if (outPipe[0] >= 0) setNonBlocking(outPipe[0]);
     if (handedOver && limits.outputBytes == 0) {
         if (Spawner* sp = spawner()) {
             auto job = std::make_shared<SpawnJob>(program, args);
@@ -451,8 +453,6 @@ BackgroundRun startOffScreen(const std::string& program, const std::vector<std::
             job->setup.err = job->err = errPipe[1];
             run.errFd = errPipe[0];
             run.outFd = outPipe[0];
-            setNonBlocking(run.errFd);
-            if (run.outFd >= 0) setNonBlocking(run.outFd);
             run.starting = job;
             {
                 std::lock_guard<std::mutex> hold(sp->lock);
@@ -508,8 +508,6 @@ BackgroundRun startOffScreen(const std::string& program, const std::vector<std::
     // Readable when the child ends, whoever else holds its standard error.
     // (made close-on-exec by the system)
     run.pidFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    setNonBlocking(run.errFd);
-    if (run.outFd >= 0) setNonBlocking(run.outFd);
     return run;
 }
 
