@@ -415,8 +415,8 @@ void drainSpawnerPipe() {
         }
 }
 
-// Forks the child of an off-screen run. The run is done at once when that
-// fails.
+// Starts the child of an off-screen run: handed to a spawner thread, or
+// spawned or forked here. The run is done at once when that fails.
 BackgroundRun startOffScreen(const std::string& program, const std::vector<std::string>& args,
                              const Redirections& redirect, const RunLimits& limits,
                              bool handedOver = false) {
@@ -424,14 +424,17 @@ BackgroundRun startOffScreen(const std::string& program, const std::vector<std::
     run.program = program;
     Opened o = openRedirections(redirect);
     int errPipe[2] = {-1, -1}, report[2] = {-1, -1}, outPipe[2] = {-1, -1};
-    auto fail = [&](const std::string& what) {
-        run.result.outcome = ProgramRun::StartFailed;
-        run.result.firstErrorLine = what + ": " + std::strerror(errno);
-        run.done = true;
+    auto closeAll = [&] {
         closeIf(o.in);
         closeIf(o.out);
         for (int* fd : {&errPipe[0], &errPipe[1], &report[0], &report[1], &outPipe[0]})
             closeIf(*fd);
+    };
+    auto fail = [&](const std::string& what) {
+        run.result.outcome = ProgramRun::StartFailed;
+        run.result.firstErrorLine = what + ": " + std::strerror(errno);
+        run.done = true;
+        closeAll();
         return run;
     };
     if (!o.failed.empty()) return fail(o.failed);
@@ -479,11 +482,7 @@ BackgroundRun startOffScreen(const std::string& program, const std::vector<std::
         if (int e = spawnChild(c, pid)) {
             errno = e;
             if (e == EAGAIN || e == ENOMEM) return fail("fork");
-            closeIf(o.in);
-            closeIf(o.out);
-            closeIf(errPipe[0]);
-            closeIf(errPipe[1]);
-            closeIf(outPipe[0]);
+            closeAll();
             run.result.outcome = ProgramRun::ExecFailed;
             run.result.firstErrorLine = cannotStart(program, e);
             run.done = true;
