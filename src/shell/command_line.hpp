@@ -44,8 +44,8 @@ std::string dosText(const CommandLine& line);
 // Program lines give a result worth looking at; the built-in forms answer
 // Exited with status 0, or 1 when they could not do their work (a copy or
 // answer file not written). A program for which no process could be made
-// throws std::runtime_error: the error mode in force decides what happens
-// then. One that was made but could not start answers ExecFailed.
+// throws std::runtime_error, for the caller's skip or report handling. One
+// that was made but could not start answers ExecFailed.
 platform::ProgramRun RunCommand(const CommandLine& line);
 
 // The first item of a file: leading blanks skipped, ended by a comma or the

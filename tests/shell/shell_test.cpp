@@ -224,7 +224,7 @@ TEST_F(Shell, ProgramLinesRunWithoutAShell) {
     chmod((home / "broken").c_str(), 0755);
     EXPECT_EQ(RunCommand(programCommand("./broken", {}, r)).outcome,
               platform::ProgramRun::ExecFailed);
-    // No process could be made: the error mode in force decides.
+    // No process could be made: the caller decides what that means.
     platform::Redirections nowhere;
     nowhere.out = "no/such/dir/OUT.TXT";
     EXPECT_THROW(RunCommand(programCommand("fig", {}, nowhere)), std::runtime_error);
