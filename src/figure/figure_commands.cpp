@@ -298,10 +298,18 @@ void PreviewAllFonts(AppState& s) {
     const int jobs = previewJobs();
     const std::size_t window = static_cast<std::size_t>(4 * jobs);
     std::deque<PreviewRun> pending;
+    // Runs still going are ended; what PREV.TXT holds so far stays.
     auto abandon = [&] {
         for (auto& p : pending)
             platform::stopRun(p.run);
         pending.clear();
+        platform::closeFile(prev);
+    };
+    // Each font's heading goes out once, before the first of its FIGure.
+    auto headingOf = [&](PreviewRun& p) {
+        if (p.headingWritten) return std::string();
+        p.headingWritten = true;
+        return "Font: " + s.fonts.displayName[p.font] + "\n";
     };
     auto append = [&](const std::string& bytes) {
         if (!platform::appendTo(prev, bytes)) throw WriteFailed("Could not write PREV.TXT");
@@ -321,24 +329,19 @@ void PreviewAllFonts(AppState& s) {
             if (!pending.empty() && !pending.front().run.done &&
                 pending.front().run.output.size() >= kHeldOutput) {
                 PreviewRun& p = pending.front();
-                if (!p.headingWritten) append("Font: " + s.fonts.displayName[p.font] + "\n");
-                p.headingWritten = true;
-                append(p.run.output);
+                append(headingOf(p) + p.run.output);
                 p.run.output.clear();
             }
             while (!pending.empty() && pending.front().run.done) {
                 PreviewRun& p = pending.front();
                 platform::teletype(p.run.errors);
                 const auto outcome = p.run.result.outcome;
-                const std::string heading = p.headingWritten
-                                                ? std::string()
-                                                : "Font: " + s.fonts.displayName[p.font] + "\n";
+                const std::string heading = headingOf(p);
                 // One broken font must not cost the others; no FIGlet at all ends it.
                 if (outcome != platform::ProgramRun::Exited) {
                     append(heading);
                     std::string errorLine = p.run.result.firstErrorLine;
                     abandon();
-                    platform::closeFile(prev);
                     FigletFailureHandler(s, errorLine);
                     return;
                 }
@@ -361,7 +364,6 @@ void PreviewAllFonts(AppState& s) {
             if (written == count) break;
             if (platform::takeEscapeAfter(mark)) {
                 abandon();
-                platform::closeFile(prev);
                 s.statusMessage = "Preview stopped: " + std::to_string(written) + " of " +
                                   std::to_string(count) + " fonts written to PREV.TXT";
                 return;
@@ -377,7 +379,6 @@ void PreviewAllFonts(AppState& s) {
         }
     } catch (...) {
         abandon();
-        platform::closeFile(prev);
         throw;
     }
     if (!platform::closeFile(prev)) throw WriteFailed("Could not write PREV.TXT");
