@@ -69,7 +69,9 @@ bool dispatch(AppState& s, int key) {
     case keys::AltJ: NextJustification(s); return true;
     case keys::AltW: SetOutputWidth(s); return true;
     case keys::AltQ: reportingWriteFailures(s, PreviewAllFonts); return true;
-    case keys::Escape: Quit(s);
+    // F10 is how other full-screen programs (mc, htop) are left.
+    case keys::Escape:
+    case keys::F10: Quit(s);
     case keys::AltV:
         VersionScreen(s);
         waitKey();

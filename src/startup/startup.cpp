@@ -47,8 +47,11 @@ std::string normaliseTail(const std::string& tail) {
 }
 
 bool isVersionSwitch(const std::string& tail) {
-    return tail == "-V" || tail == "/V" || tail == "/?" || tail == "-?" || tail == "--VERSION" ||
-           tail == "--HELP";
+    return tail == "-V" || tail == "/V" || tail == "/?" || tail == "-?" || tail == "--VERSION";
+}
+
+bool isHelpSwitch(const std::string& tail) {
+    return tail == "--HELP" || tail == "-H";
 }
 
 void printVersionBox(const AppState& s) {
@@ -79,15 +82,39 @@ std::string findDocumentation(const AppState& s, const std::string& shareDir) {
     return installed && platform::isRegularFile(*installed) ? *installed : here;
 }
 
-// For --help: where the files are and what the environment changes.
-void printHelpLines() {
-    platform::printLine(
-        "Files: MARQLAB.INI (here, ~/.config/marqlab/ or installed), MARQLAB.TXT, and");
-    platform::printLine(
-        "FIGURE.TXT, FILEFIG.TXT, PREV.TXT here. Environment: TEMP, TMP, TMPDIR, VISUAL,");
-    platform::printLine(
-        "EDITOR, XDG_RUNTIME_DIR, XDG_CONFIG_HOME, MARQLAB_NOMOUSE. See man marqlab.");
-}
+// What --help prints: the usage, the options, the files and the environment.
+// Every line fits an 80-column terminal.
+constexpr const char* kHelpLines[] = {
+    "Usage: marqlab [-v | --version | -h | --help]",
+    "A full-screen front end for FIGlet: type text, pick a font, and see it",
+    "rendered as banner letters on an 80x25 colour screen.",
+    "",
+    "Options:",
+    "  -v, --version        print the version and end (also /v, -?, /?; any case)",
+    "  -h, --help           print this help and end",
+    "  Any other word after the program name is ignored.",
+    "",
+    "Files:",
+    "  MARQLAB.INI          the settings: the first found in the current directory,",
+    "                       in $XDG_CONFIG_HOME/marqlab/ (~/.config/marqlab/), or",
+    "                       the installed default (/usr/share/marqlab/ under /usr)",
+    "  MARQLAB.TXT          the documentation: in the current directory, else the",
+    "                       installed one (/usr/share/doc/marqlab/ under /usr)",
+    "  FIGURE.TXT, FILEFIG.TXT, PREV.TXT",
+    "                       the FIGures, written to the current directory",
+    "",
+    "Environment:",
+    "  TEMP, TMP, TMPDIR, XDG_RUNTIME_DIR",
+    "                       the first that is set holds the workspace mqltemp",
+    "  XDG_CONFIG_HOME      the user's settings directory (default ~/.config)",
+    "  VISUAL, EDITOR       the editor when texteditor=edit finds no program edit",
+    "  MARQLAB_NOMOUSE      when set, no mouse: the terminal's selection works",
+    "  MARQLAB_NOCLIPBOARD  when set, Alt+C is an ordinary unbound key",
+    "  TERM                 the terminal type; the terminal must use UTF-8, and",
+    "                       Alt must send Escape (xterm: metaSendsEscape)",
+    "",
+    "See man marqlab and MARQLAB.TXT. marqlab-keys shows what a terminal sends.",
+};
 
 // MARQLAB.TXT is there and is this program's documentation, so the help
 // screen's Ctrl+H and the version box's pointer to it lead somewhere.
@@ -148,8 +175,14 @@ void StartUp(AppState& s, const std::string& commandTail) {
     s.mousePresent = resetMouse();
     std::copy(kQuips.begin(), kQuips.end(), s.quips.begin());
     s.versionText = "1.15";
-    PrepareWorkspace(s);
     const std::string tail = normaliseTail(commandTail);
+    // Answered before the workspace is made, so help works wherever it cannot be.
+    if (isHelpSwitch(tail)) {
+        for (const char* line : kHelpLines)
+            platform::printLine(line);
+        throw RunEnded{0};
+    }
+    PrepareWorkspace(s);
     s.startDirectory = CaptureCurrentDirectory(s);
     s.customParameters.clear();
 
@@ -158,7 +191,6 @@ void StartUp(AppState& s, const std::string& commandTail) {
     if (isVersionSwitch(tail)) {
         printVersionBox(s);
         platform::printLine("   Please see " + s.documentationFile + " for more info");
-        if (tail == "--HELP") printHelpLines();
         EndRun(s);
     }
 
@@ -197,7 +229,8 @@ void StartUp(AppState& s, const std::string& commandTail) {
 }
 
 bool needsNoTerminal(const std::string& commandTail) {
-    return isVersionSwitch(normaliseTail(commandTail));
+    const std::string tail = normaliseTail(commandTail);
+    return isVersionSwitch(tail) || isHelpSwitch(tail);
 }
 
 int runMarqueelab(const std::string& commandTail) {

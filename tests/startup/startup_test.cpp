@@ -57,23 +57,32 @@ INSTANTIATE_TEST_SUITE_P(StartUp, VersionSwitch,
                          ::testing::Values("-V", "-v", "/V", "/v", "/?", "-?", "  /?", "  -v",
                                            "--version", "--Version"));
 
-// --help adds where the files are and the man page, within 80 columns.
-TEST(StartUp, HelpNamesTheFilesAndTheManual) {
-    mqltest::Home home("");
-    pf::installHeadless();
-    EXPECT_EQ(runMarqueelab("--Help"), 0);
-    const std::string text = printed();
-    const std::string head = versionBox() + "   Please see MARQLAB.TXT for more info\n";
-    ASSERT_EQ(text.substr(0, head.size()), head);
-    const std::string help = text.substr(head.size());
-    EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 4) << help; // three lines and EndRun's
-    for (const char* needed :
-         {"MARQLAB.INI", "~/.config/marqlab/", "MARQLAB.TXT", "FIGURE.TXT", "TMPDIR",
-          "XDG_CONFIG_HOME", "VISUAL", "MARQLAB_NOMOUSE", "man marqlab"})
-        EXPECT_NE(help.find(needed), std::string::npos) << needed;
-    for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos;
-         start = end + 1)
-        EXPECT_LT(end - start, 80u) << help.substr(start, end - start);
+// Help needs no workspace: with its base unusable, no notice comes before
+// the usage, and nothing else is looked at.
+TEST(StartUp, HelpGivesUsageOptionsFilesAndEnvironment) {
+    for (const char* tail : {"--help", "--Help", "-h", "  -H"}) {
+        SCOPED_TRACE(tail);
+        mqltest::Home home("");
+        mqltest::writeFile(home / "not-a-directory", "");
+        setenv("TEMP", (home / "not-a-directory").c_str(), 1);
+        setenv("PATH", "/nonexistent", 1);
+        auto& h = pf::installHeadless();
+        EXPECT_EQ(runMarqueelab(tail), 0);
+        const std::string text = printed();
+        EXPECT_EQ(text.rfind("Usage: marqlab [-v | --version | -h | --help]\n", 0), 0u) << text;
+        for (const char* needed :
+             {"\nOptions:\n", "  -v, --version ", "  -h, --help ", "\nFiles:\n", "MARQLAB.INI",
+              "~/.config/marqlab/", "MARQLAB.TXT", "FIGURE.TXT", "\nEnvironment:\n", "TMPDIR",
+              "XDG_CONFIG_HOME", "VISUAL", "MARQLAB_NOMOUSE", "MARQLAB_NOCLIPBOARD", "UTF-8",
+              "metaSendsEscape", "man marqlab"})
+            EXPECT_NE(text.find(needed), std::string::npos) << needed;
+        EXPECT_EQ(text.find("ERROR!"), std::string::npos) << text;
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1)
+            EXPECT_LT(end - start, 80u) << text.substr(start, end - start);
+        EXPECT_FALSE(mqltest::exists(home / "marqlab.ini"));
+        EXPECT_EQ(h.bells, 0);
+    }
 }
 
 TEST_P(OtherTail, StartsNormally) {
@@ -85,7 +94,8 @@ TEST_P(OtherTail, StartsNormally) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StartUp, OtherTail,
-                         ::testing::Values("", "/V x", "-x", "-V ", "v", "--versions", "-- help"));
+                         ::testing::Values("", "/V x", "-x", "-V ", "v", "--versions", "-- help",
+                                           "-h x", "-help"));
 
 TEST(StartUp, StateWhenTheCommandLoopTakesOver) {
     mqltest::Home home("figlet=figlet.exe\ntexteditor=nano -w\nscrollview=Nope\n"

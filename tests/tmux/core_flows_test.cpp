@@ -194,3 +194,19 @@ TEST_F(CoreFlows, WithoutScrollViewTheFifteenCapturedRowsShow) {
     ASSERT_TRUE(t.waitForExit());
     EXPECT_EQ(t.exitStatus(), 0);
 }
+
+// F10, the key other full-screen programs quit with, quits as Escape does.
+TEST_F(CoreFlows, F10QuitsAsEscapeDoes) {
+    mqltest::RunDirCopy dir;
+    mqltest::TmuxSession t(dir.path(), {dir / "marqlab"}, {"TEMP=" + dir / "tmp"});
+    ASSERT_TRUE(t.started);
+    ASSERT_TRUE(t.waitFor("Welcome to Marqueelab!")) << t.capture();
+    EXPECT_TRUE(fs::is_directory(dir / "tmp/mqltemp"));
+    t.sendKeys({"F10"});
+    ASSERT_TRUE(t.waitForExit()) << t.capture();
+    EXPECT_EQ(t.exitStatus(), 0);
+    const std::string pane = t.capture();
+    EXPECT_NE(pane.find("          Marqueelab, version 1.15\n"), std::string::npos) << pane;
+    EXPECT_NE(pane.find("\n" + std::string(44, '-') + "\n"), std::string::npos) << pane;
+    EXPECT_FALSE(fs::exists(dir / "tmp/mqltemp"));
+}

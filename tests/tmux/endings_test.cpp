@@ -260,6 +260,24 @@ TEST_F(Endings, UnusableTerminalsAreRefusedAndTheVersionNeedsNone) {
                                             "   Please see MARQLAB.TXT for more info\n"
                                             "\n");
     EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+
+    // So is the help, which makes no workspace either.
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        mqltest::RunDirCopy helpDir;
+        TmuxSession h(helpDir.path(),
+                      TmuxSession::reportingExit(
+                          {"env", "-u", "TERM", "sh", "-c",
+                           "{ \"$0\" \"$1\" </dev/null; echo $? >status; } | cat >help.txt",
+                           helpDir.program(), help}),
+                      helpDir.env());
+        ASSERT_TRUE(h.started && h.waitForReportedExit()) << h.capture();
+        EXPECT_EQ(readAll(helpDir / "status"), "0\n");
+        const std::string text = readAll(helpDir / "help.txt");
+        EXPECT_EQ(text.rfind("Usage: marqlab [-v | --version | -h | --help]\n", 0), 0u) << text;
+        EXPECT_NE(text.find("MARQLAB_NOCLIPBOARD"), std::string::npos) << text;
+        EXPECT_TRUE(fs::is_empty(helpDir / "tmp"));
+    }
 }
 
 // MARQLAB_NOMOUSE leaves the terminal's own selection alone: no mouse
