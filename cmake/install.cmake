@@ -33,15 +33,18 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://marqueelab.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "figlet (>= 2.2.5)")
-# Debian keeps manual pages and the change log compressed.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_gzip.cmake)
+# The installed settings start sensible-editor.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "figlet (>= 2.2.5), sensible-utils")
+# The staging tree finished as Debian's tools would (cmake/debian_staging.cmake).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_staging.cmake)
+set(CPACK_MARQLAB_STRIP ${CMAKE_STRIP})
 include(CPack)
 
-# The manual pages render without a warning, as man shows them.
+# The manual pages render without a warning as man shows them on an
+# 80-column terminal (MANWIDTH=80 man -l: a line of 78 characters).
 find_program(MARQLAB_GROFF groff)
 if(BUILD_TESTING AND MARQLAB_GROFF)
-  add_test(NAME ManualPages COMMAND ${MARQLAB_GROFF} -ww -z -man
+  add_test(NAME ManualPages COMMAND ${MARQLAB_GROFF} -ww -z -man -Tutf8 -rLL=78n
     ${CMAKE_SOURCE_DIR}/doc/marqlab.1 ${CMAKE_SOURCE_DIR}/doc/marqlab-keys.1)
   set_tests_properties(ManualPages PROPERTIES FAIL_REGULAR_EXPRESSION "warning|error")
 endif()
