@@ -105,7 +105,7 @@ constexpr const char* kHelpLines[] = {
     "",
     "Environment:",
     "  TEMP, TMP, TMPDIR, XDG_RUNTIME_DIR",
-    "                       the first that is set holds the workspace mqltemp",
+    "                       the first set holds the workspace mqltemp, else /tmp",
     "  XDG_CONFIG_HOME      the user's settings directory (default ~/.config)",
     "  VISUAL, EDITOR       the editor when texteditor=edit finds no program edit",
     "  MARQLAB_NOMOUSE      when set, no mouse: the terminal's selection works",
