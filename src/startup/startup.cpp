@@ -152,6 +152,7 @@ void StartUp(AppState& s, const std::string& commandTail) {
     const std::string tail = normaliseTail(commandTail);
     s.startDirectory = CaptureCurrentDirectory(s);
     s.customParameters.clear();
+    s.commentStyle = "//";
 
     const std::string shareDir = installedShareDirectory();
     s.documentationFile = findDocumentation(s, shareDir);
