@@ -26,6 +26,7 @@ struct AppState {
     std::string customParameters;
     std::string saveAsName;
     std::string textFileName;
+    std::string commentStyle; // Alt+K's, kept for the session only
     std::string statusMessage;
     bool mousePresent = false;
     bool scrollView = false;

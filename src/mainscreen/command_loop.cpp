@@ -91,6 +91,7 @@ bool dispatch(AppState& s, int key) {
         }
         CopyFigure(s);
         return true;
+    case keys::AltK: CommentFigure(s); return true;
     case keys::AltEquals: Quip(s); return true;
     case keys::AltMinus: BannerFlash(s); return true;
     case keys::Alt2: inSkipMode(s, [](AppState& st) { viewFile(st, "FIGURE.TXT"); }); return true;

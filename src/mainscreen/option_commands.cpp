@@ -12,6 +12,7 @@
 #include "console/line_editor.hpp"
 #include "console/mouse_driver.hpp"
 #include "console/prompt_field.hpp"
+#include "figure/figure_comment.hpp"
 #include "mainscreen/main_screen.hpp"
 #include "platform/clipboard.hpp"
 #include "platform/files.hpp"
@@ -195,6 +196,70 @@ void CopyFigure(AppState& s) {
     copyToClipboard(*figure);
     const auto lines = std::count(figure->begin(), figure->end(), '\n') + (figure->back() != '\n');
     s.statusMessage = "FIGure sent to the clipboard (" + std::to_string(lines) + " lines)";
+}
+
+namespace {
+
+// Written as FIGlet's output is: a new file beside the target takes its place
+// only once written whole. Anything but a regular file at the name is refused.
+bool writeBeside(const std::string& target, const std::string& bytes) {
+    if (findPath(target) && !isRegularFile(target)) return false;
+    auto temp = createFileBeside(target);
+    if (!temp) return false;
+    if (!writeWholeFile(*temp, bytes)) {
+        removeFile(*temp);
+        return false;
+    }
+    return replaceWithFile(*temp, target);
+}
+
+} // namespace
+
+void CommentFigure(AppState& s) {
+    std::optional<std::string> figure;
+    if (auto path = findPath("figure.txt"); path && isRegularFile(*path))
+        figure = readWholeFile(*path);
+    // Blank rows alone would make an empty comment: nothing to paste either.
+    if (!figure || commentedFigure(*figure, "").empty()) {
+        s.statusMessage = "No FIGure to copy - press Alt+G first";
+        return;
+    }
+    setColor(15, 1);
+    locate(23, 1);
+    print(std::string(79, ' '));
+    locate(23, 1);
+    print("Comment style: //  #  ;  --  REM  /*  <!--  (blank: none)");
+    std::string typed = s.commentStyle;
+    std::optional<std::string> style;
+    for (;;) {
+        statusLine("Style:");
+        EditExit exit = editPrompt(7, 24, 4, typed);
+        if (exit == EditExit::Escape) {
+            s.statusMessage = "Cancelled";
+            return;
+        }
+        if (exit != EditExit::Enter) continue;
+        style = commentStyle(typed);
+        if (style) break;
+        beep();
+    }
+    s.commentStyle = *style;
+    const std::string comment = commentedFigure(*figure, *style);
+    const std::string lines =
+        " (" + std::to_string(std::count(comment.begin(), comment.end(), '\n')) + " lines)";
+    if (!writeBeside("COMMENT.TXT", comment)) {
+        s.statusMessage = "Could not write COMMENT.TXT";
+        return;
+    }
+    if (!environment("MARQLAB_NOCLIPBOARD").empty()) {
+        s.statusMessage = "FIGure as a comment in COMMENT.TXT" + lines;
+    } else if (comment.size() > kClipboardLimit) {
+        s.statusMessage =
+            "FIGure as a comment in COMMENT.TXT" + lines + "\rFIGure too large for the clipboard";
+    } else {
+        copyToClipboard(comment);
+        s.statusMessage = "FIGure as a comment in COMMENT.TXT and on the clipboard" + lines;
+    }
 }
 
 void OpenTextEditor(AppState& s) {

@@ -185,6 +185,7 @@ void StartUp(AppState& s, const std::string& commandTail) {
     PrepareWorkspace(s);
     s.startDirectory = CaptureCurrentDirectory(s);
     s.customParameters.clear();
+    s.commentStyle = "//";
 
     const std::string shareDir = installedShareDirectory();
     s.documentationFile = findDocumentation(s, shareDir);

@@ -128,6 +128,7 @@ TEST(StartUp, StateWhenTheCommandLoopTakesOver) {
     EXPECT_EQ(s.scrollColumn, 1);
     EXPECT_EQ(s.scrollLine, 1);
     EXPECT_TRUE(s.customParameters.empty());
+    EXPECT_EQ(s.commentStyle, "//");
     ASSERT_GT(s.fonts.fontCount, 5);
     EXPECT_EQ(s.fonts.displayName[s.fontIndex], "standard");
     EXPECT_EQ(s.fonts.fontPath[s.fontIndex], "fonts/standard");

@@ -132,6 +132,7 @@ inline mql::AppState startedState(const Home& home) {
     s.scrollView = s.autoPrevView = s.autoFileView = true;
     s.statusMessage = "Welcome to Marqueelab!";
     s.outputWidth = 80;
+    s.commentStyle = "//";
     s.figureChanged = true;
     s.scrollColumn = s.scrollLine = 1;
     std::vector<std::string> names;

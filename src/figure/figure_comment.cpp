@@ -1,0 +1,84 @@
+#include "figure/figure_comment.hpp"
+
+#include <array>
+#include <vector>
+
+namespace mql {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> kStyles = {"//", "#", ";", "--", "REM", "/*", "<!--"};
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+        if (upper(a[i]) != upper(b[i])) return false;
+    }
+    return true;
+}
+
+// A CR stays from a file written with CR LF; FIGlet pads rows with blanks.
+bool isTrailingBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::vector<std::string_view> trimmedRows(std::string_view figure) {
+    std::vector<std::string_view> rows;
+    while (!figure.empty()) {
+        size_t end = figure.find('\n');
+        std::string_view row = figure.substr(0, end);
+        figure = end == std::string_view::npos ? std::string_view() : figure.substr(end + 1);
+        while (!row.empty() && isTrailingBlank(row.back()))
+            row.remove_suffix(1);
+        rows.push_back(row);
+    }
+    while (!rows.empty() && rows.back().empty())
+        rows.pop_back();
+    size_t first = 0;
+    while (first < rows.size() && rows[first].empty())
+        ++first;
+    rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(first));
+    return rows;
+}
+
+} // namespace
+
+std::optional<std::string> commentStyle(std::string_view typed) {
+    const size_t first = typed.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::string();
+    typed = typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+    for (std::string_view style : kStyles)
+        if (sameLetters(typed, style)) return std::string(typed);
+    return std::nullopt;
+}
+
+std::string commentedFigure(std::string_view figure, std::string_view style) {
+    const auto rows = trimmedRows(figure);
+    if (rows.empty()) return {};
+    // Block comments open and close on rows of their own; the rest mark every row.
+    std::string opening, prefix, closing;
+    if (style == "/*") {
+        opening = "/*";
+        prefix = " *";
+        closing = " */";
+    } else if (style == "<!--") {
+        opening = "<!--";
+        closing = "-->";
+    } else {
+        prefix = std::string(style);
+    }
+    std::string out;
+    if (!opening.empty()) out += opening + "\n";
+    for (std::string_view row : rows) {
+        out += prefix;
+        // The blank after the mark only before text, so no row ends in a blank.
+        if (!prefix.empty() && !row.empty()) out += ' ';
+        out += row;
+        out += '\n';
+    }
+    if (!closing.empty()) out += closing + "\n";
+    return out;
+}
+
+} // namespace mql
