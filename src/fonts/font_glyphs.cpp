@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/files.hpp"
-#include "platform/screen.hpp"
+#include "os/files.hpp"
+#include "pc/screen.hpp"
 
 namespace mql {
 

@@ -1,7 +1,7 @@
 #include "viewers/mini_viewer.hpp"
 
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 #include "shell/workspace.hpp"
 #include "viewers/text_lines.hpp"
 

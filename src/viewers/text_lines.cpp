@@ -1,6 +1,6 @@
 #include "viewers/text_lines.hpp"
 
-#include "platform/files.hpp"
+#include "os/files.hpp"
 
 namespace mql {
 

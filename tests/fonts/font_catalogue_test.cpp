@@ -2,11 +2,11 @@
 #include <sys/stat.h>
 
 #include "fonts/font_catalogue.hpp"
-#include "platform/headless.hpp"
-#include "platform/process.hpp"
-#include "platform/screen.hpp"
+#include "os/process.hpp"
+#include "pc/screen.hpp"
 #include "startup/config_file.hpp"
 #include "startup/startup.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql;

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "platform/files.hpp"
-#include "platform/headless.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/process.hpp"
+#include "os/files.hpp"
+#include "os/process.hpp"
+#include "pc/keyboard.hpp"
 #include "startup/config_file.hpp"
 #include "startup/startup.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql;

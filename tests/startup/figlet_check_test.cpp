@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/headless.hpp"
-#include "platform/screen.hpp"
+#include "pc/screen.hpp"
 #include "startup/startup.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.hpp"
-#include "platform/terminal_input.hpp"
+#include "pc/keyboard.hpp"
+#include "term/terminal_input.hpp"
 
 namespace {
 

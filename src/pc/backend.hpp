@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen.hpp"
+#include "pc/screen.hpp"
 
 namespace mql::platform {
 

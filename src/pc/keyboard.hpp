@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 namespace mql::platform {
@@ -52,6 +53,8 @@ bool takeEscapeAfter(std::size_t mark);
 // While a text is assigned, F5 delivers it one character per read. Empty
 // text makes F5 an ordinary key again.
 void setF5Text(const std::string& cp437);
+// Puts keys straight into the keyboard buffer, as if typed before now.
+void typeAhead(std::initializer_list<int> keys);
 
 // Blocks until the next input event (key, mouse, resize). Every polling loop
 // that finds nothing calls this, so an idle program uses no CPU.

@@ -1,9 +1,9 @@
-#include "platform/screen.hpp"
+#include "pc/screen.hpp"
 
 #include <algorithm>
 
-#include "platform/backend.hpp"
-#include "platform/keyboard.hpp"
+#include "pc/backend.hpp"
+#include "pc/keyboard.hpp"
 
 namespace mql::platform {
 

@@ -1,8 +1,8 @@
-#include "platform/clipboard.hpp"
+#include "pc/clipboard.hpp"
 
 #include <cstdint>
 
-#include "platform/backend.hpp"
+#include "pc/backend.hpp"
 
 namespace mql::platform {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "console/mouse_driver.hpp"
-#include "platform/headless.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/mouse.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/mouse.hpp"
+#include "support/headless.hpp"
 
 using namespace mql::platform;
 

@@ -1,7 +1,7 @@
 // The terminal backend. Curses draws the screen; input is read as raw bytes
 // and decoded by terminal_input, so nothing waits unseen in a curses buffer
 // while poll() sleeps.
-#include "platform/terminal.hpp"
+#include "term/terminal.hpp"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -23,9 +23,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/children.hpp"
-#include "platform/terminal_caps.hpp"
-#include "platform/terminal_input.hpp"
+#include "os/children.hpp"
+#include "term/terminal_caps.hpp"
+#include "term/terminal_input.hpp"
 
 namespace mql::platform {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/terminal_caps.hpp"
+#include "term/terminal_caps.hpp"
 
 namespace {
 

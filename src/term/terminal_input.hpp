@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend.hpp"
+#include "pc/backend.hpp"
 
 namespace mql::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/children.hpp"
+#include "os/children.hpp"
 
 #include <poll.h>
 #include <signal.h>

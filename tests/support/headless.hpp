@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.hpp"
+#include "pc/backend.hpp"
+#include "pc/keyboard.hpp"
 
 namespace mql::platform {
 
@@ -60,7 +61,5 @@ void scriptIdle(); // one wait that brings nothing (a pause that runs its full s
 void scriptTogether(std::vector<InputEvent> events);
 InputEvent keyEvent(int key);
 InputEvent mouseEvent(int row, int col, bool left, bool right = false);
-// Puts keys straight into the keyboard buffer, as if typed before now.
-void typeAhead(std::initializer_list<int> keys);
 
 } // namespace mql::platform

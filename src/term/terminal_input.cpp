@@ -1,10 +1,10 @@
-#include "platform/terminal_input.hpp"
+#include "term/terminal_input.hpp"
 
 #include <algorithm>
 #include <charconv>
 
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 
 namespace mql::platform {
 

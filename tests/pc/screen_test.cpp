@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/headless.hpp"
-#include "platform/screen.hpp"
+#include "pc/screen.hpp"
+#include "support/headless.hpp"
 
 using namespace mql::platform;
 

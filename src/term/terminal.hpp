@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend.hpp"
+#include "pc/backend.hpp"
 
 namespace mql::platform {
 

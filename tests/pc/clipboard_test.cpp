@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clipboard.hpp"
+#include "pc/clipboard.hpp"
 
 namespace {
 

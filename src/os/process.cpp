@@ -1,4 +1,4 @@
-#include "platform/process.hpp"
+#include "os/process.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,11 +23,11 @@
 #include <thread>
 #include <unordered_map>
 
-#include "platform/backend.hpp"
-#include "platform/children.hpp"
-#include "platform/files.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "os/children.hpp"
+#include "os/files.hpp"
+#include "pc/backend.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 
 namespace mql::platform {
 

@@ -1,8 +1,8 @@
-#include "platform/terminal_caps.hpp"
+#include "term/terminal_caps.hpp"
 // Before term.h, whose capability macros (bell, lines) would rename names
 // these declare.
-#include "platform/files.hpp"
-#include "platform/terminal.hpp"
+#include "os/files.hpp"
+#include "term/terminal.hpp"
 
 #include <curses.h>
 #include <term.h>

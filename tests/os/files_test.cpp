@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/files.hpp"
+#include "os/files.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql::platform;

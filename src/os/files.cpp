@@ -1,4 +1,4 @@
-#include "platform/files.hpp"
+#include "os/files.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <unordered_map>
 
-#include "platform/screen.hpp"
+#include "pc/screen.hpp"
 
 namespace mql::platform {
 

@@ -17,9 +17,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/backend.hpp"
-#include "platform/screen.hpp"
-#include "platform/terminal.hpp"
+#include "pc/backend.hpp"
+#include "pc/screen.hpp"
+#include "term/terminal.hpp"
 
 namespace {
 

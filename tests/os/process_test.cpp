@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/files.hpp"
-#include "platform/headless.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/process.hpp"
-#include "platform/screen.hpp"
+#include "os/files.hpp"
+#include "os/process.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql::platform;
