@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "pc/code_page.hpp"
 #include "pc/screen.hpp"
 
 namespace mql::platform {
@@ -555,21 +556,16 @@ std::string fileNameFromScreen(std::string_view cp437) {
 std::string fileNameForScreen(std::string_view name) {
     std::string out;
     for (size_t i = 0; i < name.size();) {
-        auto b = static_cast<uint8_t>(name[i]);
-        if (b < 0x80) {
+        Utf8Char u = decodeUtf8(name.substr(i));
+        if (u.status == Utf8Char::Whole && u.cp < 0x80) {
             out += name[i++];
             continue;
         }
-        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-        char32_t cp = b & (0x3F >> extra);
-        size_t j = i + 1;
-        for (int k = 0; k < extra && j < name.size() && (name[j] & 0xC0) == 0x80; ++k, ++j)
-            cp = (cp << 6) | (static_cast<uint8_t>(name[j]) & 0x3F);
-        bool whole = extra > 0 && j == i + 1 + static_cast<size_t>(extra);
-        uint8_t ch = whole ? unicodeToCp437(cp) : 0;
+        bool whole = u.status == Utf8Char::Whole;
+        uint8_t ch = whole ? unicodeToCp437(u.cp) : 0;
         // A name the screen cannot spell shows a '?' for each such character.
         out += ch >= 0x80 ? static_cast<char>(ch) : '?';
-        i = whole ? j : i + 1;
+        i += whole ? u.length : 1;
     }
     return out;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/code_page.hpp"
+
 namespace mql::platform {
 
 constexpr int kScreenCols = 80;
@@ -89,13 +91,5 @@ std::string screenText();
 // What a backend leaves on the terminal at the end: the rows down to the last
 // one holding a glyph, as UTF-8 with trailing blanks cut, each ended by lineEnd.
 std::string lastWordsText(const TextScreen& s, std::string_view lineEnd);
-
-// Code page 437 to Unicode, and back (0 when the character has no code).
-char32_t cp437ToUnicode(uint8_t ch);
-uint8_t unicodeToCp437(char32_t cp); // 0 = none
-std::string cp437ToUtf8(std::string_view cp437);
-std::string utf8ToCp437(std::string_view utf8); // characters without a code dropped
-// Text for FIGlet goes out in ISO 8859-1; characters without a form become '?'.
-std::string cp437ToLatin1(std::string_view cp437);
 
 } // namespace mql::platform

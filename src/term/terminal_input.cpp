@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "pc/code_page.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 
@@ -249,31 +250,15 @@ Parsed parseSs3(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
     return used(i + 1);
 }
 
-// Length of the UTF-8 sequence a lead byte starts; 0 for a byte that cannot
-// start one.
-size_t utf8Length(unsigned char c) {
-    if (c >= 0xc2 && c <= 0xdf) return 2;
-    if (c >= 0xe0 && c <= 0xef) return 3;
-    if (c >= 0xf0 && c <= 0xf4) return 4;
-    return 0;
-}
-
 // Pre: s starts with a byte of 0x80 or above.
 Parsed parseUtf8(std::string_view s, std::vector<InputEvent>& out) {
-    auto lead = static_cast<unsigned char>(s[0]);
-    size_t n = utf8Length(lead);
-    if (n == 0) return used(1);
-    char32_t cp = lead & (0x7f >> n);
-    for (size_t k = 1; k < n; ++k) {
-        if (k >= s.size()) return needMore();
-        auto c = static_cast<unsigned char>(s[k]);
-        if ((c & 0xc0) != 0x80) return used(k); // broken off: the next byte starts anew
-        cp = (cp << 6) | (c & 0x3f);
-    }
+    Utf8Char u = decodeUtf8(s);
+    if (u.status == Utf8Char::Short) return needMore();
+    if (u.status == Utf8Char::Malformed) return used(u.length);
     // The glyphs of codes 1 to 31 are no keys: typed or pasted, a left arrow
     // would be Escape and a note Enter.
-    if (uint8_t code = unicodeToCp437(cp); code >= 32) emitKey(out, code);
-    return used(n);
+    if (uint8_t code = unicodeToCp437(u.cp); code >= 32) emitKey(out, code);
+    return used(u.length);
 }
 
 int plainKey(unsigned char c) {
@@ -303,10 +288,9 @@ Parsed parseOne(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
         }
         auto next = static_cast<unsigned char>(s[1]);
         if (next >= 0x80) { // Alt with a non-ASCII character: no PC key
-            size_t n = utf8Length(next);
-            if (n == 0) return used(2);
-            if (s.size() < 1 + n) return needMore();
-            return used(1 + n);
+            Utf8Char u = decodeUtf8(s.substr(1));
+            if (u.status == Utf8Char::Short) return needMore();
+            return used(1 + u.length);
         }
         if (int k = altKey(next)) emitKey(out, k);
         return used(2);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.hpp"
-#include "pc/screen.hpp"
+#include "pc/code_page.hpp"
 
 using namespace mql::platform;
 

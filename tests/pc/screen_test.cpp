@@ -75,26 +75,3 @@ TEST(Screen, PaletteRegister7SetTo0ShowsLightGreyAsBlack) {
     setPalette(7, 7);
     EXPECT_EQ(shownCell(screen(), 1, 1), (Cell{'g', 7, 1}));
 }
-
-TEST(Screen, CodePage437) {
-    struct Case {
-        uint8_t ch;
-        char32_t unicode;
-    } cases[] = {
-        {196, 0x2500}, {220, 0x2584}, {223, 0x2580}, {24, 0x2191},  {25, 0x2193},  {128, 0x00C7},
-        {130, 0x00E9}, {156, 0x00A3}, {176, 0x2591}, {179, 0x2502}, {186, 0x2551}, {201, 0x2554},
-        {219, 0x2588}, {224, 0x03B1}, {225, 0x00DF}, {227, 0x03C0}, {241, 0x00B1}, {248, 0x00B0},
-        {254, 0x25A0}, {255, 0x00A0}, {'A', U'A'},   {'~', U'~'},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(cp437ToUnicode(c.ch), c.unicode) << int(c.ch);
-        EXPECT_EQ(unicodeToCp437(c.unicode), c.ch) << int(c.ch);
-    }
-    EXPECT_EQ(cp437ToUtf8("\xc4\xdc\xdf"), "\u2500\u2584\u2580");
-    std::string all;
-    for (int i = 1; i < 256; ++i)
-        all += static_cast<char>(i);
-    EXPECT_EQ(utf8ToCp437(cp437ToUtf8(all)).substr(31), all.substr(31));
-    EXPECT_EQ(utf8ToCp437("a\u20acb"), "ab"); // the euro sign has no code
-    EXPECT_EQ(cp437ToLatin1("\x82\xc4"), "\xe9?");
-}
