@@ -1,6 +1,7 @@
 #include "os/children.hpp"
 
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,11 +38,11 @@ void trackChild(pid_t pid) {
 pid_t forkTracked() {
     sigset_t all, old;
     sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &old);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
     pid_t pid = fork();
     if (pid > 0) trackChild(pid);
     int saved = errno;
-    if (pid != 0) sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (pid != 0) pthread_sigmask(SIG_SETMASK, &old, nullptr);
     errno = saved;
     return pid;
 }

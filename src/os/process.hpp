@@ -69,9 +69,12 @@ struct BackgroundRun {
     std::string output;
     // Past this many bytes of output not yet taken, the program waits (0: no bound).
     std::size_t outputLimit = 0;
-    std::shared_ptr<SpawnJob> starting; // while the process is being made
-    bool done = false;
+    // Starting: a spawner thread is making the process (`starting` is its job).
+    // Running: pid is the child. Done: result holds what became of it.
+    enum class State { Starting, Running, Done } state = State::Running;
+    std::shared_ptr<SpawnJob> starting;
     ProgramRun result;
+    bool done() const { return state == State::Done; }
 };
 
 // Starts the program, its output into redirect.out or, when that is empty,

@@ -3,7 +3,7 @@
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 #include "shell/workspace.hpp"
-#include "viewers/text_lines.hpp"
+#include "viewers/text_file.hpp"
 
 namespace mql {
 

@@ -9,7 +9,7 @@
 #include "pc/screen.hpp"
 #include "shell/text_editor.hpp"
 #include "shell/workspace.hpp"
-#include "viewers/text_lines.hpp"
+#include "viewers/text_file.hpp"
 
 namespace mql {
 

@@ -1,4 +1,4 @@
-#include "viewers/text_lines.hpp"
+#include "viewers/text_file.hpp"
 
 #include "os/files.hpp"
 

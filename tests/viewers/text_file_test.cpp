@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_env.hpp"
-#include "viewers/text_lines.hpp"
+#include "viewers/text_file.hpp"
 
 namespace {
 

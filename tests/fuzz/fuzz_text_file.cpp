@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.hpp"
-#include "viewers/text_lines.hpp"
+#include "viewers/text_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mqlfuzz::fuzzHome();
