@@ -1,5 +1,5 @@
 // What a backend provides: the real terminal (ncursesw) or the headless twin
-// that tests drive. The rest of the platform layer is the same for both.
+// that tests drive. Screen, keyboard and mouse are the same for both.
 #pragma once
 
 #include <chrono>

@@ -63,7 +63,7 @@ TEST_P(Lookup, Value) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ConfigFile, Lookup, ::testing::ValuesIn(kLookups),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ConfigFile, LookupFindsLowerCaseFileAndAnswersEmptyWithoutOne) {
     mqltest::Home home("");
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogueCase{"CapitalY", {'Y'}, true, 0},
                       DialogueCase{"LowerN", {'n'}, false, 0},
                       DialogueCase{"EnterAndXBeepFirst", {pf::keys::Enter, 'x', 'N'}, false, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ConfigFile, FileCreatedByDialogueIsFoundNextStart) {
     mqltest::Home home("");
