@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layer rule: each folder of src/ includes only itself and the folders
 # listed for it (all below it), only src/term knows curses and terminfo, and
-# only src/os and src/term know processes, signals and the terminal driver.
+# only src/os and src/term know processes, signals and the terminal driver,
+# and src/pc (the emulated PC) includes no system header at all.
 # Prints every violation with the rule it breaks; fails when there is one.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -50,6 +51,8 @@ for dir in */; do
           report "$file:$line" "includes <$header>: curses and terminfo belong to src/term alone"
         elif [[ $header =~ ^($system)$ && $dir != os && $dir != term ]]; then
           report "$file:$line" "includes <$header>: processes and signals belong to src/os and src/term alone"
+        elif [[ $header == *.h && $dir == pc ]]; then
+          report "$file:$line" "includes <$header>: the emulated PC makes no system call (C++ headers only)"
         fi
       fi
     done < <(grep -n '#[[:space:]]*include' "$file" || true)
