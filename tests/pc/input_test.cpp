@@ -184,3 +184,15 @@ TEST(Keyboard, WaitingBringsANewEventEvenWithKeysQueued) {
     EXPECT_TRUE(headless().script.empty());
     EXPECT_EQ(readKey(), 'a');
 }
+
+// The product has no backend to fall back on: drawing or reading before one is
+// installed is a programming error, and says so.
+TEST(BackendDeathTest, NoneInstalledAborts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            installBackend(nullptr);
+            backend();
+        },
+        "no backend installed");
+}
