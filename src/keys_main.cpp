@@ -7,9 +7,9 @@
 #include <string>
 
 #include "console/mouse_driver.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
-#include "platform/terminal.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
+#include "term/terminal.hpp"
 
 namespace {
 

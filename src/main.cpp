@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/terminal.hpp"
 #include "startup/startup.hpp"
+#include "term/terminal.hpp"
 
 int main(int argc, char** argv) {
     namespace pf = mql::platform;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 
 namespace mql {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/keyboard.hpp"
-#include "platform/mouse.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/mouse.hpp"
 
 namespace mql {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 
 namespace mql {
 

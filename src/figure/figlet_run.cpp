@@ -1,6 +1,6 @@
 #include "figure/figlet_run.hpp"
 
-#include "platform/screen.hpp"
+#include "pc/screen.hpp"
 
 namespace mql {
 

@@ -15,10 +15,10 @@
 #include "console/prompt_field.hpp"
 #include "figure/figlet_run.hpp"
 #include "figure/missing_notice.hpp"
-#include "platform/files.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/process.hpp"
-#include "platform/screen.hpp"
+#include "os/files.hpp"
+#include "os/process.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 #include "shell/command_line.hpp"
 #include "shell/workspace.hpp"
 #include "viewers/page_viewer.hpp"
@@ -90,7 +90,7 @@ FigletResult renderInto(CommandLine line, const std::string& target, std::string
 }
 
 // The report path: the command is abandoned and its working files stay.
-void FigletFailureHandler(AppState& s, const std::string& errorLine) {
+void reportFigureFailure(AppState& s, const std::string& errorLine) {
     s.statusMessage = "Could not process FIGure - an error occured";
     if (!errorLine.empty()) s.statusMessage += "\r" + errorLine;
 }
@@ -133,7 +133,7 @@ void ProcessFigure(AppState& s) {
     const std::string procFile = s.workspaceDir + "mqlproc.txt";
     // A directory of that name that is not ours is never written into.
     if (!EnsureWorkspace(s)) {
-        FigletFailureHandler(s, "Could not write " + textFile);
+        reportFigureFailure(s, "Could not write " + textFile);
         return;
     }
     // Gaps between lines of text are kept; lines after the last one are not written.
@@ -160,7 +160,7 @@ void ProcessFigure(AppState& s) {
     FigletResult result = renderInto(line, "FIGURE.TXT", errorLine);
     s.figureChanged = true;
     if (result != FigletResult::Rendered) {
-        FigletFailureHandler(s, errorLine);
+        reportFigureFailure(s, errorLine);
         return;
     }
     if (!s.scrollView) ScreenReadBack(s, "FIGURE.TXT", true);
@@ -197,7 +197,7 @@ void FigureFromFile(AppState& s) {
     // The copy goes into the workspace, never over a file of the user's.
     const std::string procFile = s.workspaceDir + "mqlproc.txt";
     if (!EnsureWorkspace(s)) {
-        FigletFailureHandler(s, "Could not write " + procFile);
+        reportFigureFailure(s, "Could not write " + procFile);
         return;
     }
     platform::removeFile(procFile);
@@ -214,7 +214,7 @@ void FigureFromFile(AppState& s) {
     CommandLine line = FigletCommandLine(s, redirect, currentFontPath(s));
     std::string errorLine;
     if (renderInto(line, "FILEFIG.TXT", errorLine) != FigletResult::Rendered) {
-        FigletFailureHandler(s, errorLine);
+        reportFigureFailure(s, errorLine);
         return;
     }
     // Shown while it is read back: the user sees the FIGure of the file.
@@ -326,13 +326,13 @@ void PreviewAllFonts(AppState& s) {
     try {
         while (written < count) {
             // A FIGure too big to hold goes out as it comes once it is next.
-            if (!pending.empty() && !pending.front().run.done &&
+            if (!pending.empty() && !pending.front().run.done() &&
                 pending.front().run.output.size() >= kHeldOutput) {
                 PreviewRun& p = pending.front();
                 append(headingOf(p) + p.run.output);
                 p.run.output.clear();
             }
-            while (!pending.empty() && pending.front().run.done) {
+            while (!pending.empty() && pending.front().run.done()) {
                 PreviewRun& p = pending.front();
                 platform::teletype(p.run.errors);
                 const auto outcome = p.run.result.outcome;
@@ -342,7 +342,7 @@ void PreviewAllFonts(AppState& s) {
                     append(heading);
                     std::string errorLine = p.run.result.firstErrorLine;
                     abandon();
-                    FigletFailureHandler(s, errorLine);
+                    reportFigureFailure(s, errorLine);
                     return;
                 }
                 if (p.run.result.status != 0) ++failed;
@@ -352,7 +352,7 @@ void PreviewAllFonts(AppState& s) {
             }
             int running = 0;
             for (auto& p : pending)
-                running += p.run.done ? 0 : 1;
+                running += p.run.done() ? 0 : 1;
             while (started < count && pending.size() < window && running < jobs) {
                 const auto font = static_cast<std::size_t>(started++);
                 CommandLine line = FigletCommandLine(s, redirect, s.fonts.fontPath[font]);
@@ -404,7 +404,7 @@ void reportingWriteFailures(AppState& s, void (*command)(AppState&)) {
     try {
         command(s);
     } catch (const WriteFailed& failure) {
-        FigletFailureHandler(s, failure.what());
+        reportFigureFailure(s, failure.what());
     }
 }
 

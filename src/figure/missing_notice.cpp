@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "fonts/font_glyphs.hpp"
-#include "platform/files.hpp"
-#include "platform/process.hpp"
+#include "os/files.hpp"
+#include "os/process.hpp"
 
 namespace mql {
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/files.hpp"
-#include "platform/screen.hpp"
+#include "os/files.hpp"
+#include "pc/screen.hpp"
 #include "shell/workspace.hpp"
 
 namespace mql {

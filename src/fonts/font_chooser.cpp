@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/mouse_driver.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 
 namespace mql {
 

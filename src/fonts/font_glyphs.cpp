@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/files.hpp"
-#include "platform/screen.hpp"
+#include "os/files.hpp"
+#include "pc/screen.hpp"
 
 namespace mql {
 
@@ -49,27 +49,11 @@ std::optional<long> readInt(std::string_view text, size_t& at) {
     return text[start] == '-' ? -value : value;
 }
 
-// FIGlet reads glyph rows as UTF-8 and leaves a row it cannot decode empty.
-bool isUtf8(std::string_view row) {
-    for (size_t i = 0; i < row.size();) {
-        const auto lead = static_cast<uint8_t>(row[i]);
-        size_t follow = lead < 0x80                    ? 0
-                        : lead >= 0xC2 && lead <= 0xDF ? 1
-                        : lead >= 0xE0 && lead <= 0xEF ? 2
-                        : lead >= 0xF0 && lead <= 0xF4 ? 3
-                                                       : 4;
-        if (follow == 4 || i + follow >= row.size()) return false;
-        for (size_t k = 1; k <= follow; ++k)
-            if ((static_cast<uint8_t>(row[i + k]) & 0xC0) != 0x80) return false;
-        i += follow + 1;
-    }
-    return true;
-}
-
 // FIGlet's own reading of a glyph row: trailing blanks go, then the end mark
 // (the last character left) with every copy of it before it.
 bool rowIsBlank(std::string_view row, char hardblank) {
-    if (!isUtf8(row)) return true;
+    // FIGlet reads glyph rows as UTF-8 and leaves a row it cannot decode empty.
+    if (!platform::isWholeUtf8(row)) return true;
     size_t end = row.size();
     while (end > 0 && isSpace(row[end - 1]))
         --end;

@@ -8,8 +8,8 @@
 
 #include "console/mouse_driver.hpp"
 #include "mainscreen/credits.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 #include "viewers/page_viewer.hpp"
 
 namespace mql {

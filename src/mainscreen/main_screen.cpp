@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/mouse_driver.hpp"
-#include "platform/screen.hpp"
+#include "pc/screen.hpp"
 #include "viewers/mini_viewer.hpp"
 
 namespace mql {

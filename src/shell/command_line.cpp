@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/files.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "os/files.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 
 namespace mql {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/process.hpp"
+#include "os/process.hpp"
 
 namespace mql {
 

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <vector>
 
-#include "platform/files.hpp"
-#include "platform/process.hpp"
-#include "platform/screen.hpp"
+#include "os/files.hpp"
+#include "os/process.hpp"
+#include "pc/screen.hpp"
 #include "shell/command_line.hpp"
 
 namespace mql {

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "platform/files.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "os/files.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 
 namespace mql {
 

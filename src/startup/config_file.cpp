@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/files.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "os/files.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 #include "shell/command_line.hpp"
 #include "shell/workspace.hpp"
 

@@ -1,8 +1,8 @@
 #include "startup/figlet_check.hpp"
 
-#include "platform/keyboard.hpp"
-#include "platform/process.hpp"
-#include "platform/screen.hpp"
+#include "os/process.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 #include "shell/workspace.hpp"
 
 namespace mql {

@@ -1,9 +1,9 @@
 #include "viewers/mini_viewer.hpp"
 
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 #include "shell/workspace.hpp"
-#include "viewers/text_lines.hpp"
+#include "viewers/text_file.hpp"
 
 namespace mql {
 

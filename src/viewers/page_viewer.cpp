@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "console/mouse_driver.hpp"
-#include "platform/files.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "os/files.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 #include "shell/text_editor.hpp"
 #include "shell/workspace.hpp"
-#include "viewers/text_lines.hpp"
+#include "viewers/text_file.hpp"
 
 namespace mql {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "console/line_editor.hpp"
-#include "platform/headless.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
+#include "support/headless.hpp"
 
 using namespace mql;
 using namespace mql::platform;

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "figure/figure_commands.hpp"
-#include "platform/headless.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 #include "shell/workspace.hpp"
 #include "startup/startup.hpp"
 #include "support/figlet_output.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "figure/figure_commands.hpp"
 #include "figure/missing_notice.hpp"
-#include "platform/headless.hpp"
-#include "platform/keyboard.hpp"
+#include "pc/keyboard.hpp"
 #include "support/figlet_output.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 
 namespace {

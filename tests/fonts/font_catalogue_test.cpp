@@ -2,11 +2,11 @@
 #include <sys/stat.h>
 
 #include "fonts/font_catalogue.hpp"
-#include "platform/headless.hpp"
-#include "platform/process.hpp"
-#include "platform/screen.hpp"
+#include "os/process.hpp"
+#include "pc/screen.hpp"
 #include "startup/config_file.hpp"
 #include "startup/startup.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql;
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         CatalogueCase{"TwelveCharactersUnchanged", {"abcdefgh.flf"}, {"abcdefgh"}, 0},
         CatalogueCase{"CommaMakesTwoEntries", {"left,right.flf"}, {"left", "right"}, 0},
         CatalogueCase{"ShownInTheScreensCodePage", {"caf\xC3\xA9.flf"}, {"caf\x82"}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FontCatalogue, FigletOpensEveryRealFontByItsPath) {
     FontHome home({"standard.flf", "bigmoney-ne.flf", "SMALL.FLF", "Mini.Flf"});

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "console/mouse_driver.hpp"
-#include "platform/headless.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
+#include "support/headless.hpp"
 
 namespace {
 

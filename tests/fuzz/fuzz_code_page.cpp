@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.hpp"
-#include "platform/screen.hpp"
+#include "pc/code_page.hpp"
 
 using namespace mql::platform;
 

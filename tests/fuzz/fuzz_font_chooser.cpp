@@ -7,7 +7,7 @@
 #include "console/mouse_driver.hpp"
 #include "fonts/font_chooser.hpp"
 #include "fuzz/fuzz_support.hpp"
-#include "platform/headless.hpp"
+#include "support/headless.hpp"
 
 namespace k = mql::platform::keys;
 

@@ -6,7 +6,7 @@
 #include "console/line_editor.hpp"
 #include "console/prompt_field.hpp"
 #include "fuzz/fuzz_support.hpp"
-#include "platform/headless.hpp"
+#include "support/headless.hpp"
 
 namespace k = mql::platform::keys;
 

@@ -14,8 +14,8 @@
 
 #include <filesystem>
 
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 
 namespace mqlfuzz {
 

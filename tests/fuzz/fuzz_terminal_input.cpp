@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.hpp"
-#include "platform/terminal_input.hpp"
+#include "term/terminal_input.hpp"
 
 using namespace mql::platform;
 using namespace std::chrono_literals;

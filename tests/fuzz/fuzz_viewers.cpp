@@ -4,7 +4,7 @@
 
 #include "core/app_state.hpp"
 #include "fuzz/fuzz_support.hpp"
-#include "platform/headless.hpp"
+#include "support/headless.hpp"
 #include "viewers/mini_viewer.hpp"
 #include "viewers/page_viewer.hpp"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.hpp"
-#include "platform/files.hpp"
-#include "platform/process.hpp"
+#include "os/files.hpp"
+#include "os/process.hpp"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "mainscreen/command_loop.hpp"
 #include "mainscreen/credits.hpp"
 #include "mainscreen/main_screen.hpp"
-#include "platform/headless.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql;

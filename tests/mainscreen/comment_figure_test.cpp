@@ -8,10 +8,10 @@
 #include "core/app_state.hpp"
 #include "mainscreen/command_loop.hpp"
 #include "mainscreen/option_commands.hpp"
-#include "platform/clipboard.hpp"
-#include "platform/headless.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "pc/clipboard.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql;

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "console/mouse_driver.hpp"
-#include "platform/headless.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/mouse.hpp"
-#include "platform/screen.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/mouse.hpp"
+#include "pc/screen.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 
 namespace {

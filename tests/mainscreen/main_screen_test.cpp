@@ -5,9 +5,9 @@
 
 #include "console/mouse_driver.hpp"
 #include "mainscreen/main_screen.hpp"
-#include "platform/headless.hpp"
-#include "platform/mouse.hpp"
-#include "platform/screen.hpp"
+#include "pc/mouse.hpp"
+#include "pc/screen.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql;

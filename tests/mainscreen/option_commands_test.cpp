@@ -8,10 +8,10 @@
 
 #include "console/prompt_field.hpp"
 #include "mainscreen/option_commands.hpp"
-#include "platform/headless.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 #include "shell/text_editor.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql;

@@ -6,10 +6,10 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 
-#include "platform/files.hpp"
-#include "platform/headless.hpp"
-#include "platform/screen.hpp"
+#include "os/files.hpp"
+#include "pc/screen.hpp"
 #include "shell/workspace.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql;

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "platform/files.hpp"
-#include "platform/headless.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/process.hpp"
+#include "os/files.hpp"
+#include "os/process.hpp"
+#include "pc/keyboard.hpp"
 #include "startup/config_file.hpp"
 #include "startup/startup.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql;
@@ -63,7 +63,7 @@ TEST_P(Lookup, Value) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ConfigFile, Lookup, ::testing::ValuesIn(kLookups),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ConfigFile, LookupFindsLowerCaseFileAndAnswersEmptyWithoutOne) {
     mqltest::Home home("");
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogueCase{"CapitalY", {'Y'}, true, 0},
                       DialogueCase{"LowerN", {'n'}, false, 0},
                       DialogueCase{"EnterAndXBeepFirst", {pf::keys::Enter, 'x', 'N'}, false, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ConfigFile, FileCreatedByDialogueIsFoundNextStart) {
     mqltest::Home home("");

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/headless.hpp"
-#include "platform/screen.hpp"
+#include "pc/screen.hpp"
 #include "startup/startup.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql;
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"EmptyFirstLine", "echo; echo 20205", "FIGlet version 2.0. "},
         AnswerCase{"TextUpToComma", "echo 'figlet, the banner maker'", "FIGlet version f.g.t"},
         AnswerCase{"OnlyStandardOutput", "echo 22222 >&2; echo 20100", "FIGlet version 2.1.0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Found but not startable, answering without end, or never finishing: the
 // version falls back and start-up goes on.

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "mainscreen/credits.hpp"
-#include "platform/headless.hpp"
-#include "platform/screen.hpp"
+#include "pc/screen.hpp"
 #include "startup/startup.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql;

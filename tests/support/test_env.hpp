@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/app_state.hpp"
-#include "platform/headless.hpp"
+#include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 
 namespace mqltest {

@@ -1,9 +1,9 @@
 // The FIGure window on the main screen and its scroll keys.
 #include <gtest/gtest.h>
 
-#include "platform/headless.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 #include "viewers/mini_viewer.hpp"
 

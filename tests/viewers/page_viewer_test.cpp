@@ -1,9 +1,9 @@
 // The full-screen file viewer.
 #include <gtest/gtest.h>
 
-#include "platform/headless.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
+#include "support/headless.hpp"
 #include "support/test_env.hpp"
 #include "viewers/page_viewer.hpp"
 

@@ -1,0 +1,184 @@
+// The one way a child is made: redirections opened, the child set up as a
+// fresh program, its exec failure reported back.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "os/children.hpp"
+#include "os/files.hpp"
+#include "os/process_detail.hpp"
+
+namespace mql::platform::detail {
+
+namespace {
+
+void closeRange(int lo, int hi) {
+    if (close_range(static_cast<unsigned>(lo), static_cast<unsigned>(hi), 0) == 0) return;
+    for (int fd = lo; fd <= hi && fd < 4096; ++fd)
+        close(fd);
+}
+
+} // namespace
+
+// Never blocks on a FIFO or a device at the name.
+int openOutput(const Redirections& r) {
+    return isNulDevice(r.out) ? open("/dev/null", O_WRONLY | O_CLOEXEC)
+                              : openForWriting(r.out, r.append);
+}
+
+int openNull(int flags) {
+    return open("/dev/null", flags | O_CLOEXEC);
+}
+
+// A missing input file: the program reads nothing.
+int openInput(const std::string& in) {
+    int fd = isNulDevice(in) ? -1 : open(pathForReading(in).c_str(), O_RDONLY | O_CLOEXEC);
+    return fd >= 0 ? fd : openNull(O_RDONLY);
+}
+
+void closeIf(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+// A file the system will not run but a shell would: a script without "#!".
+// A binary (ELF, or a NUL in the first line) is never handed to the shell,
+// as the shells themselves refuse "cannot execute binary file".
+bool runsWithShell(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    char head[128];
+    ssize_t n = read(fd, head, sizeof head);
+    close(fd);
+    if (n <= 0) return true; // an empty file is an empty script
+    std::string_view h(head, static_cast<size_t>(n));
+    if (h.substr(0, 4) == "\x7f"
+                          "ELF")
+        return false;
+    return h.substr(0, h.find('\n')).find('\0') == std::string_view::npos;
+}
+
+[[noreturn]] void execChild(const ChildSetup& c) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig)
+        sigaction(sig, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    int fds[3] = {c.in, c.out, c.err};
+    for (int i = 0; i < 3; ++i) {
+        if (fds[i] < 0) continue;
+        if (fds[i] == i)
+            fcntl(i, F_SETFD, 0);
+        else if (dup2(fds[i], i) < 0)
+            break;
+    }
+    // Whatever the parent opened without O_CLOEXEC (curses, test harnesses).
+    if (c.report > 3) closeRange(3, c.report - 1);
+    closeRange(std::max(c.report, 2) + 1, 65535);
+    if (c.outputBytes > 0) {
+        rlimit lim{static_cast<rlim_t>(c.outputBytes), static_cast<rlim_t>(c.outputBytes)};
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    execv(c.path, c.argv);
+    int e = errno;
+    if (e == ENOEXEC && c.shellArgv) {
+        execv("/bin/sh", c.shellArgv);
+        e = errno;
+    }
+    ssize_t ignored = write(c.report, &e, sizeof e);
+    (void)ignored;
+    _exit(127);
+}
+
+int statusOf(int w) {
+    if (WIFEXITED(w)) return WEXITSTATUS(w);
+    if (WIFSIGNALED(w)) return 128 + WTERMSIG(w);
+    return 0;
+}
+
+int waitChild(pid_t pid) {
+    int w = 0;
+    while (waitpid(pid, &w, 0) < 0)
+        if (errno != EINTR) return 0;
+    return statusOf(w);
+}
+
+// The errno of a failed exec, which the child writes to its report pipe
+// before it exits; 0 when the program ran.
+int execErrorFrom(int reportFd) {
+    int e = 0;
+    ssize_t got;
+    while ((got = read(reportFd, &e, sizeof e)) < 0 && errno == EINTR) {
+    }
+    return got == static_cast<ssize_t>(sizeof e) ? e : 0;
+}
+
+std::string cannotStart(const std::string& program, int e) {
+    return "Cannot start " + program + ": " + std::strerror(e);
+}
+
+// COMMAND.COM opens the redirections before it looks for the program.
+ProgramRun notFound(std::string_view word, const Redirections& redirect) {
+    if (!redirect.out.empty()) {
+        int fd = openOutput(redirect);
+        closeIf(fd);
+    }
+    ProgramRun run;
+    run.outcome = ProgramRun::NotFound;
+    run.firstErrorLine = "Cannot start " + std::string(word) + ": not found";
+    return run;
+}
+
+std::string firstLineOf(std::string_view text) {
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') break;
+        if (c != '\r') line += c;
+    }
+    return line;
+}
+
+// The child of an off-screen run without bounds to set: standard streams in
+// place, every other descriptor closed, signals as a fresh program has them.
+// A script without "#!" is handed to /bin/sh. Answers 0 or the error.
+int spawnChild(const ChildSetup& c, pid_t& pid) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, c.in, 0);
+    posix_spawn_file_actions_adddup2(&actions, c.out, 1);
+    posix_spawn_file_actions_adddup2(&actions, c.err, 2);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigdelset(&all, SIGKILL);
+    sigdelset(&all, SIGSTOP);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // Signals held until the child is on the list of those a fatal signal ends;
+    // this thread's mask only, as spawner threads call it too.
+    sigset_t old;
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    int e = posix_spawn(&pid, c.path, &actions, &attr, c.argv, environ);
+    if (e == ENOEXEC && runsWithShell(c.path))
+        e = posix_spawn(&pid, "/bin/sh", &actions, &attr, c.shellArgv, environ);
+    if (e == 0) trackChild(pid);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    return e;
+}
+
+} // namespace mql::platform::detail

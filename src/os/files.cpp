@@ -1,0 +1,573 @@
+#include "os/files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <unordered_map>
+
+#include "pc/code_page.hpp"
+#include "pc/screen.hpp"
+
+namespace mql::platform {
+
+namespace {
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
+
+// Name order without regard to case; ties broken by the bytes so the order is total.
+bool nameLess(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        char x = lowerAscii(a[i]), y = lowerAscii(b[i]);
+        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+bool existsNoFollow(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> directoryEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return names;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(std::move(n));
+    }
+    closedir(d);
+    return names;
+}
+
+// The entry of `dir` that is `name` in another letter case. Where several
+// are, the first in byte order, so the answer does not hang on listing order.
+std::optional<std::string> entryIgnoringCase(const std::string& dir, const std::string& name) {
+    auto names = directoryEntries(dir);
+    std::sort(names.begin(), names.end());
+    auto hit = std::find_if(names.begin(), names.end(),
+                            [&](const std::string& n) { return sameIgnoringCase(n, name); });
+    if (hit == names.end()) return std::nullopt;
+    return *hit;
+}
+
+std::vector<std::string> splitComponents(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        if (slash > start) parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+// Names made by this program, by directory as written and lower-case name.
+std::unordered_map<std::string, std::string>& madeNames() {
+    static std::unordered_map<std::string, std::string> names;
+    return names;
+}
+
+std::string madeKey(const std::string& path) {
+    size_t slash = path.rfind('/');
+    size_t at = slash == std::string::npos ? 0 : slash + 1;
+    std::string key = path;
+    for (size_t i = at; i < key.size(); ++i)
+        key[i] = lowerAscii(key[i]);
+    return key;
+}
+
+// The on-disk spelling of a file this program made, so a later lookup in
+// another letter case costs one stat instead of a listing.
+void rememberName(std::string_view given, const std::string& onDisk) {
+    std::string g = toPosixSeparators(given);
+    if (g.empty() || g.back() == '/') return;
+    madeNames()[madeKey(g)] = onDisk;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// False when the open failed, or any write or the close did.
+bool writeAndClose(int fd, std::string_view bytes) {
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes);
+    return close(fd) == 0 && ok;
+}
+
+// Opening a FIFO or a device could block or act on the device, so what is
+// not a regular file is refused before the open and checked again after it.
+int openRegular(const std::string& p, int flags) {
+    struct stat st {};
+    if (stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        return -1;
+    }
+    int fd = open(p.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
+int openFileFlags(std::string_view path, int flags) {
+    std::string p = pathForWriting(path);
+    int fd = openRegular(p, O_WRONLY | O_CREAT | flags);
+    if (fd >= 0) rememberName(path, p);
+    return fd;
+}
+
+bool writeFileFlags(std::string_view path, std::string_view bytes, int flags) {
+    return writeAndClose(openFileFlags(path, flags), bytes);
+}
+
+// Up to `limit` bytes from the descriptor's position; false on a read error.
+bool readUpTo(int fd, size_t limit, std::string& out) {
+    char buf[65536];
+    while (out.size() < limit) {
+        ssize_t n = read(fd, buf, std::min(sizeof buf, limit - out.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+std::string withoutTrailingSlashes(std::string_view path) {
+    std::string p = toPosixSeparators(path);
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    return p;
+}
+
+} // namespace
+
+std::string toPosixSeparators(std::string_view path) {
+    std::string p(path);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return p;
+}
+
+std::optional<std::string> findPath(std::string_view path) {
+    std::string p = toPosixSeparators(path);
+    if (p.empty()) return std::nullopt;
+    if (existsNoFollow(p)) return p;
+    if (auto made = madeNames().find(madeKey(p)); made != madeNames().end()) {
+        if (existsNoFollow(made->second)) return made->second;
+        madeNames().erase(made);
+    }
+    // Usually the directories are spelt as on disk: then only the last name
+    // needs a listing, the same answer as the walk below gives.
+    if (size_t slash = p.rfind('/'); slash != std::string::npos && slash > 0 &&
+                                     slash + 1 < p.size() && existsNoFollow(p.substr(0, slash))) {
+        const std::string last = p.substr(slash + 1);
+        if (last == "." || last == "..") return std::nullopt;
+        auto hit = entryIgnoringCase(p.substr(0, slash), last);
+        if (!hit) return std::nullopt;
+        return p.substr(0, slash + 1) + *hit;
+    }
+    std::string found = p[0] == '/' ? "/" : "";
+    for (const auto& part : splitComponents(p)) {
+        std::string exact = found + part;
+        if (part == "." || part == ".." || existsNoFollow(exact)) {
+            found = exact + "/";
+            continue;
+        }
+        auto hit = entryIgnoringCase(found, part);
+        if (!hit) return std::nullopt;
+        found += *hit + "/";
+    }
+    if (found.size() > 1) found.pop_back();
+    // A trailing separator asked for a directory: keep it.
+    if (p.back() == '/' && found.back() != '/') found += '/';
+    return found;
+}
+
+std::string pathForReading(std::string_view path) {
+    if (auto f = findPath(path)) return *f;
+    return toPosixSeparators(path);
+}
+
+std::string pathForWriting(std::string_view path) {
+    std::string p = toPosixSeparators(path);
+    if (auto f = findPath(p)) return *f;
+    size_t slash = p.rfind('/');
+    if (slash == std::string::npos) return p;
+    std::string dir = p.substr(0, slash);
+    if (dir.empty()) return p; // in the root
+    auto d = findPath(dir);
+    return d ? *d + p.substr(slash) : p;
+}
+
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
+    // DOS: "NAME.*" also matches a name without an extension, so "*.*" matches all.
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+        name.find('.') == std::string_view::npos &&
+        wildcardMatch(pattern.substr(0, pattern.size() - 2), name))
+        return true;
+    size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' ||
+             (pattern[p] != '*' && lowerAscii(pattern[p]) == lowerAscii(name[n])))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::vector<std::string> listFiles(std::string_view dir, std::string_view pattern, bool sorted) {
+    std::string d = dir.empty() ? std::string(".") : pathForReading(dir);
+    std::vector<std::string> out;
+    DIR* listing = opendir(d.c_str());
+    if (!listing) return out;
+    while (dirent* e = readdir(listing)) {
+        std::string n = e->d_name;
+        if (n == "." || n == ".." || !wildcardMatch(pattern, n)) continue;
+        // The listing's own type answers for most entries; a link or an
+        // unknown type is looked at (a link to a file counts as the file).
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            regular = stat((d + "/" + n).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular) out.push_back(std::move(n));
+    }
+    closedir(listing);
+    if (sorted) std::sort(out.begin(), out.end(), nameLess);
+    return out;
+}
+
+bool isRegularFile(std::string_view path) {
+    struct stat st {};
+    return stat(pathForReading(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isDirectory(std::string_view path) {
+    struct stat st {};
+    return stat(pathForReading(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat x {};
+    struct stat y {};
+    return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+           x.st_ino == y.st_ino;
+}
+
+std::string currentDirectory() {
+    std::error_code ec;
+    auto p = std::filesystem::current_path(ec);
+    return ec ? std::string() : p.string();
+}
+
+std::string executableDirectory() {
+    // Linux names the running program's file here, links resolved.
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+bool changeDirectory(std::string_view path) {
+    return chdir(pathForReading(path).c_str()) == 0;
+}
+
+std::string environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+bool isNulDevice(std::string_view name) {
+    if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+    return sameIgnoringCase(name, "NUL");
+}
+
+std::optional<std::string> readWholeFile(std::string_view path) {
+    return readFileStart(path, std::string::npos);
+}
+
+std::optional<std::string> readFileStart(std::string_view path, size_t limit, bool* cut) {
+    int fd = openRegular(pathForReading(path), O_RDONLY);
+    if (fd < 0) return std::nullopt;
+    std::string out;
+    bool ok = readUpTo(fd, limit, out);
+    if (ok && cut) {
+        std::string more;
+        ok = readUpTo(fd, 1, more);
+        *cut = !more.empty();
+    }
+    close(fd);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> readFileTail(std::string_view path, size_t limit, bool& cut) {
+    cut = false;
+    int fd = openRegular(pathForReading(path), O_RDONLY);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::string out;
+    bool ok = fstat(fd, &st) == 0;
+    if (ok && static_cast<unsigned long long>(st.st_size) > limit) {
+        cut = true;
+        ok = lseek(fd, st.st_size - static_cast<off_t>(limit), SEEK_SET) >= 0;
+    }
+    ok = ok && readUpTo(fd, limit, out);
+    close(fd);
+    if (!ok) return std::nullopt;
+    if (cut) {
+        size_t lf = out.find('\n');
+        if (lf != std::string::npos) out.erase(0, lf + 1);
+    }
+    return out;
+}
+
+bool writeWholeFile(std::string_view path, std::string_view bytes) {
+    return writeFileFlags(path, bytes, O_TRUNC);
+}
+
+bool appendToFile(std::string_view path, std::string_view bytes) {
+    return writeFileFlags(path, bytes, O_APPEND);
+}
+
+bool createNewFile(std::string_view path, std::string_view bytes) {
+    return writeAndClose(
+        open(pathForWriting(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666), bytes);
+}
+
+int openForWriting(std::string_view path, bool append) {
+    return openFileFlags(path, append ? O_APPEND : O_TRUNC);
+}
+
+bool replaceFile(std::string_view path, std::string_view bytes) {
+    std::string p = pathForWriting(path);
+    struct stat st {};
+    if (lstat(p.c_str(), &st) == 0) {
+        std::error_code ec;
+        if (S_ISDIR(st.st_mode))
+            std::filesystem::remove_all(p, ec);
+        else
+            unlink(p.c_str());
+    }
+    return writeAndClose(
+        open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600), bytes);
+}
+
+bool copyFile(std::string_view from, std::string_view to, bool textCopy) {
+    int in = openRegular(pathForReading(from), O_RDONLY);
+    if (in < 0) return false;
+    std::string target = pathForWriting(to);
+    struct stat a {
+    }, b{};
+    // Emptying the target first would lose a file copied onto itself.
+    if (fstat(in, &a) == 0 && stat(target.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino) {
+        close(in);
+        return false;
+    }
+    int out = openRegular(target, O_WRONLY | O_CREAT | O_TRUNC);
+    if (out < 0) {
+        close(in);
+        return false;
+    }
+    bool ok = true, heldCr = false;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        std::string_view chunk(buf, static_cast<size_t>(n));
+        if (!textCopy) {
+            ok = writeAll(out, chunk);
+        } else {
+            // A CR at the end of one piece waits to see whether LF follows.
+            std::string text;
+            for (char c : chunk) {
+                if (heldCr && c != '\n') text += '\r';
+                heldCr = c == '\r';
+                if (!heldCr) text += c;
+            }
+            ok = writeAll(out, text);
+        }
+        if (!ok) break;
+    }
+    if (ok && heldCr) ok = writeAll(out, "\r");
+    close(in);
+    if (close(out) != 0) ok = false;
+    return ok;
+}
+
+bool appendTo(int handle, std::string_view bytes) {
+    return handle >= 0 && writeAll(handle, bytes);
+}
+
+bool closeFile(int handle) {
+    return handle >= 0 && close(handle) == 0;
+}
+
+bool removeFile(std::string_view path) {
+    auto p = findPath(path);
+    if (!p) return false;
+    struct stat st {};
+    if (lstat(p->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return unlink(p->c_str()) == 0;
+}
+
+bool removeTree(std::string_view path) {
+    auto p = findPath(path);
+    if (!p) return false;
+    struct stat st {};
+    if (lstat(p->c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) return unlink(p->c_str()) == 0;
+    // remove_all looks at each entry without following it: a link inside is
+    // removed itself and its target stays.
+    std::error_code ec;
+    std::filesystem::remove_all(*p, ec);
+    return !ec;
+}
+
+bool isPrivateDirectory(std::string_view path) {
+    std::string p = withoutTrailingSlashes(path);
+    struct stat st {};
+    return lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 07777) == 0700;
+}
+
+bool makePrivateDirectory(std::string_view path) {
+    std::string p = withoutTrailingSlashes(path);
+    if (mkdir(p.c_str(), 0700) == 0) {
+        // The umask may have taken the owner's bits too.
+        chmod(p.c_str(), 0700);
+    } else if (errno != EEXIST) {
+        return false;
+    }
+    return isPrivateDirectory(p);
+}
+
+bool emptyPrivateDirectory(std::string_view path) {
+    std::string p = withoutTrailingSlashes(path);
+    if (!isPrivateDirectory(p)) return false;
+    bool ok = true;
+    for (const auto& name : directoryEntries(p)) {
+        std::error_code ec;
+        std::filesystem::remove_all(p + "/" + name, ec);
+        if (ec) ok = false;
+    }
+    return ok;
+}
+
+bool removePrivateDirectory(std::string_view path) {
+    std::string p = withoutTrailingSlashes(path);
+    if (p == "/" || !isPrivateDirectory(p)) return false;
+    std::error_code ec;
+    std::filesystem::remove_all(p, ec);
+    return !ec;
+}
+
+std::optional<std::string> createFileBeside(std::string_view target) {
+    std::string p = pathForWriting(target);
+    size_t slash = p.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+    std::string name = dir + ".mqlout-XXXXXX";
+    int fd = mkstemp(name.data());
+    if (fd < 0) return std::nullopt;
+    close(fd);
+    return name;
+}
+
+bool replaceWithFile(std::string_view done, std::string_view target) {
+    std::string d(done);
+    std::string t = pathForWriting(target);
+    int fd = open(d.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    struct statvfs vfs {};
+    bool ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fsync(fd) == 0 &&
+              fstatvfs(fd, &vfs) == 0;
+    // A writer that ignores its write errors (FIGlet on a full disk) leaves
+    // the file system without a free block behind: the output was cut short.
+    if (ok) ok = (geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail) > 0;
+    struct stat old {};
+    if (ok && stat(t.c_str(), &old) == 0) {
+        ok = S_ISREG(old.st_mode);
+        if (ok) fchmod(fd, old.st_mode & 07777);
+    } else if (ok) {
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    if (fd >= 0) close(fd);
+    if (ok) ok = rename(d.c_str(), t.c_str()) == 0;
+    if (!ok) unlink(d.c_str());
+    return ok;
+}
+
+std::string fileNameFromScreen(std::string_view cp437) {
+    std::string out;
+    for (char c : cp437)
+        out += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : cp437ToUtf8({&c, 1});
+    return out;
+}
+
+std::string fileNameForScreen(std::string_view name) {
+    std::string out;
+    for (size_t i = 0; i < name.size();) {
+        Utf8Char u = decodeUtf8(name.substr(i));
+        if (u.status == Utf8Char::Whole && u.cp < 0x80) {
+            out += name[i++];
+            continue;
+        }
+        bool whole = u.status == Utf8Char::Whole;
+        uint8_t ch = whole ? unicodeToCp437(u.cp) : 0;
+        // A name the screen cannot spell shows a '?' for each such character.
+        out += ch >= 0x80 ? static_cast<char>(ch) : '?';
+        i += whole ? u.length : 1;
+    }
+    return out;
+}
+
+} // namespace mql::platform

@@ -1,0 +1,69 @@
+// The parts the process files share (not for use outside src/os): the one
+// way a child is set up and started, and the background runs the foreground
+// run waits on.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "os/process.hpp"
+
+namespace mql::platform::detail {
+
+struct ChildSetup {
+    const char* path = nullptr;
+    char* const* argv = nullptr;
+    char* const* shellArgv = nullptr; // "/bin/sh path args...", tried on ENOEXEC
+    int in = -1, out = -1, err = -1, report = -1;
+    std::uint64_t outputBytes = 0;
+};
+
+// The argument vectors, built before the fork: the child may not allocate.
+struct Argv {
+    std::vector<std::string> store;
+    std::vector<char*> argv, shellArgv;
+    Argv(const std::string& program, const std::vector<std::string>& args) {
+        store.push_back(program);
+        store.insert(store.end(), args.begin(), args.end());
+        store.push_back("sh");
+        for (size_t i = 0; i + 1 < store.size(); ++i)
+            argv.push_back(store[i].data());
+        argv.push_back(nullptr);
+        shellArgv.push_back(store.back().data());
+        for (size_t i = 0; i + 1 < store.size(); ++i)
+            shellArgv.push_back(store[i].data());
+        shellArgv.push_back(nullptr);
+    }
+};
+
+int openOutput(const Redirections& r);
+int openNull(int flags);
+int openInput(const std::string& in);
+void closeIf(int& fd);
+bool runsWithShell(const std::string& path);
+// In the child, between fork and exec: only async-signal-safe calls. A failed
+// exec writes its errno to c.report, which execErrorFrom reads.
+[[noreturn]] void execChild(const ChildSetup& c);
+// Answers 0 or the error of the spawn; exec errors come back from the call.
+int spawnChild(const ChildSetup& c, pid_t& pid);
+int statusOf(int w);
+int waitChild(pid_t pid);
+int execErrorFrom(int reportFd);
+std::string cannotStart(const std::string& program, int e);
+ProgramRun notFound(std::string_view word, const Redirections& redirect);
+std::string firstLineOf(std::string_view text);
+constexpr std::string_view kBadCommand = "Bad command or file name\r\n";
+
+// Background runs (background_run.cpp).
+BackgroundRun startOffScreen(const std::string& program, const std::vector<std::string>& args,
+                             const Redirections& redirect, const RunLimits& limits,
+                             bool handedOver = false);
+void waitForRunsImpl(const std::vector<BackgroundRun*>& runs, std::chrono::milliseconds timeout,
+                     bool watchInput);
+
+} // namespace mql::platform::detail

@@ -1,0 +1,451 @@
+#include "term/terminal_input.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+#include "pc/code_page.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
+
+namespace mql::platform {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr char kBel = '\x07';
+constexpr char kCan = '\x18';
+constexpr char kSub = '\x1a';
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+// OSC, DCS, SOS, PM and APC: what follows "ESC" to start a string.
+bool startsString(char c) {
+    return c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_';
+}
+
+// The keys a terminal sends as sequences, with the enhanced keyboard's
+// scan codes: plain, Shift, Ctrl, Alt.
+enum NamedKey { Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del, F1 };
+
+struct ScanRow {
+    int plain, shift, ctrl, alt;
+};
+
+constexpr ScanRow kNav[] = {
+    {71, 71, 119, 151}, // Home
+    {72, 72, 141, 152}, // Up
+    {73, 73, 132, 153}, // PgUp
+    {75, 75, 115, 155}, // Left
+    {77, 77, 116, 157}, // Right
+    {79, 79, 117, 159}, // End
+    {80, 80, 145, 160}, // Down
+    {81, 81, 118, 161}, // PgDn
+    {82, 82, 146, 162}, // Ins
+    {83, 83, 147, 163}, // Del
+};
+
+// named: NamedKey, or F1 + n - 1 for Fn. modifier: xterm's parameter
+// (1 + bits: 1 Shift, 2 Alt, 4 Ctrl), 0 or 1 when none.
+int biosKey(int named, int modifier) {
+    int bits = modifier > 1 ? modifier - 1 : 0;
+    ScanRow row{};
+    if (named < F1) {
+        row = kNav[named];
+    } else {
+        int n = named - F1 + 1;
+        if (n <= 10)
+            row = {58 + n, 83 + n, 93 + n, 103 + n};
+        else
+            row = {122 + n, 124 + n, 126 + n, 128 + n}; // F11 133..., F12 134...
+    }
+    if (bits & 4) return ext(row.ctrl);
+    if (bits & 2) return ext(row.alt);
+    if (bits & 1) return ext(row.shift);
+    return ext(row.plain);
+}
+
+// "ESC [ n ~": the numbers of xterm, the Linux console and rxvt.
+int tildeKey(int n) {
+    switch (n) {
+    case 1:
+    case 7: return Home;
+    case 2: return Ins;
+    case 3: return Del;
+    case 4:
+    case 8: return End;
+    case 5: return PgUp;
+    case 6: return PgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return F1 + n - 11;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return F1 + 5 + n - 17;
+    case 23:
+    case 24: return F1 + 10 + n - 23;
+    default: return -1;
+    }
+}
+
+// Final letters shared by "ESC [" and "ESC O".
+int letterKey(char c) {
+    switch (c) {
+    case 'A': return Up;
+    case 'B': return Down;
+    case 'C': return Right;
+    case 'D': return Left;
+    case 'H': return Home;
+    case 'F': return End;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return F1 + (c - 'P');
+    default: return -1;
+    }
+}
+
+// Numbers of a parameter string "n;m"; an empty or odd field counts as 0.
+std::vector<int> params(std::string_view s) {
+    std::vector<int> out;
+    size_t start = 0;
+    for (;;) {
+        size_t end = s.find(';', start);
+        std::string_view field =
+            s.substr(start, end == std::string_view::npos ? s.size() - start : end - start);
+        size_t colon = field.find(':'); // sub-parameters: only the first counts
+        if (colon != std::string_view::npos) field = field.substr(0, colon);
+        int v = 0;
+        auto res = std::from_chars(field.data(), field.data() + field.size(), v);
+        if (res.ec != std::errc() || res.ptr != field.data() + field.size()) v = 0;
+        out.push_back(v);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+void emitKey(std::vector<InputEvent>& out, int key) {
+    InputEvent e;
+    e.kind = InputEvent::Key;
+    e.key = key;
+    out.push_back(e);
+}
+
+void emitMouse(std::vector<InputEvent>& out, const MouseReport& m) {
+    InputEvent e;
+    e.kind = InputEvent::Mouse;
+    e.mouse = m;
+    out.push_back(e);
+}
+
+// A report's button byte (SGR value, or X10 value less 32) applied to the
+// buttons. False for wheel reports, which the PC mouse does not have.
+bool applyButton(int b, bool press, bool& left, bool& right) {
+    if (b & 64) return false;
+    if (b & 32) return true; // motion: buttons as they were
+    int button = b & 3;
+    if (button == 3) { // X10 release: it does not say which
+        left = right = false;
+        return true;
+    }
+    if (button == 0) left = press;
+    if (button == 2) right = press;
+    return true;
+}
+
+enum class Step { Done, NeedMore };
+
+struct Parsed {
+    Step step = Step::Done;
+    size_t used = 0;
+};
+
+Parsed needMore() {
+    return {Step::NeedMore, 0};
+}
+Parsed used(size_t n) {
+    return {Step::Done, n};
+}
+
+// An overlong sequence is not kept: what came is dropped and the rest
+// skipped as it comes (skipCsi), whether it came in one read or in many.
+Parsed skipLongSequence(InputDecoder& d, size_t length) {
+    d.mode = InputMode::Csi;
+    return used(length);
+}
+
+// Pre: s starts with "ESC [".
+Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
+    if (s.size() < 3) return needMore();
+    // The Linux console's F1 to F5: "ESC [ [ A" to "ESC [ [ E".
+    if (s[2] == '[') {
+        if (s.size() < 4) return needMore();
+        if (s[3] >= 'A' && s[3] <= 'E') emitKey(out, biosKey(F1 + (s[3] - 'A'), 0));
+        return used(4);
+    }
+    // X10 mouse report: "ESC [ M" and three bytes, each value + 32.
+    if (s[2] == 'M') {
+        if (s.size() < 6) return needMore();
+        int b = static_cast<unsigned char>(s[3]) - 32;
+        int x = static_cast<unsigned char>(s[4]) - 32;
+        int y = static_cast<unsigned char>(s[5]) - 32;
+        if (x >= 1 && y >= 1 && applyButton(b, (b & 3) != 3, d.left, d.right))
+            emitMouse(out, MouseReport{x, y, d.left, d.right});
+        return used(6);
+    }
+    size_t i = 2;
+    while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3f)
+        ++i; // parameters
+    while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2f)
+        ++i; // intermediates
+    if (i > kMaxCsiLength) return skipLongSequence(d, i);
+    if (i == s.size()) return needMore();
+    char final = s[i];
+    if (final < 0x40 || final > 0x7e) return used(i); // broken off: drop what came
+    std::string_view body = s.substr(2, i - 2);
+    if (!body.empty() && body[0] == '<') {
+        if (auto m = parseSgrMouse(body.substr(1), final, d.left, d.right)) emitMouse(out, *m);
+        return used(i + 1);
+    }
+    if (!body.empty() && (body[0] < '0' || body[0] > ';')) return used(i + 1); // private
+    std::vector<int> p = params(body);
+    int modifier = p.size() > 1 ? p[1] : 0;
+    int named = -1;
+    if (final == '~' && p[0] == 200)
+        d.mode = InputMode::Paste;
+    else if (final == '~')
+        named = tildeKey(p[0]);
+    else if (final == 'Z')
+        emitKey(out, ext(15)); // Shift+Tab
+    else
+        named = letterKey(final);
+    if (named >= 0) emitKey(out, biosKey(named, modifier));
+    return used(i + 1);
+}
+
+// Pre: s starts with "ESC O".
+Parsed parseSs3(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
+    size_t i = 2;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i; // old xterm: modifier here
+    if (i > kMaxCsiLength) return skipLongSequence(d, i);
+    if (i == s.size()) return needMore();
+    char final = s[i];
+    int modifier = i > 2 ? params(s.substr(2, i - 2))[0] : 0;
+    int named = letterKey(final);
+    if (named >= 0) {
+        emitKey(out, biosKey(named, modifier));
+    } else if (final == 'M') {
+        emitKey(out, keys::Enter); // keypad Enter
+    } else if (final >= 'j' && final <= 'y') {
+        // Application keypad: "*+,-./" and the digits 0-9.
+        static constexpr char kPad[] = "*+,-./0123456789";
+        emitKey(out, static_cast<unsigned char>(kPad[final - 'j']));
+    } else if (final == 'X') {
+        emitKey(out, '=');
+    }
+    return used(i + 1);
+}
+
+// Pre: s starts with a byte of 0x80 or above.
+Parsed parseUtf8(std::string_view s, std::vector<InputEvent>& out) {
+    Utf8Char u = decodeUtf8(s);
+    if (u.status == Utf8Char::Short) return needMore();
+    if (u.status == Utf8Char::Malformed) return used(u.length);
+    // The glyphs of codes 1 to 31 are no keys: typed or pasted, a left arrow
+    // would be Escape and a note Enter.
+    if (uint8_t code = unicodeToCp437(u.cp); code >= 32) emitKey(out, code);
+    return used(u.length);
+}
+
+int plainKey(unsigned char c) {
+    if (c == 0x7f) return keys::Backspace; // what most terminals send for Backspace
+    if (c == 0) return ext(3);             // Ctrl+Space / Ctrl+@
+    return c;
+}
+
+Parsed parseOne(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
+    auto c = static_cast<unsigned char>(s[0]);
+    if (c == kEsc) {
+        if (s.size() < 2) return needMore();
+        if (s[1] == '[') return parseCsi(d, s, out);
+        if (s[1] == 'O') return parseSs3(d, s, out);
+        // Escape twice: the first is the Escape key, the second starts over.
+        if (s[1] == kEsc) {
+            emitKey(out, keys::Escape);
+            return used(1);
+        }
+        // A terminal sends a string in one go; the introducer alone is the
+        // user's Alt+Shift key, resolved by decodeTimeout.
+        if (startsString(s[1])) {
+            if (s.size() < 3) return needMore();
+            d.mode = InputMode::String;
+            d.stringLength = 0;
+            return used(2);
+        }
+        auto next = static_cast<unsigned char>(s[1]);
+        if (next >= 0x80) { // Alt with a non-ASCII character: no PC key
+            Utf8Char u = decodeUtf8(s.substr(1));
+            if (u.status == Utf8Char::Short) return needMore();
+            return used(1 + u.length);
+        }
+        if (int k = altKey(next)) emitKey(out, k);
+        return used(2);
+    }
+    if (c >= 0x80) return parseUtf8(s, out);
+    emitKey(out, plainKey(c));
+    return used(1);
+}
+
+// Skips string bytes up to BEL, CAN, SUB or ST (ESC \). Any other ESC ends
+// the string and starts anew, as in a terminal.
+Parsed skipString(InputDecoder& d, std::string_view s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == kBel || c == kCan || c == kSub) {
+            d.mode = InputMode::Keys;
+            return used(i + 1);
+        }
+        if (c == kEsc) {
+            if (i + 1 == s.size()) return i > 0 ? used(i) : needMore();
+            d.mode = InputMode::Keys;
+            return used(s[i + 1] == '\\' ? i + 2 : i);
+        }
+        if (++d.stringLength >= kMaxEscapeString) {
+            d.mode = InputMode::Keys;
+            return used(i + 1);
+        }
+    }
+    return used(s.size());
+}
+
+// Skips the parameter and intermediate bytes of an overlong CSI sequence;
+// its final byte ends it, any other byte ends it and is read anew.
+Parsed skipCsi(InputDecoder& d, std::string_view s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] >= 0x20 && s[i] <= 0x3f) continue;
+        d.mode = InputMode::Keys;
+        return used(s[i] >= 0x40 && s[i] <= 0x7e ? i + 1 : i);
+    }
+    return used(s.size());
+}
+
+// Pasted text: its characters only. Controls and Escape are dropped, so no
+// paste can press Enter, Escape or an Alt key.
+Parsed parsePaste(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
+    auto c = static_cast<unsigned char>(s[0]);
+    if (c == kEsc) {
+        size_t n = std::min(s.size(), kPasteEnd.size());
+        if (s.substr(0, n) != kPasteEnd.substr(0, n)) return used(1);
+        if (n < kPasteEnd.size()) return needMore();
+        d.mode = InputMode::Keys;
+        return used(n);
+    }
+    if (c >= 0x80) return parseUtf8(s, out);
+    if (c >= 0x20 && c != 0x7f) emitKey(out, c);
+    return used(1);
+}
+
+Parsed parseNext(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
+    switch (d.mode) {
+    case InputMode::String: return skipString(d, s);
+    case InputMode::Csi: return skipCsi(d, s);
+    case InputMode::Paste: return parsePaste(d, s, out);
+    case InputMode::Keys: break;
+    }
+    return parseOne(d, s, out);
+}
+
+} // namespace
+
+int altKey(unsigned char c) {
+    // Row by row as on the keyboard; the shifted symbol gives the same code.
+    static constexpr struct {
+        char key, shifted;
+        int scan;
+    } kAlt[] = {
+        {'q', 'Q', 16},  {'w', 'W', 17},  {'e', 'E', 18},  {'r', 'R', 19},  {'t', 'T', 20},
+        {'y', 'Y', 21},  {'u', 'U', 22},  {'i', 'I', 23},  {'o', 'O', 24},  {'p', 'P', 25},
+        {'[', '{', 26},  {']', '}', 27},  {'a', 'A', 30},  {'s', 'S', 31},  {'d', 'D', 32},
+        {'f', 'F', 33},  {'g', 'G', 34},  {'h', 'H', 35},  {'j', 'J', 36},  {'k', 'K', 37},
+        {'l', 'L', 38},  {';', ':', 39},  {'\'', '"', 40}, {'`', '~', 41},  {'\\', '|', 43},
+        {'z', 'Z', 44},  {'x', 'X', 45},  {'c', 'C', 46},  {'v', 'V', 47},  {'b', 'B', 48},
+        {'n', 'N', 49},  {'m', 'M', 50},  {',', '<', 51},  {'.', '>', 52},  {'/', '?', 53},
+        {'1', '!', 120}, {'2', '@', 121}, {'3', '#', 122}, {'4', '$', 123}, {'5', '%', 124},
+        {'6', '^', 125}, {'7', '&', 126}, {'8', '*', 127}, {'9', '(', 128}, {'0', ')', 129},
+        {'-', '_', 130}, {'=', '+', 131},
+    };
+    for (const auto& a : kAlt)
+        if (c == static_cast<unsigned char>(a.key) || c == static_cast<unsigned char>(a.shifted))
+            return ext(a.scan);
+    switch (c) {
+    case 0x7f:
+    case 0x08: return ext(14);  // Alt+Backspace
+    case 0x0d: return ext(28);  // Alt+Enter
+    case 0x09: return ext(165); // Alt+Tab
+    default: return 0;
+    }
+}
+
+std::optional<MouseReport> parseSgrMouse(std::string_view body, char final, bool& left,
+                                         bool& right) {
+    if (final != 'M' && final != 'm') return std::nullopt;
+    int v[3];
+    size_t start = 0;
+    for (int k = 0; k < 3; ++k) {
+        size_t end = k < 2 ? body.find(';', start) : body.size();
+        if (end == std::string_view::npos || end == start) return std::nullopt;
+        auto res = std::from_chars(body.data() + start, body.data() + end, v[k]);
+        if (res.ec != std::errc() || res.ptr != body.data() + end) return std::nullopt;
+        start = end + 1;
+    }
+    if (v[0] < 0 || v[1] < 1 || v[2] < 1) return std::nullopt;
+    if (v[1] > kMaxReportCell || v[2] > kMaxReportCell) return std::nullopt;
+    bool l = left, r = right;
+    if (!applyButton(v[0], final == 'M', l, r)) return std::nullopt;
+    left = l;
+    right = r;
+    return MouseReport{v[1], v[2], left, right};
+}
+
+void decodeTimeout(InputDecoder& d, InputClock::time_point now, std::vector<InputEvent>& out) {
+    if (d.mode != InputMode::Keys) {
+        if (now - d.lastArrival < kStringPause) return;
+        d.mode = InputMode::Keys;
+        d.pending.clear();
+        return;
+    }
+    if (d.pending.empty() || now - d.pendingSince < kEscapeDelay) return;
+    if (d.pending.size() == 1 && d.pending[0] == kEsc) emitKey(out, keys::Escape);
+    if (d.pending.size() == 2 && d.pending[0] == kEsc && startsString(d.pending[1]))
+        if (int k = altKey(static_cast<unsigned char>(d.pending[1]))) emitKey(out, k);
+    d.pending.clear();
+}
+
+void decodeBytes(InputDecoder& d, std::string_view bytes, InputClock::time_point now,
+                 std::vector<InputEvent>& out) {
+    decodeTimeout(d, now, out);
+    if (!bytes.empty()) d.lastArrival = now;
+    d.pending.append(bytes);
+    size_t pos = 0;
+    while (pos < d.pending.size()) {
+        Parsed p = parseNext(d, std::string_view(d.pending).substr(pos), out);
+        if (p.step == Step::NeedMore) break;
+        pos += p.used;
+    }
+    d.pending.erase(0, pos);
+    if (!d.pending.empty() && !bytes.empty()) d.pendingSince = now;
+}
+
+std::optional<std::chrono::milliseconds> decoderWait(const InputDecoder& d,
+                                                     InputClock::time_point now) {
+    // What a string or paste leaves pending is dropped, so nobody need wake.
+    if (d.pending.empty() || d.mode != InputMode::Keys) return std::nullopt;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(kEscapeDelay - (now - d.pendingSince));
+    return left.count() > 0 ? left : std::chrono::milliseconds(0);
+}
+
+} // namespace mql::platform

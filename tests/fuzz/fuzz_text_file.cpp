@@ -1,0 +1,44 @@
+// The line reader both viewers share, and the part of a line a viewer shows:
+// at most 400 lines, each exactly the bytes between line feeds, and a shown
+// part never longer than asked nor past a carriage return.
+#include <string>
+
+#include "fuzz/fuzz_support.hpp"
+#include "viewers/text_file.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    mqlfuzz::fuzzHome();
+    mqlfuzz::Bytes in{data, size};
+    const size_t column = in.next();
+    const size_t width = in.next();
+    std::string_view text = in.rest();
+
+    mqlfuzz::writeFile("lines.txt", text);
+    mql::TextLines t;
+    FUZZ_CHECK(mql::readTextLines("lines.txt", t));
+    FUZZ_CHECK(t.lineCount >= 0 && t.lineCount <= 400);
+    FUZZ_CHECK(t.lines[400].empty());
+
+    // The same split made plainly.
+    int line = 0;
+    std::string expected[401];
+    for (char c : text) {
+        if (c == '\n') {
+            if (++line == 400) break;
+        } else {
+            expected[line] += c;
+        }
+    }
+    FUZZ_CHECK(t.lineCount == line);
+    for (int i = 0; i <= 400; ++i)
+        FUZZ_CHECK(t.lines[static_cast<size_t>(i)] == expected[i]);
+
+    for (int i = 0; i <= t.lineCount; ++i) {
+        const std::string& l = t.lines[static_cast<size_t>(i)];
+        std::string part = mql::shownPart(l, column, width);
+        FUZZ_CHECK(part.size() <= width);
+        FUZZ_CHECK(part.find('\r') == std::string::npos);
+        if (!part.empty()) FUZZ_CHECK(l.compare(column - 1, part.size(), part) == 0);
+    }
+    return 0;
+}

@@ -1,0 +1,71 @@
+// The shared file-to-lines reader.
+#include <gtest/gtest.h>
+
+#include "support/test_env.hpp"
+#include "viewers/text_file.hpp"
+
+namespace {
+
+TEST(TextLines, SplitsOnLineFeedsAndKeepsCarriageReturns) {
+    struct Case {
+        std::string content;
+        int count;
+        std::vector<std::string> lines;
+    };
+    const std::string longLine(1000, 'z'); // spans several 150-byte chunks
+    const std::vector<Case> cases = {
+        {"a\nb\n", 2, {"a", "b", ""}},
+        {"a\r\nb\r\n", 2, {"a\r", "b\r", ""}},
+        {"a\nb", 1, {"a", "b"}}, // a last line without LF is held but not counted
+        {"", 0, {""}},
+        {"\n\nx\n", 3, {"", "", "x"}},
+        {longLine + "\nend\n", 2, {longLine, "end"}},
+    };
+    mqltest::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.substr(0, 20));
+        mqltest::writeFile(dir / "f.txt", c.content);
+        mql::TextLines t;
+        t.lines[5] = "stale";
+        ASSERT_TRUE(mql::readTextLines(dir / "f.txt", t));
+        EXPECT_EQ(t.lineCount, c.count);
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(t.lines[i], c.lines[i]) << i;
+        EXPECT_EQ(t.lines[5], "");
+    }
+}
+
+TEST(TextLines, AtMost400Lines) {
+    mqltest::TempDir dir;
+    std::string content;
+    for (int i = 1; i <= 450; ++i)
+        content += "line " + std::to_string(i) + "\n";
+    mqltest::writeFile(dir / "f.txt", content);
+    mql::TextLines t;
+    ASSERT_TRUE(mql::readTextLines(dir / "f.txt", t));
+    EXPECT_EQ(t.lineCount, 400);
+    EXPECT_EQ(t.lines[399], "line 400");
+    EXPECT_EQ(t.lines[400], "");
+}
+
+TEST(TextLines, HugeFileWithoutLineFeedsIsCutShort) {
+    mqltest::TempDir dir;
+    mqltest::writeFile(dir / "f.txt", std::string(8 << 20, 'x'));
+    mql::TextLines t;
+    ASSERT_TRUE(mql::readTextLines(dir / "f.txt", t));
+    EXPECT_EQ(t.lineCount, 0);
+    EXPECT_GE(t.lines[0].size(), 1u << 20);
+    EXPECT_LT(t.lines[0].size(), 2u << 20);
+}
+
+TEST(TextLines, NamesIgnoreCaseAndMissingFilesFail) {
+    mqltest::TempDir dir;
+    mqltest::writeFile(dir / "FIGURE.TXT", "x\n");
+    mql::TextLines t;
+    EXPECT_TRUE(mql::readTextLines(dir / "figure.txt", t));
+    EXPECT_EQ(t.lines[0], "x");
+    EXPECT_FALSE(mql::readTextLines(dir / "nothing.txt", t));
+    EXPECT_FALSE(mql::readTextLines(dir.path, t)); // a directory
+}
+
+} // namespace
