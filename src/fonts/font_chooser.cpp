@@ -100,7 +100,7 @@ struct Chooser {
     // The rows below the list are the chooser's once the sample is on or a
     // new key was used; until then the screen is the main screen's.
     bool panel = false;
-    std::string message;     // in place of the notice until the next key
+    std::string message;        // in place of the notice until the next key
     platform::TextScreen under; // the main screen as it was, for F2 off
     int font() const { return shown.empty() ? 0 : shown[static_cast<size_t>(place)]; }
 };
@@ -306,11 +306,11 @@ bool checkWidths(const AppState& s) {
             }
             Sample sample;
             measureOutput(run.output, sample);
-            sample.failed = run.result.outcome != platform::ProgramRun::Exited ||
-                            run.result.status != 0;
+            sample.failed =
+                run.result.outcome != platform::ProgramRun::Exited || run.result.status != 0;
             const auto& glyphs = glyphsOf(s, it->font);
-            kept.fits[it->request.fontPath] = sampleFits(
-                sample, glyphs ? glyphs->height : 0, it->request.textLines, s.outputWidth);
+            kept.fits[it->request.fontPath] = sampleFits(sample, glyphs ? glyphs->height : 0,
+                                                         it->request.textLines, s.outputWidth);
             it = running.erase(it);
         }
         if (platform::takeEscapeAfter(mark)) {

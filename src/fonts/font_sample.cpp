@@ -28,8 +28,8 @@ Sample sampleOf(const SampleRequest& r, const platform::BackgroundRun& run) {
     sample.settings = r.settings;
     measureOutput(run.output, sample);
     const auto outcome = run.result.outcome;
-    const bool cut = outcome == platform::ProgramRun::Stopped &&
-                     run.output.size() >= kSampleOutputLimit;
+    const bool cut =
+        outcome == platform::ProgramRun::Stopped && run.output.size() >= kSampleOutputLimit;
     if (!cut && (outcome != platform::ProgramRun::Exited || run.result.status != 0)) {
         sample.failed = true;
         sample.errorLine = run.result.firstErrorLine;
@@ -49,8 +49,9 @@ std::string sampleText(const AppState& s, int font) {
             break;
         }
     if (last < 0)
-        return font >= 0 && font < s.fonts.fontCount ? s.fonts.displayName[static_cast<size_t>(font)]
-                                                     : std::string();
+        return font >= 0 && font < s.fonts.fontCount
+                   ? s.fonts.displayName[static_cast<size_t>(font)]
+                   : std::string();
     std::string text;
     for (int i = 0; i <= last; ++i)
         text += s.textLines[static_cast<size_t>(i)] + "\n";

@@ -42,8 +42,8 @@ int spawnFed(const std::string& path, std::vector<char*>& argv, int in, int out,
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr,
-                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                        POSIX_SPAWN_SETPGROUP);
     // Held until the child is on the list a fatal signal ends.
     sigprocmask(SIG_BLOCK, &all, &old);
     int e = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
