@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/headless.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
+#include "support/test_env.hpp"
 
 namespace {
 
@@ -245,6 +247,40 @@ TEST(FontChooser, EmptyCatalogueBeepsAndLeavesEverything) {
     EXPECT_EQ(platform::headless().bells, 1);
     EXPECT_EQ(s.fontIndex, 0);
     EXPECT_EQ(s.statusMessage, "kept");
+}
+
+// Debian's fonts, the sample off: Tab alone brings the filters' rows, and a
+// filter that would leave no font is refused with a beep and a message.
+TEST(FontChooser, FiltersWithTheSampleOff) {
+    mqltest::Home home;
+    AppState s = mqltest::startedState(home);
+    platform::installHeadless();
+    s.textLines[0] = "\x01 Hello"; // a control character no font draws
+    const int count = s.fonts.fontCount;
+    const std::string before = platform::screenRowText(23) + platform::screenRowText(24);
+    platform::scriptKey(keys::Tab);
+    EXPECT_FALSE(runChooser(s));
+    EXPECT_EQ(platform::headless().bells, 1);
+    EXPECT_EQ(platform::screenRowText(23).rfind("No font has every character of your text", 0), 0u);
+    const std::string all = "Showing: all fonts (" + std::to_string(count) + ")";
+    EXPECT_EQ(platform::screenRowText(23).substr(80 - all.size()), all);
+    EXPECT_EQ(platform::screenRowText(24).rfind(
+                  "Tab filter   F3 duplicates   F2 sample   Enter use   Esc cancel", 0),
+              0u);
+    EXPECT_NE(before, platform::screenRowText(23) + platform::screenRowText(24));
+
+    // Tab goes on to "fits 80": FIGlet measures every font. block breaks
+    // "Hello, World" onto two lines; Enter gives the catalogue's index.
+    platform::installHeadless();
+    s.textLines[0] = "Hello, World";
+    const auto block = std::find(s.fonts.displayName.begin(), s.fonts.displayName.end(), "block") -
+                       s.fonts.displayName.begin();
+    s.fontIndex = static_cast<int>(block);
+    platform::scriptKeys({keys::Tab, keys::Tab, keys::Enter});
+    ASSERT_TRUE(runChooser(s));
+    EXPECT_GT(s.fontIndex, block);
+    EXPECT_NE(platform::screenRowText(23).find("Showing: fits 80 ("), std::string::npos);
+    EXPECT_EQ(platform::headless().bells, 0);
 }
 
 } // namespace
