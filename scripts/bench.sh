@@ -45,16 +45,16 @@ make_fonts() { # dir count
     cp "${installed[i % ${#installed[@]}]}" "$dir/$(printf 'f%05d' "$i").flf"
   done
 }
-for n in 18 200 500 1000 5000; do make_fonts "$work/fonts$n" "$n"; done
+for n in 18 200 400 500 1000 5000; do make_fonts "$work/fonts$n" "$n"; done
 
 # A home per font count: the program, its documentation and settings.
-make_home() { # dir fontsdir
+make_home() { # dir fontsdir [more settings]
   local home=$1
   mkdir -p "$home/tmp"
   cp "$binary" "$here/MARQLAB.TXT" "$home/"
   ln -s "$2" "$home/fonts"
-  printf 'fonts=fonts\nfiglet=figlet\ntexteditor=edit\nscrollview=yes\nautoprevview=no\nautofileview=no\n' \
-    >"$home/MARQLAB.INI"
+  printf 'fonts=fonts\nfiglet=figlet\ntexteditor=edit\nscrollview=yes\nautoprevview=no\nautofileview=no\n%s' \
+    "${3:-}" >"$home/MARQLAB.INI"
 }
 
 # --- Driving the binary in tmux ---
@@ -239,6 +239,60 @@ for n in 200 1000; do
   report "Alt+Q preview, $n fonts (xargs -P)" ours split
 done
 echo "  PREV.TXT byte for byte the shell loop's file: yes"
+
+# --- The chooser's sample: a burst of Down keys, against one figlet run ---
+
+# From the last key of a burst of 60 Down to the sample of the font it lands
+# on (the screen polled through tmux, which the figure includes), against
+# FIGlet drawing that font directly; the CPU the program used per key; and
+# the most FIGlets of the chooser seen alive at once while it worked.
+home="$work/chooser400"
+make_home "$home" "$work/fonts400" $'fontsample=yes\n'
+start_pane "$home"
+keys M-t Hello Enter
+wait_screen "Hello"
+pid=$(child_pid "$home")
+keys M-f
+wait_screen " columns, "
+figlets_alive() { # the program's children that are FIGlet
+  local n=0 c
+  for c in $(cat "/proc/$pid/task/$pid/children" 2>/dev/null); do
+    [ "$(cat "/proc/$c/comm" 2>/dev/null)" = figlet ] && n=$((n + 1))
+  done
+  echo "$n"
+}
+downs=()
+for ((i = 0; i < 60; i++)); do downs+=(Down); done
+ours=()
+ref=()
+cpu=()
+most=0
+hz=$(getconf CLK_TCK)
+for ((r = 1; r <= runs && r * 60 < 400; r++)); do
+  landing=$(printf 'f%05d' $((r * 60)))
+  c0=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  keys "${downs[@]}"
+  t0=$(now_us)
+  for ((i = 0; i < 20000; i++)); do
+    n=$(figlets_alive)
+    [ "$n" -gt "$most" ] && most=$n
+    cap=$(tmx capture-pane -p -t b)
+    [[ $cap == *"$landing: "*" columns, "* ]] && break
+  done
+  t1=$(now_us)
+  c1=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  ours+=($((t1 - t0)))
+  cpu+=($(((c1 - c0) * 1000000 / hz / 60)))
+  t0=$(now_us)
+  figlet -w 80 -f "$home/fonts/$landing" <"$work/hello.txt" >"$work/fig.out"
+  t1=$(now_us)
+  ref+=($((t1 - t0)))
+done
+keys Escape "${quit[@]}"
+wait_end "$home" >/dev/null
+report "chooser: 60 Down to the sample" ours ref
+echo "  the program's CPU per key of the burst: $(stats "${cpu[@]}")"
+echo "  most FIGlets of the chooser alive at once: $most"
 
 # --- Start-up to the main screen, against figlet -I1 and a listing ---
 
