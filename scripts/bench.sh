@@ -267,10 +267,10 @@ ours=()
 ref=()
 cpu=()
 most=0
-hz=$(getconf CLK_TCK)
 for ((r = 1; r <= runs && r * 60 < 400; r++)); do
   landing=$(printf 'f%05d' $((r * 60)))
-  c0=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  # The main thread's time on a processor, in ns (finer than clock ticks).
+  c0=$(awk '{ print $1 }' "/proc/$pid/schedstat")
   keys "${downs[@]}"
   t0=$(now_us)
   for ((i = 0; i < 20000; i++)); do
@@ -280,9 +280,9 @@ for ((r = 1; r <= runs && r * 60 < 400; r++)); do
     [[ $cap == *"$landing: "*" columns, "* ]] && break
   done
   t1=$(now_us)
-  c1=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  c1=$(awk '{ print $1 }' "/proc/$pid/schedstat")
   ours+=($((t1 - t0)))
-  cpu+=($(((c1 - c0) * 1000000 / hz / 60)))
+  cpu+=($(((c1 - c0) / 1000 / 60)))
   t0=$(now_us)
   figlet -w 80 -f "$home/fonts/$landing" <"$work/hello.txt" >"$work/fig.out"
   t1=$(now_us)
