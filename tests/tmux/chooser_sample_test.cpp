@@ -39,10 +39,23 @@ bool endsWith(const std::string& text, const std::string& tail) {
 // MARQLAB.INI says, and Debian's fonts.
 struct SampleHome {
     mqltest::RunDirCopy copy;
-    SampleHome() {
-        mqltest::writeFile(copy / "MARQLAB.INI",
-                           "fonts=/usr/share/figlet\nfiglet=figlet\ntexteditor=edit\n"
-                           "scrollview=yes\nautoprevview=no\nautofileview=no\nfontsample=yes\n");
+    // FIGlet itself, or a script that holds every drawing until the file "go" is there.
+    explicit SampleHome(bool held = false) {
+        std::string figlet = "figlet";
+        if (held) {
+            figlet = copy / "heldfiglet";
+            // The version query at start-up goes through.
+            mqltest::writeFile(figlet, "#!/bin/sh\ncase \"$1\" in -I*) exec figlet \"$@\";; esac\n"
+                                       "while [ ! -e '" +
+                                           copy / "go" +
+                                           "' ]; do sleep 0.01; done\nexec figlet \"$@\"\n");
+            fs::permissions(figlet, fs::perms::owner_all);
+        }
+        mqltest::writeFile(
+            copy / "MARQLAB.INI",
+            "fonts=/usr/share/figlet\nfiglet=" + figlet +
+                "\ntexteditor=edit\n"
+                "scrollview=yes\nautoprevview=no\nautofileview=no\nfontsample=yes\n");
     }
     std::vector<std::string> fontNames() const {
         std::vector<std::string> names;
@@ -56,6 +69,7 @@ struct SampleHome {
 struct Program {
     SampleHome home;
     TmuxSession tmux{home.copy.path(), {home.copy.program()}, home.copy.env()};
+    explicit Program(bool held = false) : home(held) {}
     std::string row(int n) const {
         auto r = splitLines(tmux.capture());
         return n >= 1 && n <= static_cast<int>(r.size()) ? trimRight(r[n - 1]) : "";
@@ -78,9 +92,9 @@ struct Program {
     }
 };
 
-#define START_PROGRAM(p)                                                                           \
+#define START_PROGRAM(p, ...)                                                                      \
     if (!mqltest::haveTmux()) GTEST_SKIP() << "tmux is not available";                             \
-    Program p;                                                                                     \
+    Program p{__VA_ARGS__};                                                                        \
     ASSERT_TRUE(p.tmux.started);                                                                   \
     ASSERT_TRUE(p.tmux.waitFor("Welcome to Marqueelab!")) << p.tmux.capture()
 
@@ -162,6 +176,36 @@ TEST(ChooserSample, AFilteredChoiceIsTheCatalogueFontAltGDraws) {
     figure.resize(11);
     for (size_t r = 0; r < 11; ++r)
         EXPECT_EQ(sample[r], trimRight(figure[r].substr(0, 80))) << "row " << 12 + r;
+}
+
+// FIGlet held: the list still moves, Escape ends the width check and leaves
+// the chooser open with the filter it showed; the sample comes once FIGlet does.
+TEST(ChooserSample, ASlowFigletNeverHoldsTheListAndEscapeEndsOnlyTheCheck) {
+    START_PROGRAM(p, true);
+    p.typeText("Hi");
+    p.tmux.sendKeys({"M-f"});
+    ASSERT_TRUE(p.rowEnds(11, " standard: drawing... " + kRule)) << p.tmux.capture();
+    p.tmux.sendKeys({"b", "Down"});
+    ASSERT_TRUE(p.rowEnds(11, " big: drawing... " + kRule)) << p.tmux.capture();
+    const std::string count = std::to_string(p.home.fontNames().size());
+    p.tmux.sendKeys({"Tab"});
+    ASSERT_TRUE(p.rowEnds(23, "Showing: every character (" + count + ")")) << p.tmux.capture();
+    p.tmux.sendKeys({"Tab"});
+    ASSERT_TRUE(p.rowEnds(24, "Checking widths: 0 of " + count)) << p.tmux.capture();
+    p.tmux.sendKeys({"Escape"});
+    ASSERT_TRUE(p.rowEnds(24, kKeys)) << p.tmux.capture();
+    EXPECT_TRUE(endsWith(p.row(23), "Showing: every character (" + count + ")")) << p.row(23);
+    EXPECT_EQ(p.highlighted(), "big");
+
+    mqltest::writeFile(p.home.copy / "go", "");
+    ASSERT_TRUE(p.rowEnds(11, " big: 8 rows, 10 columns, fits 80 " + kRule)) << p.tmux.capture();
+    p.tmux.sendKeys({"Tab"});
+    ASSERT_TRUE(
+        p.tmux.waitUntil([&] { return p.row(23).find("Showing: fits 80 (") != std::string::npos; },
+                         std::chrono::seconds(30)))
+        << p.tmux.capture();
+    p.tmux.sendKeys({"Escape"});
+    EXPECT_TRUE(p.tmux.waitFor("Font selection cancelled")) << p.tmux.capture();
 }
 
 } // namespace
