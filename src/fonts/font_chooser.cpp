@@ -52,6 +52,7 @@ const std::string& nameOf(const AppState& s, int index) {
 // What the chooser learns about the fonts, kept for the run: the fonts never
 // change, and the widths stay true while the text and the settings do.
 struct ChooserMemory {
+    std::vector<std::string> catalogue; // the font paths the rest was learnt for
     FontSampler sampler;
     std::unordered_map<std::string, std::optional<FontGlyphs>> glyphs; // by font file
     std::string widthsFor;
@@ -61,6 +62,16 @@ struct ChooserMemory {
 ChooserMemory& memory() {
     static ChooserMemory kept;
     return kept;
+}
+
+// What was learnt of another catalogue (a test's, a fuzzer's) is dropped.
+void rememberCatalogue(const AppState& s) {
+    ChooserMemory& kept = memory();
+    if (kept.catalogue == s.fonts.fontPath) return;
+    kept.catalogue = s.fonts.fontPath;
+    kept.glyphs.clear();
+    kept.widthsFor.clear();
+    kept.fits.clear();
 }
 
 // The font FIGlet opens: the catalogue's path with the suffix FIGlet adds.
@@ -393,6 +404,7 @@ void FontChooser(AppState& s) {
         platform::beep();
         return;
     }
+    rememberCatalogue(s);
     Chooser c;
     c.shown.resize(static_cast<size_t>(s.fonts.fontCount));
     for (int i = 0; i < s.fonts.fontCount; ++i)
