@@ -244,8 +244,8 @@ echo "  PREV.TXT byte for byte the shell loop's file: yes"
 
 # From the last key of a burst of 60 Down to the sample of the font it lands
 # on (the screen polled through tmux, which the figure includes), against
-# FIGlet drawing that font directly; the CPU the program used per key; and
-# the most FIGlets of the chooser seen alive at once while it worked.
+# FIGlet drawing that font directly; the CPU the program used per key; and,
+# in a burst of its own, the most FIGlets of the chooser seen alive at once.
 home="$work/chooser400"
 make_home "$home" "$work/fonts400" $'fontsample=yes\n'
 start_pane "$home"
@@ -254,19 +254,28 @@ wait_screen "Hello"
 pid=$(child_pid "$home")
 keys M-f
 wait_screen " columns, "
-figlets_alive() { # the program's children that are FIGlet
-  local n=0 c
-  for c in $(cat "/proc/$pid/task/$pid/children" 2>/dev/null); do
-    [ "$(cat "/proc/$c/comm" 2>/dev/null)" = figlet ] && n=$((n + 1))
+# Watches the program's children without starting a process of its own, so
+# it looks often: the most FIGlets alive at once, and how often it saw one.
+watch_figlets() {
+  local most=0 seen=0 n c comm kids
+  while [ ! -e "$work/watch.stop" ]; do
+    n=0
+    kids=()
+    # The list ends without a line feed: read fails but fills kids.
+    read -r -a kids <"/proc/$pid/task/$pid/children" 2>/dev/null || true
+    for c in "${kids[@]}"; do
+      read -r comm <"/proc/$c/comm" 2>/dev/null && [ "$comm" = figlet ] && n=$((n + 1))
+    done
+    [ "$n" -gt 0 ] && seen=$((seen + 1))
+    [ "$n" -gt "$most" ] && most=$n
   done
-  echo "$n"
+  echo "$most $seen" >"$work/watch.out"
 }
 downs=()
 for ((i = 0; i < 60; i++)); do downs+=(Down); done
 ours=()
 ref=()
 cpu=()
-most=0
 for ((r = 1; r <= runs && r * 60 < 400; r++)); do
   landing=$(printf 'f%05d' $((r * 60)))
   # The main thread's time on a processor, in ns (finer than clock ticks).
@@ -274,8 +283,6 @@ for ((r = 1; r <= runs && r * 60 < 400; r++)); do
   keys "${downs[@]}"
   t0=$(now_us)
   for ((i = 0; i < 20000; i++)); do
-    n=$(figlets_alive)
-    [ "$n" -gt "$most" ] && most=$n
     cap=$(tmx capture-pane -p -t b)
     [[ $cap == *"$landing: "*" columns, "* ]] && break
   done
@@ -288,11 +295,27 @@ for ((r = 1; r <= runs && r * 60 < 400; r++)); do
   t1=$(now_us)
   ref+=($((t1 - t0)))
 done
+# One more burst, 30 Up to a font not drawn yet, watched (the watcher spins,
+# so it stays out of the timed rounds).
+rm -f "$work/watch.stop" "$work/watch.out"
+watch_figlets &
+watcher=$!
+ups=()
+for ((i = 0; i < 30; i++)); do ups+=(Up); done
+landing=$(printf 'f%05d' $(((r - 1) * 60 - 30)))
+keys "${ups[@]}"
+wait_screen "$landing: "
+for ((i = 0; i < 20000; i++)); do
+  [[ $(tmx capture-pane -p -t b) == *"$landing: "*" columns, "* ]] && break
+done
+touch "$work/watch.stop"
+wait "$watcher"
+read -r most seen <"$work/watch.out"
 keys Escape "${quit[@]}"
 wait_end "$home" >/dev/null
 report "chooser: 60 Down to the sample" ours ref
 echo "  the program's CPU per key of the burst: $(stats "${cpu[@]}")"
-echo "  most FIGlets of the chooser alive at once: $most"
+echo "  most FIGlets of the chooser alive at once: $most (one or more seen in $seen looks)"
 
 # --- Start-up to the main screen, against figlet -I1 and a listing ---
 
