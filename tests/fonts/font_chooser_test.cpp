@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace {
 
 using namespace mql;
 namespace keys = mql::platform::keys;
+namespace fs = std::filesystem;
 
 AppState stateWith(const std::vector<std::string>& names, int fontIndex, bool mouse = false) {
     platform::installHeadless();
@@ -281,6 +283,36 @@ TEST(FontChooser, FiltersWithTheSampleOff) {
     EXPECT_GT(s.fontIndex, block);
     EXPECT_NE(platform::screenRowText(23).find("Showing: fits 80 ("), std::string::npos);
     EXPECT_EQ(platform::headless().bells, 0);
+}
+
+// F3 over a copy of big with its comments changed: the copy goes, the
+// highlight on it moves to the last font shown, and F3 again brings it back.
+TEST(FontChooser, DuplicatesHiddenAndShownAgain) {
+    mqltest::Home home(mqltest::kDefaultIni, false);
+    fs::create_directory(home / "fonts");
+    fs::copy_file("/usr/share/figlet/banner.flf", home / "fonts/banner.flf");
+    fs::copy_file("/usr/share/figlet/big.flf", home / "fonts/big.flf");
+    std::string big = mqltest::readFile("/usr/share/figlet/big.flf");
+    const std::string header = "flf2a$ 8 6 59 15 10 ";
+    ASSERT_EQ(big.rfind(header, 0), 0u);
+    big.replace(0, header.size(), "flf2a$ 8 6 59 15 11 ");
+    big.insert(big.find('\n') + 1, "Copied under another name.\n");
+    mqltest::writeFile(home / "fonts/bigcopy.flf", big);
+    AppState s = mqltest::startedState(home);
+    platform::installHeadless();
+    s.textLines[0] = "Hi";
+    ASSERT_EQ(s.fonts.fontCount, 3);
+    s.fontIndex = 2;
+    constexpr int F3 = keys::F1 + 2;
+    platform::scriptKey(F3);
+    EXPECT_FALSE(runChooser(s));
+    EXPECT_EQ(listCells(1), " big        ");
+    EXPECT_EQ(listCells(2), "            ");
+    EXPECT_EQ(platform::screenRowText(23).substr(80 - 22), "Showing: all fonts (2)");
+    platform::installHeadless();
+    platform::scriptKeys({F3, keys::Down, F3, keys::Down, keys::Enter});
+    ASSERT_TRUE(runChooser(s));
+    EXPECT_EQ(s.fontIndex, 2); // Down stops at big while the copy is hidden
 }
 
 } // namespace
