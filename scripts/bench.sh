@@ -45,16 +45,16 @@ make_fonts() { # dir count
     cp "${installed[i % ${#installed[@]}]}" "$dir/$(printf 'f%05d' "$i").flf"
   done
 }
-for n in 18 200 500 1000 5000; do make_fonts "$work/fonts$n" "$n"; done
+for n in 18 200 400 500 1000 5000; do make_fonts "$work/fonts$n" "$n"; done
 
 # A home per font count: the program, its documentation and settings.
-make_home() { # dir fontsdir
+make_home() { # dir fontsdir [more settings]
   local home=$1
   mkdir -p "$home/tmp"
   cp "$binary" "$here/MARQLAB.TXT" "$home/"
   ln -s "$2" "$home/fonts"
-  printf 'fonts=fonts\nfiglet=figlet\ntexteditor=edit\nscrollview=yes\nautoprevview=no\nautofileview=no\n' \
-    >"$home/MARQLAB.INI"
+  printf 'fonts=fonts\nfiglet=figlet\ntexteditor=edit\nscrollview=yes\nautoprevview=no\nautofileview=no\n%s' \
+    "${3:-}" >"$home/MARQLAB.INI"
 }
 
 # --- Driving the binary in tmux ---
@@ -239,6 +239,83 @@ for n in 200 1000; do
   report "Alt+Q preview, $n fonts (xargs -P)" ours split
 done
 echo "  PREV.TXT byte for byte the shell loop's file: yes"
+
+# --- The chooser's sample: a burst of Down keys, against one figlet run ---
+
+# From the last key of a burst of 60 Down to the sample of the font it lands
+# on (the screen polled through tmux, which the figure includes), against
+# FIGlet drawing that font directly; the CPU the program used per key; and,
+# in a burst of its own, the most FIGlets of the chooser seen alive at once.
+home="$work/chooser400"
+make_home "$home" "$work/fonts400" $'fontsample=yes\n'
+start_pane "$home"
+keys M-t Hello Enter
+wait_screen "Hello"
+pid=$(child_pid "$home")
+keys M-f
+wait_screen " columns, "
+# Watches the program's children without starting a process of its own, so
+# it looks often: the most FIGlets alive at once, and how often it saw one.
+watch_figlets() {
+  local most=0 seen=0 n c comm kids
+  while [ ! -e "$work/watch.stop" ]; do
+    n=0
+    kids=()
+    # The list ends without a line feed: read fails but fills kids.
+    read -r -a kids <"/proc/$pid/task/$pid/children" 2>/dev/null || true
+    for c in "${kids[@]}"; do
+      read -r comm <"/proc/$c/comm" 2>/dev/null && [ "$comm" = figlet ] && n=$((n + 1))
+    done
+    [ "$n" -gt 0 ] && seen=$((seen + 1))
+    [ "$n" -gt "$most" ] && most=$n
+  done
+  echo "$most $seen" >"$work/watch.out"
+}
+downs=()
+for ((i = 0; i < 60; i++)); do downs+=(Down); done
+ours=()
+ref=()
+cpu=()
+for ((r = 1; r <= runs && r * 60 < 400; r++)); do
+  landing=$(printf 'f%05d' $((r * 60)))
+  # The main thread's time on a processor, in ns (finer than clock ticks).
+  c0=$(awk '{ print $1 }' "/proc/$pid/schedstat")
+  keys "${downs[@]}"
+  t0=$(now_us)
+  for ((i = 0; i < 20000; i++)); do
+    cap=$(tmx capture-pane -p -t b)
+    [[ $cap == *"$landing: "*" columns, "* ]] && break
+  done
+  t1=$(now_us)
+  c1=$(awk '{ print $1 }' "/proc/$pid/schedstat")
+  ours+=($((t1 - t0)))
+  cpu+=($(((c1 - c0) / 1000 / 60)))
+  t0=$(now_us)
+  figlet -w 80 -f "$home/fonts/$landing" <"$work/hello.txt" >"$work/fig.out"
+  t1=$(now_us)
+  ref+=($((t1 - t0)))
+done
+# One more burst, 30 Up to a font not drawn yet, watched (the watcher spins,
+# so it stays out of the timed rounds).
+rm -f "$work/watch.stop" "$work/watch.out"
+watch_figlets &
+watcher=$!
+ups=()
+for ((i = 0; i < 30; i++)); do ups+=(Up); done
+landing=$(printf 'f%05d' $(((r - 1) * 60 - 30)))
+keys "${ups[@]}"
+wait_screen "$landing: "
+for ((i = 0; i < 20000; i++)); do
+  [[ $(tmx capture-pane -p -t b) == *"$landing: "*" columns, "* ]] && break
+done
+touch "$work/watch.stop"
+wait "$watcher"
+read -r most seen <"$work/watch.out"
+keys Escape "${quit[@]}"
+wait_end "$home" >/dev/null
+report "chooser: 60 Down to the sample" ours ref
+echo "  the program's CPU per key of the burst: $(stats "${cpu[@]}")"
+echo "  most FIGlets of the chooser alive at once: $most (one or more seen in $seen looks)"
 
 # --- Start-up to the main screen, against figlet -I1 and a listing ---
 

@@ -32,6 +32,7 @@ struct AppState {
     bool scrollView = false;
     bool autoPrevView = false;
     bool autoFileView = false;
+    bool fontSample = false; // the font chooser shows the text in the highlighted font
     bool figureChanged = false;
     double scrollColumn = 0;
     double scrollLine = 0;

@@ -1,31 +1,13 @@
 #include "figure/figlet_run.hpp"
 
+#include "fonts/figlet_options.hpp"
 #include "pc/screen.hpp"
 
 namespace mql {
 
-namespace {
-
-std::string justificationOption(int justification) {
-    switch (justification) {
-    case 1: return "-r";
-    case 2: return "-c";
-    default: return {}; // FIGlet's own default alignment
-    }
-}
-
-} // namespace
-
 CommandLine FigletCommandLine(const AppState& s, const platform::Redirections& redirect,
                               const std::string& fontPath) {
-    const std::string justify = justificationOption(s.justification);
-    const std::string width = plainNumber(s.outputWidth);
-    std::vector<std::string> args;
-    if (!justify.empty()) args.push_back(justify);
-    args.insert(args.end(), {"-w", width, "-f", fontPath});
-    for (auto& word : platform::splitWords(s.customParameters))
-        args.push_back(word);
-    return programCommand(s.figletProgram, std::move(args), redirect);
+    return programCommand(s.figletProgram, figletRenderingOptions(s, fontPath), redirect);
 }
 
 void ScreenReadBack(AppState& s, const std::string& file, bool hidden) {

@@ -6,13 +6,9 @@
 #include <vector>
 
 #include "core/app_state.hpp"
+#include "fonts/figlet_options.hpp" // parametersChangeGlyphs
 
 namespace mql {
-
-// True when the custom parameters make FIGlet draw something other than
-// the text with the font the check reads: another character mapping or
-// font, or words of their own to render.
-bool parametersChangeGlyphs(const std::string& customParameters);
 
 // Adds "Not in this font: " and the characters, cut to the status row, to a
 // one-line statusMessage. Nothing when none is missing, the message has two

@@ -4,9 +4,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "console/mouse_driver.hpp"
+#include "fonts/figlet_options.hpp"
+#include "fonts/font_filters.hpp"
+#include "fonts/font_glyphs.hpp"
+#include "fonts/font_sample.hpp"
+#include "os/fed_run.hpp"
+#include "os/files.hpp"
+#include "os/process.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 
@@ -20,23 +33,98 @@ constexpr int kListWidth = 12;
 constexpr int kArrowColumn = 19;
 // The readings a button held on an arrow takes before it moves the list again.
 constexpr int kRepeatReadings = 50;
+// Below the list: the facts on row 11 from here, the sample, the notice, the keys.
+constexpr int kFactsColumn = 21;
+constexpr int kSampleTop = 12;
+constexpr int kNoticeRow = 23;
+constexpr int kKeysRow = 24;
+constexpr int F3 = platform::keys::F1 + 2;
+const char* const kKeysHint = "Tab filter   F3 duplicates   F2 sample   Enter use   Esc cancel";
 
 const std::string& nameOf(const AppState& s, int index) {
     static const std::string none;
     if (index < 0 || index >= s.fonts.fontCount ||
         index >= static_cast<int>(s.fonts.displayName.size()))
         return none;
-    return s.fonts.displayName[index];
+    return s.fonts.displayName[static_cast<size_t>(index)];
 }
 
-void drawList(const AppState& s, int selected) {
+// What the chooser learns about the fonts, kept for the run: the fonts never
+// change, and the widths stay true while the text and the settings do.
+struct ChooserMemory {
+    std::vector<std::string> catalogue; // the font paths the rest was learnt for
+    FontSampler sampler;
+    std::unordered_map<std::string, std::optional<FontGlyphs>> glyphs; // by font file
+    std::string widthsFor;
+    std::unordered_map<std::string, bool> fits; // by font path
+};
+
+ChooserMemory& memory() {
+    static ChooserMemory kept;
+    return kept;
+}
+
+// What was learnt of another catalogue (a test's, a fuzzer's) is dropped.
+void rememberCatalogue(const AppState& s) {
+    ChooserMemory& kept = memory();
+    if (kept.catalogue == s.fonts.fontPath) return;
+    kept.catalogue = s.fonts.fontPath;
+    kept.glyphs.clear();
+    kept.widthsFor.clear();
+    kept.fits.clear();
+}
+
+// The font FIGlet opens: the catalogue's path with the suffix FIGlet adds.
+const std::optional<FontGlyphs>& glyphsOf(const AppState& s, int font) {
+    const std::string file = s.fonts.fontPath[static_cast<size_t>(font)] + ".flf";
+    auto& glyphs = memory().glyphs;
+    auto found = glyphs.find(file);
+    if (found == glyphs.end()) found = glyphs.emplace(file, readFontGlyphs(file)).first;
+    return found->second;
+}
+
+// The characters of the text (or the name) the font leaves out, as Alt+G's
+// notice finds them; nothing when the font cannot be read or the custom
+// parameters draw with other glyphs.
+std::optional<std::string> missingOf(const AppState& s, int font) {
+    if (parametersChangeGlyphs(s.customParameters)) return std::string();
+    const auto& glyphs = glyphsOf(s, font);
+    if (!glyphs) return std::nullopt;
+    return missingInTypedText(*glyphs, sampleText(s, font));
+}
+
+std::string widthsKey(const AppState& s) {
+    std::string key = plainNumber(s.outputWidth) + '\n' + std::to_string(s.justification) + '\n' +
+                      s.customParameters;
+    for (const auto& line : s.textLines)
+        key += '\n' + line;
+    return key;
+}
+
+// One opening of the chooser.
+struct Chooser {
+    std::vector<int> shown; // catalogue indices
+    int place = 0;          // the highlighted font's place in `shown`, on the first row
+    FontFilter filter = FontFilter::AllFonts;
+    FontFilter lastTried = FontFilter::AllFonts; // Tab goes on from a refused filter
+    bool hideDuplicates = false;
+    // The rows below the list are the chooser's once the sample is on or a
+    // new key was used; until then the screen is the main screen's.
+    bool panel = false;
+    std::string message;        // in place of the notice until the next key
+    platform::TextScreen under; // the main screen as it was, for F2 off
+    int font() const { return shown.empty() ? 0 : shown[static_cast<size_t>(place)]; }
+};
+
+void drawList(const AppState& s, const Chooser& c) {
+    platform::setColor(0, 7);
     for (int row = 1; row <= kListRows; ++row)
         platform::blankCells(row, kListLeft, kListWidth);
     for (int k = 1; k <= kListRows; ++k) {
-        int entry = selected + k - 1;
+        size_t at = static_cast<size_t>(c.place + k - 1);
         platform::locate(k, kListLeft);
-        if (entry < s.fonts.fontCount)
-            platform::print(" " + nameOf(s, entry).substr(0, 8) + "  ");
+        if (at < c.shown.size())
+            platform::print(" " + nameOf(s, c.shown[at]).substr(0, 8) + "  ");
         else
             platform::print(std::string(10, ' '));
     }
@@ -44,7 +132,90 @@ void drawList(const AppState& s, int selected) {
     platform::print("\x18");
     platform::locate(kListRows, kArrowColumn);
     platform::print("\x19");
-    platform::locate(1, 9 + static_cast<int>(nameOf(s, selected).size()));
+    platform::locate(1, 9 + static_cast<int>(nameOf(s, c.font()).size()));
+}
+
+void printAt(int row, int col, int fg, const std::string& text) {
+    platform::setColor(fg, 1);
+    platform::blankCells(row, col, platform::kScreenCols - col + 1);
+    platform::locate(row, col);
+    platform::print(text.substr(0, static_cast<size_t>(platform::kScreenCols - col + 1)));
+}
+
+// The main screen's cells back, where the sample stood.
+void restoreUnder(const Chooser& c) {
+    platform::TextScreen& screen = platform::screen();
+    for (int row = kListRows; row < kNoticeRow; ++row)
+        for (int col = row == kListRows ? kFactsColumn : 1; col <= platform::kScreenCols; ++col)
+            screen.at(row, col) = c.under.at(row, col);
+    ++screen.generation;
+}
+
+std::string factsLine(const AppState& s, const Chooser& c, const SampleRequest& wanted,
+                      const Sample* sample) {
+    const std::string rule = "\xC4";
+    const std::string name = nameOf(s, c.font());
+    std::string facts;
+    if (!sample) {
+        facts = "drawing...";
+    } else if (sample->failed) {
+        facts = sample->errorLine;
+    } else {
+        const auto& glyphs = glyphsOf(s, c.font());
+        const bool fits =
+            sampleFits(*sample, glyphs ? glyphs->height : 0, wanted.textLines, s.outputWidth);
+        facts = std::to_string(sample->rowCount) + " rows, " + std::to_string(sample->longest) +
+                " columns, " + (fits ? "fits " : "wraps at ") + plainNumber(s.outputWidth);
+    }
+    return rule + " " + name + ": " + facts + " " + rule;
+}
+
+void drawSample(const AppState& s, const Chooser& c) {
+    FontSampler& sampler = memory().sampler;
+    const SampleRequest wanted = sampleRequest(s, c.font());
+    const Sample* sample = drawing(sampler, wanted) ? nullptr : findSample(sampler, wanted);
+    printAt(kListRows, kFactsColumn, 14, factsLine(s, c, wanted, sample));
+    for (int r = 0; r < kSampleRows; ++r) {
+        std::string row;
+        if (sample && static_cast<size_t>(r) < sample->rows.size()) {
+            row = sample->rows[static_cast<size_t>(r)];
+            // A carriage return is never shown, nor what follows it.
+            row = row.substr(0, row.find('\r'));
+        }
+        printAt(kSampleTop + r, 1, 15, row);
+    }
+}
+
+void drawNoticeRow(const AppState& s, const Chooser& c) {
+    const std::string showing = "Showing: " + filterName(c.filter, plainNumber(s.outputWidth)) +
+                                " (" + std::to_string(c.shown.size()) + ")";
+    std::string left = c.message;
+    if (left.empty()) {
+        const auto missing = missingOf(s, c.font());
+        if (missing && !missing->empty()) left = "Not in this font: " + *missing;
+    }
+    const int room = platform::kScreenCols - static_cast<int>(showing.size()) - 1;
+    printAt(kNoticeRow, 1, 15, left.substr(0, static_cast<size_t>(std::max(room, 0))));
+    platform::locate(kNoticeRow, platform::kScreenCols - static_cast<int>(showing.size()) + 1);
+    platform::print(showing);
+}
+
+void drawPanel(const AppState& s, const Chooser& c) {
+    if (!c.panel) return;
+    const int row = platform::cursorRow(), col = platform::cursorCol();
+    if (s.fontSample)
+        drawSample(s, c);
+    else
+        restoreUnder(c);
+    drawNoticeRow(s, c);
+    printAt(kKeysRow, 1, 14, kKeysHint);
+    platform::setColor(0, 7);
+    platform::locate(row, col);
+}
+
+void redraw(const AppState& s, const Chooser& c) {
+    drawList(s, c);
+    drawPanel(s, c);
 }
 
 struct Pointer {
@@ -60,15 +231,15 @@ Pointer readPointer() {
     return Pointer{left, unitsToRow(y), unitsToColumn(x)};
 }
 
-// The key the pointer stands for, if any; may move `selected` (a list click).
+// The key the pointer stands for, if any; may move `place` (a list click).
 // `held` tells that the button is still down after the readings.
-int pointerKey(int& selected, bool& held) {
+int pointerKey(int& place, bool& held) {
     using namespace platform::keys;
     Pointer p = readPointer();
     if (!p.left) return 0;
     int key = 0;
     if (p.row >= 1 && p.row <= kListRows && p.col >= kListLeft && p.col < kListLeft + kListWidth) {
-        selected += p.row - 1;
+        place += p.row - 1;
         key = Enter;
         waitForLeftRelease();
     } else if (p.row == 1 && p.col == kArrowColumn) {
@@ -86,17 +257,142 @@ int pointerKey(int& selected, bool& held) {
     return key;
 }
 
-int letterMatch(const AppState& s, int key) {
-    char wanted = static_cast<char>(std::tolower(key));
-    for (int i = 0; i < s.fonts.fontCount; ++i) {
-        const std::string& name = nameOf(s, i);
-        if (!name.empty() && std::tolower(static_cast<unsigned char>(name[0])) == wanted) return i;
-    }
-    return -1;
+// --- Facts for the filters ---
+
+// Side by side, as the preview runs them; MARQLAB_JOBS sets another number.
+int checkJobs() {
+    int jobs = platform::processorCount();
+    const std::string forced = platform::environment("MARQLAB_JOBS");
+    if (!forced.empty()) jobs = std::atoi(forced.c_str());
+    return std::clamp(jobs, 1, 64);
 }
 
-bool isLetter(int key) {
-    return (key >= 'a' && key <= 'z') || (key >= 'A' && key <= 'Z');
+void checkProgress(int known, int count) {
+    printAt(kKeysRow, 1, 14,
+            "Checking widths: " + std::to_string(known) + " of " + std::to_string(count));
+    platform::setColor(0, 7);
+    platform::showScreen();
+}
+
+// FIGlet draws the text with every font whose width is not known yet. False
+// when Escape ended the check; what was learnt so far is kept.
+bool checkWidths(const AppState& s) {
+    ChooserMemory& kept = memory();
+    if (kept.widthsFor != widthsKey(s)) {
+        kept.widthsFor = widthsKey(s);
+        kept.fits.clear();
+    }
+    std::deque<int> todo;
+    for (int font = 0; font < s.fonts.fontCount; ++font)
+        if (!kept.fits.count(s.fonts.fontPath[static_cast<size_t>(font)])) todo.push_back(font);
+    if (todo.empty()) return true;
+    const int count = s.fonts.fontCount;
+    const int jobs = checkJobs();
+    struct Check {
+        int font;
+        SampleRequest request;
+        platform::BackgroundRun run;
+    };
+    std::deque<Check> running;
+    const int row = platform::cursorRow(), col = platform::cursorCol();
+    const std::size_t mark = platform::keyMark();
+    using clock = std::chrono::steady_clock;
+    auto lastProgress = clock::time_point{};
+    bool stopped = false;
+    while (!todo.empty() || !running.empty()) {
+        while (!todo.empty() && static_cast<int>(running.size()) < jobs) {
+            Check check{todo.front(), sampleRequest(s, todo.front()), {}};
+            todo.pop_front();
+            check.run = platform::startProgramFed(check.request.program, check.request.args,
+                                                  check.request.input);
+            check.run.outputLimit = kSampleOutputLimit;
+            running.push_back(std::move(check));
+        }
+        for (auto it = running.begin(); it != running.end();) {
+            platform::BackgroundRun& run = it->run;
+            if (!run.done() && run.output.size() >= kSampleOutputLimit) platform::killRun(run);
+            if (!run.done()) {
+                ++it;
+                continue;
+            }
+            Sample sample;
+            measureOutput(run.output, sample);
+            sample.failed =
+                run.result.outcome != platform::ProgramRun::Exited || run.result.status != 0;
+            const auto& glyphs = glyphsOf(s, it->font);
+            kept.fits[it->request.fontPath] = sampleFits(sample, glyphs ? glyphs->height : 0,
+                                                         it->request.textLines, s.outputWidth);
+            it = running.erase(it);
+        }
+        if (platform::takeEscapeAfter(mark)) {
+            stopped = true;
+            break;
+        }
+        if (clock::now() - lastProgress >= std::chrono::milliseconds(100)) {
+            checkProgress(static_cast<int>(kept.fits.size()), count);
+            lastProgress = clock::now();
+        }
+        std::vector<platform::BackgroundRun*> waiting;
+        for (auto& check : running)
+            waiting.push_back(&check.run);
+        if (!waiting.empty()) platform::waitForRuns(waiting, std::chrono::milliseconds(100));
+    }
+    for (auto& check : running)
+        platform::killRun(check.run);
+    platform::setColor(0, 7);
+    platform::locate(row, col);
+    return !stopped;
+}
+
+FontFacts gatherFacts(const AppState& s, bool withWidths) {
+    FontFacts facts;
+    const auto count = static_cast<size_t>(s.fonts.fontCount);
+    facts.everyCharacter.assign(count, false);
+    facts.fits.assign(count, false);
+    facts.drawKey.assign(count, std::string());
+    const ChooserMemory& kept = memory();
+    for (int font = 0; font < s.fonts.fontCount; ++font) {
+        const auto i = static_cast<size_t>(font);
+        const auto missing = missingOf(s, font);
+        facts.everyCharacter[i] = missing && missing->empty();
+        if (const auto& glyphs = glyphsOf(s, font)) facts.drawKey[i] = glyphs->drawKey;
+        if (withWidths && kept.widthsFor == widthsKey(s)) {
+            auto found = kept.fits.find(s.fonts.fontPath[i]);
+            facts.fits[i] = found != kept.fits.end() && found->second;
+        }
+    }
+    return facts;
+}
+
+// The list again after a change of filter or of the duplicate switch.
+void showList(const AppState& s, Chooser& c, const FontFacts& facts) {
+    const int font = c.font();
+    c.shown = shownFonts(facts, s.fonts.fontCount, c.filter, c.hideDuplicates);
+    c.place = placeInList(c.shown, font);
+}
+
+// Tab: the next filter, unless it leaves no font.
+void nextFilterKey(const AppState& s, Chooser& c) {
+    const FontFilter wanted = nextFilter(c.lastTried);
+    if (filterNeedsWidths(wanted) && !checkWidths(s)) return; // Escape: as it was
+    const FontFacts facts = gatherFacts(s, filterNeedsWidths(wanted));
+    if (shownFonts(facts, s.fonts.fontCount, wanted, c.hideDuplicates).empty()) {
+        platform::beep();
+        c.lastTried = wanted;
+        const bool noneHasAll =
+            shownFonts(facts, s.fonts.fontCount, FontFilter::EveryCharacter, false).empty();
+        c.message = wanted != FontFilter::Fits && noneHasAll
+                        ? "No font has every character of your text"
+                        : "No font fits " + plainNumber(s.outputWidth) + " columns";
+        return;
+    }
+    c.filter = c.lastTried = wanted;
+    showList(s, c, facts);
+}
+
+void duplicatesKey(const AppState& s, Chooser& c) {
+    c.hideDuplicates = !c.hideDuplicates;
+    showList(s, c, gatherFacts(s, filterNeedsWidths(c.filter)));
 }
 
 } // namespace
@@ -108,36 +404,63 @@ void FontChooser(AppState& s) {
         platform::beep();
         return;
     }
-    int selected = std::clamp(s.fontIndex, 0, s.fonts.fontCount - 1);
+    rememberCatalogue(s);
+    Chooser c;
+    c.shown.resize(static_cast<size_t>(s.fonts.fontCount));
+    for (int i = 0; i < s.fonts.fontCount; ++i)
+        c.shown[static_cast<size_t>(i)] = i;
+    c.place = std::clamp(s.fontIndex, 0, s.fonts.fontCount - 1);
+    c.under = platform::screen();
+    c.panel = s.fontSample;
+    FontSampler& sampler = memory().sampler;
     platform::setColor(0, 7);
-    drawList(s, selected);
+    redraw(s, c);
     for (;;) {
         int key = platform::readKey();
         bool held = false;
         if (s.mousePresent) {
-            if (int k = pointerKey(selected, held)) key = k;
+            if (int k = pointerKey(c.place, held)) key = k;
         }
-        if (key == Up) selected -= 1;
-        if (key == Down) selected += 1;
-        if (key == PgUp) selected -= 10;
-        if (key == PgDn) selected += 10;
+        if (key != 0) c.message.clear();
         if (key == Escape) {
             s.statusMessage = "Font selection cancelled";
             break;
         }
-        selected = std::clamp(selected, 0, s.fonts.fontCount - 1);
+        if (key == Tab || key == F3 || key == F2) c.panel = true;
+        if (key == Tab) nextFilterKey(s, c);
+        if (key == F3) duplicatesKey(s, c);
+        if (key == F2) {
+            s.fontSample = !s.fontSample;
+            if (!s.fontSample) endSampler(sampler);
+        }
+        c.place = moveInList(c.shown, s.fonts.displayName, c.place, key);
         if (key == Enter) {
-            s.fontIndex = selected;
+            s.fontIndex = c.font();
             break;
         }
-        if (isLetter(key)) {
-            if (int found = letterMatch(s, key); found >= 0) selected = found;
+        if (key != 0) redraw(s, c);
+        if (s.fontSample) {
+            // Never for a font the keys waiting will move past.
+            const SampleRequest wanted = sampleRequest(s, c.font());
+            const bool wasRunning = sampler.running;
+            const int started = sampler.runsStarted;
+            stepSampler(sampler, &wanted, platform::keyWaiting());
+            if (sampler.running != wasRunning || sampler.runsStarted != started) drawPanel(s, c);
         }
-        if (key != 0) drawList(s, selected);
         // Readings cost nothing here, so a held button moves once per input
         // event, and only after the move has been drawn.
-        if (key == 0 || held) platform::waitForInput();
+        if (key == 0 || held) {
+            // A key the sampler's look took in is read at once.
+            if (!held && platform::keyWaiting()) continue;
+            if (sampler.running && !held) {
+                platform::showScreen();
+                platform::waitForRuns({&sampler.run}, std::chrono::milliseconds(250));
+            } else {
+                platform::waitForInput();
+            }
+        }
     }
+    endSampler(sampler);
 }
 
 } // namespace mql

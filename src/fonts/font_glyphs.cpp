@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -148,7 +149,58 @@ std::optional<FontGlyphs> parseFontGlyphs(std::string_view font) {
         if (!readGlyph(lines, height, hardblank, g)) return std::nullopt;
         store(glyphs, *code, g);
     }
+    readDrawingFacts(font, glyphs);
     return glyphs;
+}
+
+void readDrawingFacts(std::string_view font, FontGlyphs& glyphs) {
+    LineReader lines{font};
+    const std::string_view header = lines.next().value_or(std::string_view());
+    if (header.size() < 6) return;
+    const char hardblank = header[5];
+    // height, baseline, widest row, old layout, comment lines, direction, full layout
+    long numbers[7] = {0, 0, 0, 0, 0, 0, -1};
+    size_t at = 6;
+    for (long& n : numbers) {
+        auto value = readInt(header, at);
+        if (!value) break;
+        n = *value;
+    }
+    glyphs.height = static_cast<int>(numbers[0]);
+    glyphs.baseline = static_cast<int>(numbers[1]);
+    // FNV-1a over what shapes the output. The widest row only sizes FIGlet's
+    // buffers, and comments (the header's and a tag's) draw nothing.
+    uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](std::string_view bytes) {
+        for (char c : bytes)
+            hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    };
+    for (size_t i : {0, 1, 3, 5, 6})
+        add(std::to_string(numbers[i]) + ' ');
+    for (long i = 0; i < numbers[4]; ++i)
+        if (!lines.next()) break;
+    auto addGlyph = [&] {
+        for (long r = 0; r < numbers[0]; ++r) {
+            auto next = lines.next();
+            if (!next) return; // a font cut short: its missing rows are empty
+            std::string row(*next);
+            if (!row.empty() && row.back() == '\r') row.pop_back();
+            for (char& c : row)
+                if (c == hardblank) c = '\x01';
+            add(row + '\n');
+        }
+    };
+    for (int i = 0; i < 95 + 7; ++i)
+        addGlyph();
+    while (auto line = lines.next()) {
+        auto code = tagCode(*line);
+        if (!code) break;
+        add("#" + std::to_string(*code) + '\n');
+        addGlyph();
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    glyphs.drawKey = text;
 }
 
 std::optional<FontGlyphs> readFontGlyphs(const std::string& path) {

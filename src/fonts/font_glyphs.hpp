@@ -18,6 +18,12 @@ struct FontGlyphs {
     std::array<Glyph, 256> glyph{};
     // Code 0 is FIGlet's glyph for every character the font lacks.
     bool hasMissingGlyph = false;
+    // From the header: rows per glyph and the rows down to the baseline.
+    int height = 0;
+    int baseline = 0;
+    // Equal for fonts that draw the same: header numbers that shape the
+    // output, and the glyphs with the hard blank normalised, comments left out.
+    std::string drawKey;
 };
 
 // A FIGlet 2 font: the header, the 95 printable ASCII characters and the 7
@@ -25,6 +31,8 @@ struct FontGlyphs {
 // 0x hex or 0 octal code (negative codes skipped). Nothing when the text is
 // not such a font or is cut short.
 std::optional<FontGlyphs> parseFontGlyphs(std::string_view font);
+// The height, baseline and drawKey of a font that parses.
+void readDrawingFacts(std::string_view font, FontGlyphs& glyphs);
 // The same from a file; nothing when it cannot be read.
 std::optional<FontGlyphs> readFontGlyphs(const std::string& path);
 

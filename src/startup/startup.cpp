@@ -206,6 +206,9 @@ void StartUp(AppState& s, const std::string& commandTail) {
     s.scrollView = ParseYesNo(LookupSetting("scrollview", s.configFile));
     s.autoPrevView = ParseYesNo(LookupSetting("autoprevview", s.configFile));
     s.autoFileView = ParseYesNo(LookupSetting("autofileview", s.configFile));
+    // A settings file from before the sample leaves the chooser as it was.
+    const std::string fontSample = LookupSetting("fontsample", s.configFile);
+    s.fontSample = !fontSample.empty() && ParseYesNo(fontSample);
     printVersionBox(s);
 
     // The fonts-directory error exit covers entering it and the splash.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,11 +11,13 @@
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 #include "support/headless.hpp"
+#include "support/test_env.hpp"
 
 namespace {
 
 using namespace mql;
 namespace keys = mql::platform::keys;
+namespace fs = std::filesystem;
 
 AppState stateWith(const std::vector<std::string>& names, int fontIndex, bool mouse = false) {
     platform::installHeadless();
@@ -245,6 +249,70 @@ TEST(FontChooser, EmptyCatalogueBeepsAndLeavesEverything) {
     EXPECT_EQ(platform::headless().bells, 1);
     EXPECT_EQ(s.fontIndex, 0);
     EXPECT_EQ(s.statusMessage, "kept");
+}
+
+// Debian's fonts, the sample off: Tab alone brings the filters' rows, and a
+// filter that would leave no font is refused with a beep and a message.
+TEST(FontChooser, FiltersWithTheSampleOff) {
+    mqltest::Home home;
+    AppState s = mqltest::startedState(home);
+    platform::installHeadless();
+    s.textLines[0] = "\x01 Hello"; // a control character no font draws
+    const int count = s.fonts.fontCount;
+    const std::string before = platform::screenRowText(23) + platform::screenRowText(24);
+    platform::scriptKey(keys::Tab);
+    EXPECT_FALSE(runChooser(s));
+    EXPECT_EQ(platform::headless().bells, 1);
+    EXPECT_EQ(platform::screenRowText(23).rfind("No font has every character of your text", 0), 0u);
+    const std::string all = "Showing: all fonts (" + std::to_string(count) + ")";
+    EXPECT_EQ(platform::screenRowText(23).substr(80 - all.size()), all);
+    EXPECT_EQ(platform::screenRowText(24).rfind(
+                  "Tab filter   F3 duplicates   F2 sample   Enter use   Esc cancel", 0),
+              0u);
+    EXPECT_NE(before, platform::screenRowText(23) + platform::screenRowText(24));
+
+    // Tab goes on to "fits 80": FIGlet measures every font. block breaks
+    // "Hello, World" onto two lines; Enter gives the catalogue's index.
+    platform::installHeadless();
+    s.textLines[0] = "Hello, World";
+    const auto block = std::find(s.fonts.displayName.begin(), s.fonts.displayName.end(), "block") -
+                       s.fonts.displayName.begin();
+    s.fontIndex = static_cast<int>(block);
+    platform::scriptKeys({keys::Tab, keys::Tab, keys::Enter});
+    ASSERT_TRUE(runChooser(s));
+    EXPECT_GT(s.fontIndex, block);
+    EXPECT_NE(platform::screenRowText(23).find("Showing: fits 80 ("), std::string::npos);
+    EXPECT_EQ(platform::headless().bells, 0);
+}
+
+// F3 over a copy of big with its comments changed: the copy goes, the
+// highlight on it moves to the last font shown, and F3 again brings it back.
+TEST(FontChooser, DuplicatesHiddenAndShownAgain) {
+    mqltest::Home home(mqltest::kDefaultIni, false);
+    fs::create_directory(home / "fonts");
+    fs::copy_file("/usr/share/figlet/banner.flf", home / "fonts/banner.flf");
+    fs::copy_file("/usr/share/figlet/big.flf", home / "fonts/big.flf");
+    std::string big = mqltest::readFile("/usr/share/figlet/big.flf");
+    const std::string header = "flf2a$ 8 6 59 15 10 ";
+    ASSERT_EQ(big.rfind(header, 0), 0u);
+    big.replace(0, header.size(), "flf2a$ 8 6 59 15 11 ");
+    big.insert(big.find('\n') + 1, "Copied under another name.\n");
+    mqltest::writeFile(home / "fonts/bigcopy.flf", big);
+    AppState s = mqltest::startedState(home);
+    platform::installHeadless();
+    s.textLines[0] = "Hi";
+    ASSERT_EQ(s.fonts.fontCount, 3);
+    s.fontIndex = 2;
+    constexpr int F3 = keys::F1 + 2;
+    platform::scriptKey(F3);
+    EXPECT_FALSE(runChooser(s));
+    EXPECT_EQ(listCells(1), " big        ");
+    EXPECT_EQ(listCells(2), "            ");
+    EXPECT_EQ(platform::screenRowText(23).substr(80 - 22), "Showing: all fonts (2)");
+    platform::installHeadless();
+    platform::scriptKeys({F3, keys::Down, F3, keys::Down, keys::Enter});
+    ASSERT_TRUE(runChooser(s));
+    EXPECT_EQ(s.fontIndex, 2); // Down stops at big while the copy is hidden
 }
 
 } // namespace

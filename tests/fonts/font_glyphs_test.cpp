@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,6 +144,54 @@ TEST(FontGlyphs, AgreesWithWhatFigletPrints) {
                 << "code " << codes[i];
         }
     }
+}
+
+// Fonts that draw the same share a key; what draws nothing (comments, the
+// hard blank's character, the widest-row figure, line ends) does not count.
+TEST(FontGlyphs, DrawKeyHeightAndBaseline) {
+    const std::string base = mqltest::readFile(fixture("letters.flf"));
+    auto keyOf = [](const std::string& text) {
+        auto font = mql::parseFontGlyphs(text);
+        return font ? font->drawKey : std::string("unreadable");
+    };
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = base;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    auto everywhere = [&](char from, char to) {
+        std::string text = base;
+        for (char& c : text)
+            if (c == from) c = to;
+        return text;
+    };
+    auto font = mql::parseFontGlyphs(base);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->height, 2);
+    EXPECT_EQ(font->baseline, 1);
+    const std::string key = keyOf(base);
+    EXPECT_FALSE(key.empty());
+    EXPECT_EQ(keyOf(replaced("A font whose q", "Another comment: q")), key);
+    EXPECT_EQ(keyOf(replaced("flf2a$ 2 1 6 0 1", "flf2a$ 2 1 9 0 1")), key);
+    std::string withCrLf;
+    for (char c : base)
+        withCrLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(keyOf(withCrLf), key);
+    EXPECT_EQ(keyOf(everywhere('$', '#').replace(0, 6, "flf2a#")), keyOf(everywhere('$', '#')));
+    EXPECT_NE(keyOf(replaced("flf2a$ 2 1 6 0 1", "flf2a$ 2 0 6 0 1")), key); // baseline
+    EXPECT_NE(keyOf(replaced("flf2a$ 2 1 6 0 1", "flf2a$ 2 1 6 1 1")), key); // layout
+    EXPECT_NE(keyOf(replaced("S|@", "S/@")), key);                           // a glyph row
+    // Debian's fonts all draw differently.
+    std::set<std::string> keys;
+    int fonts = 0;
+    for (const auto& e : fs::directory_iterator("/usr/share/figlet")) {
+        if (e.path().extension() != ".flf") continue;
+        auto installedFont = mql::readFontGlyphs(e.path().string());
+        ASSERT_TRUE(installedFont) << e.path();
+        keys.insert(installedFont->drawKey);
+        ++fonts;
+    }
+    EXPECT_EQ(static_cast<int>(keys.size()), fonts);
 }
 
 } // namespace

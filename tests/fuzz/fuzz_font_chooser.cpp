@@ -1,5 +1,6 @@
 // The font chooser driven by any keys, clicks and drags over any list: it
-// draws only its box, and ends with a font of the list chosen or the old one
+// draws only its box (and, once Tab, F2 or F3 was pressed, the rows of its
+// filters below it), and ends with a font of the list chosen or the old one
 // kept.
 #include <string>
 #include <vector>
@@ -29,10 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.mousePresent = mouse && mql::resetMouse();
     const int before = s.fontIndex;
 
+    bool panel = false;
     while (!in.done()) {
         uint8_t op = in.next();
         if (op < 160) {
-            mql::platform::scriptKey(mqlfuzz::keyOf(in.next()));
+            const int key = mqlfuzz::keyOf(in.next());
+            panel = panel || key == k::Tab || key == k::F2 || key == k::F1 + 2;
+            mql::platform::scriptKey(key);
         } else if (op < 240) {
             int row = 1 + in.next() % 26;
             int col = 1 + in.next() % 82;
@@ -59,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The box: list rows 1 to 11, from column 7 to the arrows in column 19.
     for (int row = 1; row <= 25; ++row) {
         if (row > 11) {
-            FUZZ_CHECK(mqlfuzz::rowMarked(row));
+            if (!panel || row == 25) FUZZ_CHECK(mqlfuzz::rowMarked(row));
         } else {
             FUZZ_CHECK(mqlfuzz::rowMarked(row, 1, 6));
-            FUZZ_CHECK(mqlfuzz::rowMarked(row, 20, 80));
+            FUZZ_CHECK(mqlfuzz::rowMarked(row, 20, row == 11 && panel ? 20 : 80));
         }
     }
     return 0;

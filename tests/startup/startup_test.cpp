@@ -121,6 +121,7 @@ TEST(StartUp, StateWhenTheCommandLoopTakesOver) {
     EXPECT_FALSE(s.scrollView);
     EXPECT_TRUE(s.autoPrevView);
     EXPECT_FALSE(s.autoFileView);
+    EXPECT_FALSE(s.fontSample); // a settings file without the key: the chooser as it was
     // The loop's first redraw has shown the welcome and emptied the message.
     EXPECT_NE(pf::screenText().find("Welcome to Marqueelab!"), std::string::npos);
     EXPECT_EQ(s.outputWidth, 80);
@@ -136,11 +137,20 @@ TEST(StartUp, StateWhenTheCommandLoopTakesOver) {
         EXPECT_FALSE(mqltest::exists(home.workspace() + "/" + scratch)) << scratch;
 }
 
-TEST(StartUp, EmptySettingsTakeDefaults) {
-    mqltest::Home home("figlet=\ntexteditor=\nfonts=\n");
+TEST(StartUp, FontSampleIsOnWhenTheSettingsSaySo) {
+    mqltest::Home home(std::string(mqltest::kDefaultIni) + "fontsample=yes\n");
     pf::installHeadless();
     AppState s;
     EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_TRUE(s.fontSample);
+}
+
+TEST(StartUp, EmptySettingsTakeDefaults) {
+    mqltest::Home home("figlet=\ntexteditor=\nfonts=\nfontsample=\n");
+    pf::installHeadless();
+    AppState s;
+    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_FALSE(s.fontSample);
     EXPECT_EQ(s.figletProgram, "figlet.exe");
     EXPECT_EQ(s.textEditor, "edit");
     EXPECT_EQ(s.fontsDirectory, "fonts");

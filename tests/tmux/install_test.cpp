@@ -76,6 +76,12 @@ void startsFromAnEmptyDirectory(const fs::path& usr) {
     t.sendKeys({"Enter"});
     t.sendKeys({"M-g"});
     ASSERT_TRUE(t.waitFor("FIGure saved as FIGURE.TXT in current directory.")) << t.capture();
+    // The installed settings turn the chooser's sample on; it writes nothing.
+    t.sendKeys({"M-f"});
+    ASSERT_TRUE(t.waitFor(" columns, fits 80 ")) << t.capture();
+    ASSERT_TRUE(t.waitFor("Tab filter   F3 duplicates   F2 sample")) << t.capture();
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitFor("Font selection cancelled")) << t.capture();
     t.sendKeys({"Escape"});
     ASSERT_TRUE(t.waitForExit()) << t.capture();
     EXPECT_EQ(t.exitStatus(), 0);

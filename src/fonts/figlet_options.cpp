@@ -1,0 +1,62 @@
+#include "fonts/figlet_options.hpp"
+
+#include <string_view>
+
+#include "os/process.hpp"
+
+namespace mql {
+
+namespace {
+
+std::string justificationOption(int justification) {
+    switch (justification) {
+    case 1: return "-r";
+    case 2: return "-c";
+    default: return {}; // FIGlet's own default alignment
+    }
+}
+
+// FIGlet's options that take a value, from its option string.
+bool takesValue(char option) {
+    return std::string_view("ImwdfC").find(option) != std::string_view::npos;
+}
+
+// A control file or the German mapping (-C, -D, -E), another font or font
+// directory (-f, -d), or information in place of a FIGure (-I).
+bool changesGlyphs(char option) {
+    return std::string_view("CDEfdI").find(option) != std::string_view::npos;
+}
+
+} // namespace
+
+std::vector<std::string> figletRenderingOptions(const AppState& s, const std::string& fontPath) {
+    const std::string justify = justificationOption(s.justification);
+    std::vector<std::string> args;
+    if (!justify.empty()) args.push_back(justify);
+    args.insert(args.end(), {"-w", plainNumber(s.outputWidth), "-f", fontPath});
+    for (auto& word : platform::splitWords(s.customParameters))
+        args.push_back(word);
+    return args;
+}
+
+// Options are read the way getopt reads them: clustered letters, a value in
+// the rest of the word or in the next word, "--" ending them.
+bool parametersChangeGlyphs(const std::string& customParameters) {
+    const auto words = platform::splitWords(customParameters);
+    for (size_t w = 0; w < words.size(); ++w) {
+        const std::string& word = words[w];
+        // FIGlet renders words that are not options in place of its input.
+        if (word == "--") return w + 1 < words.size();
+        if (word.size() < 2 || word[0] != '-') return true;
+        for (size_t i = 1; i < word.size(); ++i) {
+            if (changesGlyphs(word[i])) return true;
+            if (takesValue(word[i])) {
+                if (i + 1 == word.size()) ++w;
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace mql
