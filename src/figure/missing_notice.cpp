@@ -26,7 +26,7 @@ bool changesGlyphs(char option) {
 std::optional<FontGlyphs> currentFontGlyphs(const AppState& s) {
     const std::string path = currentFontPath(s);
     if (path.empty()) return std::nullopt;
-    return readFontGlyphs(path + ".flf");
+    return openFontGlyphs(path);
 }
 
 bool noticeFits(const AppState& s) {

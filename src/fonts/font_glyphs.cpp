@@ -1,10 +1,15 @@
 #include "fonts/font_glyphs.hpp"
 
-#include <cctype>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <vector>
 
+#include "fonts/font_file.hpp"
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
 
@@ -14,91 +19,88 @@ namespace {
 
 // Ä Ö Ü ä ö ü ß follow the printable ASCII characters in every FIGlet 2 font.
 constexpr int kGermanCodes[7] = {196, 214, 220, 228, 246, 252, 223};
+// FIGlet's longest line piece and widest glyph (its MAXLEN).
+constexpr int kMaxLen = 255;
+// Marks a row FIGlet cannot decode: what it then draws is left in its memory.
+constexpr char32_t kUndecodable = 0xFFFFFFFE;
+constexpr char32_t kHardBlankMark = 0xFFFFFFFF;
+constexpr long kLargestCode = 0x7FFFFFFF; // the most six UTF-8 bytes can carry
 
-struct LineReader {
+// FIGlet's C-locale isspace, which its iswspace is too.
+bool isAsciiSpace(int c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The font text as FIGlet's stream reads it: its myfgets and skiptoeol.
+struct FontStream {
     std::string_view text;
     size_t at = 0;
-    // The next line without its line feed; nothing at the end of the text.
-    std::optional<std::string_view> next() {
-        if (at >= text.size()) return std::nullopt;
-        size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(at, end - at);
-        at = end + 1;
-        return line;
+    int get() { return at < text.size() ? static_cast<uint8_t>(text[at++]) : EOF; }
+    void unget() { --at; }
+
+    // At most `maxlen` bytes up to a line end (CR, LF or CR LF, kept as LF).
+    // The byte that meets a full line is read and lost, and a line the text
+    // ends in is nothing, as FIGlet has it.
+    std::optional<std::string> line(int maxlen) {
+        std::string out;
+        int c = 0;
+        while ((c = get()) != EOF && maxlen) {
+            out += static_cast<char>(c);
+            --maxlen;
+            if (c == '\n') break;
+            if (c == '\r') {
+                c = get();
+                if (c != EOF && c != '\n') unget();
+                out.back() = '\n';
+                break;
+            }
+        }
+        if (c == EOF) return std::nullopt;
+        return out;
+    }
+
+    void skipLine() {
+        for (int c; (c = get()) != EOF;) {
+            if (c == '\n') return;
+            if (c == '\r') {
+                c = get();
+                if (c != EOF && c != '\n') unget();
+                return;
+            }
+        }
     }
 };
 
-bool isSpace(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-// A signed decimal, blanks before it skipped, as scanf's %d reads one.
-std::optional<long> readInt(std::string_view text, size_t& at) {
-    while (at < text.size() && isSpace(text[at]))
-        ++at;
-    size_t start = at;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
-    size_t digits = at;
-    long value = 0;
-    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
-        if (value < 100000000) value = value * 10 + (text[at] - '0');
-        ++at;
+// sscanf over a header line: %c takes any byte, %d skips blanks and reads a
+// signed decimal, saturated as a long and then cut to an int, as glibc does.
+struct HeaderScan {
+    std::string_view text;
+    size_t at = 0;
+    bool anyChar(char& c) {
+        if (at >= text.size()) return false;
+        c = text[at++];
+        return true;
     }
-    if (at == digits) return std::nullopt;
-    return text[start] == '-' ? -value : value;
-}
-
-// FIGlet reads glyph rows as UTF-8 and leaves a row it cannot decode empty.
-bool isUtf8(std::string_view row) {
-    for (size_t i = 0; i < row.size();) {
-        const auto lead = static_cast<uint8_t>(row[i]);
-        size_t follow = lead < 0x80                    ? 0
-                        : lead >= 0xC2 && lead <= 0xDF ? 1
-                        : lead >= 0xE0 && lead <= 0xEF ? 2
-                        : lead >= 0xF0 && lead <= 0xF4 ? 3
-                                                       : 4;
-        if (follow == 4 || i + follow >= row.size()) return false;
-        for (size_t k = 1; k <= follow; ++k)
-            if ((static_cast<uint8_t>(row[i + k]) & 0xC0) != 0x80) return false;
-        i += follow + 1;
+    bool integer(int& value) {
+        while (at < text.size() && isAsciiSpace(static_cast<uint8_t>(text[at])))
+            ++at;
+        size_t digits = at;
+        if (digits < text.size() && (text[digits] == '-' || text[digits] == '+')) ++digits;
+        size_t end = digits;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        if (end == digits) return false;
+        const std::string number(text.substr(at, end - at));
+        at = end;
+        value =
+            static_cast<int>(static_cast<unsigned long>(std::strtol(number.c_str(), nullptr, 10)));
+        return true;
     }
-    return true;
-}
+};
 
-// FIGlet's own reading of a glyph row: trailing blanks go, then the end mark
-// (the last character left) with every copy of it before it.
-bool rowIsBlank(std::string_view row, char hardblank) {
-    if (!isUtf8(row)) return true;
-    size_t end = row.size();
-    while (end > 0 && isSpace(row[end - 1]))
-        --end;
-    if (end > 0) {
-        char mark = row[end - 1];
-        while (end > 0 && row[end - 1] == mark)
-            --end;
-    }
-    for (size_t i = 0; i < end; ++i)
-        if (row[i] != ' ' && row[i] != hardblank) return false;
-    return true;
-}
-
-// One glyph of `height` rows; false when the text ends inside it.
-bool readGlyph(LineReader& lines, long height, char hardblank, Glyph& out) {
-    bool blank = true;
-    for (long r = 0; r < height; ++r) {
-        auto row = lines.next();
-        if (!row) return false;
-        blank = blank && rowIsBlank(*row, hardblank);
-    }
-    out = blank ? Glyph::Blank : Glyph::Drawn;
-    return true;
-}
-
-// The code of a tag line as scanf's %li reads it: decimal, 0x hex, 0 octal.
-std::optional<long> tagCode(std::string_view line) {
-    std::string text(line);
-    const char* begin = text.c_str();
+// The code of a tag line as sscanf's %li reads it: decimal, 0x hex, 0 octal.
+std::optional<long> tagCode(const std::string& line) {
+    const char* begin = line.c_str();
     char* end = nullptr;
     errno = 0;
     long code = std::strtol(begin, &end, 0);
@@ -107,14 +109,185 @@ std::optional<long> tagCode(std::string_view line) {
     return code;
 }
 
-void store(FontGlyphs& font, long code, Glyph g) {
-    // A character defined twice: FIGlet finds the later one first.
-    if (code >= 0 && code < 256) font.glyph[static_cast<size_t>(code)] = g;
-    if (code == 0) font.hasMissingGlyph = true;
+// UTF-8 as FIGlet's glyph reader decodes it (up to the first NUL, where its
+// string ends); nothing when it gives up on the row.
+std::optional<std::u32string> decodeRow(std::string_view row) {
+    row = row.substr(0, row.find('\0'));
+    std::u32string out;
+    for (size_t i = 0; i < row.size();) {
+        const auto lead = static_cast<uint8_t>(row[i]);
+        if (lead == 0xC0 || lead == 0xC1 || lead == 0xF5 || lead == 0xFF) return std::nullopt;
+        size_t n = 0;
+        char32_t value = 0;
+        if (lead < 0x80)
+            n = 1, value = lead;
+        else if ((lead & 0xE0) == 0xC0)
+            n = 2, value = lead & 0x1F;
+        else if ((lead & 0xF0) == 0xE0)
+            n = 3, value = lead & 0x0F;
+        else if ((lead & 0xF8) == 0xF0)
+            n = 4, value = lead & 0x07;
+        else if ((lead & 0xFC) == 0xF8)
+            n = 5, value = lead & 0x03;
+        else if ((lead & 0xFE) == 0xFC)
+            n = 6, value = lead & 0x01;
+        else
+            return std::nullopt;
+        if (i + n > row.size()) return std::nullopt;
+        for (size_t k = 1; k < n; ++k) {
+            const auto follow = static_cast<uint8_t>(row[i + k]);
+            if ((follow & 0xC0) != 0x80) return std::nullopt;
+            value = value << 6 | (follow & 0x3F);
+        }
+        if (value >= 0xD800 && value <= 0xDFFF) return std::nullopt;
+        out += value;
+        i += n;
+    }
+    return out;
 }
 
-bool isWordOrLineBreak(uint8_t c) {
+// One glyph row as FIGlet keeps it: trailing blanks go, then the end mark
+// (the last character left) with every copy of it before it.
+std::u32string glyphRow(std::string_view raw) {
+    auto decoded = decodeRow(raw);
+    if (!decoded) return std::u32string(1, kUndecodable);
+    std::u32string& row = *decoded;
+    size_t end = row.size();
+    while (end > 0 && row[end - 1] < 0x80 && isAsciiSpace(static_cast<int>(row[end - 1])))
+        --end;
+    if (end > 0) {
+        const char32_t mark = row[end - 1];
+        while (end > 0 && row[end - 1] == mark)
+            --end;
+    }
+    row.resize(end);
+    return row;
+}
+
+struct FontBuild {
+    FontGlyphs glyphs;
+    // The effective hard blank; FIGlet compares it with decoded characters,
+    // so one past ASCII never matches.
+    char32_t hardblank = 0;
+    int height = 1;
+    std::map<long, std::u32string> rowsByCode; // the later of two definitions
+};
+
+void store(FontBuild& font, long code, FontStream& in) {
+    std::u32string rows;
+    bool blank = true;
+    for (int r = 0; r < font.height; ++r) {
+        std::u32string row = glyphRow(in.line(kMaxLen).value_or(""));
+        for (char32_t& c : row) {
+            if (c == kUndecodable) continue; // shows nothing FIGlet can be held to
+            if (c != ' ' && c != font.hardblank) blank = false;
+            if (c == font.hardblank) c = kHardBlankMark;
+        }
+        rows += row;
+        rows += U'\n';
+    }
+    if (code < 0 || code > kLargestCode) return;
+    const Glyph g = blank ? Glyph::Blank : Glyph::Drawn;
+    // A character defined twice: FIGlet finds the later one first.
+    if (code < 256)
+        font.glyphs.glyph[static_cast<size_t>(code)] = g;
+    else
+        font.glyphs.unicodeGlyph[static_cast<char32_t>(code)] = g;
+    if (code == 0) font.glyphs.hasMissingGlyph = true;
+    font.rowsByCode[code] = std::move(rows);
+}
+
+// Two 64-bit FNV-1a sums over the same bytes, from different starts.
+std::string keyOf(const std::u32string& header, const std::map<long, std::u32string>& rows) {
+    uint64_t a = 14695981039346656037ull, b = 0x9E3779B97F4A7C15ull;
+    auto add = [&](char32_t c) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            const auto byte = static_cast<uint8_t>(c >> shift);
+            a = (a ^ byte) * 1099511628211ull;
+            b = (b ^ byte) * 0x100000001B3ull + 0x2545F4914F6CDD1Dull;
+        }
+    };
+    for (char32_t c : header)
+        add(c);
+    for (const auto& [code, glyph] : rows) {
+        add(static_cast<char32_t>(code));
+        for (char32_t c : glyph)
+            add(c);
+    }
+    char hex[33];
+    std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(a),
+                  static_cast<unsigned long long>(b));
+    return hex;
+}
+
+std::optional<FontGlyphs> parseAs(std::string_view text, std::string_view wantedMagic) {
+    FontStream in{text};
+    std::string magic;
+    for (int i = 0; i < 4; ++i)
+        magic += static_cast<char>(in.get());
+    std::string header = in.line(kMaxLen).value_or("");
+    if (!header.empty() && header.back() != '\n') in.skipLine();
+    header.erase(std::min(header.find('\0'), header.size())); // a C string to sscanf
+
+    // "%*c%c %d %*d %d %d %d %d %d": sub-version letter, hard blank, height,
+    // baseline, widest row, old layout, comment lines, direction, full layout.
+    HeaderScan scan{header};
+    char skipped = 0, hardblank = 0;
+    int numbers[7] = {};
+    int read = 0;
+    if (scan.anyChar(skipped) && scan.anyChar(hardblank)) {
+        read = 1;
+        for (int i = 0; i < 7 && scan.integer(numbers[i]); ++i)
+            if (i != 1) ++read;
+    }
+    const int baseline = numbers[1], maxlen = numbers[2], oldLayout = numbers[3];
+    const int commentLines = numbers[4];
+    if (read >= 3 && maxlen > kMaxLen) return std::nullopt; // "character is too wide"
+    const bool magicFits =
+        wantedMagic.empty() ? magic == "flf2" || magic == "tlf2" : magic == wantedMagic;
+    if (!magicFits || read < 5) return std::nullopt;
+    for (int i = 1; i <= commentLines; ++i)
+        in.skipLine();
+    const int direction = read < 6 ? 0 : numbers[5];
+    int fullLayout = numbers[6];
+    if (read < 7) fullLayout = oldLayout == 0 ? 64 : oldLayout < 0 ? 0 : (oldLayout & 31) | 128;
+
+    FontBuild font;
+    font.height = std::max(numbers[0], 1);
+    // One past ASCII never meets a decoded character in FIGlet; a blank or
+    // NUL one is no different from a space or from nothing.
+    const auto blankByte = static_cast<uint8_t>(hardblank);
+    font.hardblank = blankByte > ' ' && blankByte < 0x80 ? blankByte : kUndecodable;
+    for (int code = ' '; code <= '~'; ++code)
+        store(font, code, in);
+    for (int code : kGermanCodes)
+        store(font, code, in);
+    const int tagLimit = std::max(maxlen, 1) + 101;
+    while (auto line = in.line(tagLimit)) {
+        auto code = tagCode(*line);
+        if (!code) break;
+        store(font, *code, in);
+    }
+
+    FontGlyphs& glyphs = font.glyphs;
+    glyphs.height = font.height;
+    glyphs.baseline = baseline;
+    const std::u32string drawHeader = {
+        static_cast<char32_t>(font.height), static_cast<char32_t>(baseline),
+        static_cast<char32_t>(oldLayout), static_cast<char32_t>(fullLayout),
+        static_cast<char32_t>(direction)};
+    glyphs.drawKey = keyOf(drawHeader, font.rowsByCode);
+    return std::move(glyphs);
+}
+
+bool isWordOrLineBreak(char32_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Spaces that a font may well draw blank.
+bool isSpaceCharacter(char32_t c) {
+    return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
 }
 
 // Missing characters gathered once each, in order of first use.
@@ -128,49 +301,67 @@ struct MissingList {
     }
 };
 
+// The code page 437 form of a character, or U+XXXX.
+std::string unicodeName(char32_t code) {
+    const uint8_t shown = code < 0x80 ? static_cast<uint8_t>(code) : platform::unicodeToCp437(code);
+    if (shown >= ' ' && shown != 127) return std::string(1, static_cast<char>(shown));
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+    return name;
+}
+
+// FIGlet's UTF-8 input: a stray byte is 0x80, a sequence cut off by the end
+// takes EOF's bits, and nothing is checked beyond the first byte.
+std::vector<char32_t> figletUtf8(std::string_view text) {
+    std::vector<char32_t> out;
+    size_t i = 0;
+    auto next = [&]() -> char32_t {
+        return i < text.size() ? static_cast<uint8_t>(text[i++]) : 0xFF;
+    };
+    while (i < text.size()) {
+        const char32_t ch = static_cast<uint8_t>(text[i++]);
+        if (ch < 0x80) {
+            out.push_back(ch);
+            continue;
+        }
+        if (ch < 0xC0 || ch > 0xFD) {
+            out.push_back(0x80);
+            continue;
+        }
+        int follow = ch < 0xE0 ? 1 : ch < 0xF0 ? 2 : ch < 0xF8 ? 3 : ch < 0xFC ? 4 : 5;
+        char32_t value = ch & (0x3F >> follow);
+        for (int k = 0; k < follow; ++k)
+            value = value << 6 | (next() & 0x3F);
+        out.push_back(value & 0x7FFFFFFF);
+    }
+    return out;
+}
+
 } // namespace
 
-std::optional<FontGlyphs> parseFontGlyphs(std::string_view font) {
-    LineReader lines{font};
-    auto header = lines.next();
-    if (!header || header->substr(0, 4) != "flf2" || header->size() < 6) return std::nullopt;
-    // "flf2", one sub-version letter, the hardblank, then the numbers.
-    const char hardblank = (*header)[5];
-    size_t at = 6;
-    long numbers[5] = {}; // height, baseline, widest row, layout, comment lines
-    for (long& n : numbers) {
-        auto value = readInt(*header, at);
-        if (!value) return std::nullopt;
-        n = *value;
-    }
-    const long height = numbers[0];
-    if (height < 1) return std::nullopt;
-    for (long i = 0; i < numbers[4]; ++i)
-        if (!lines.next()) return std::nullopt;
+Glyph glyphOf(const FontGlyphs& font, char32_t code) {
+    if (code < 256) return font.glyph[code];
+    auto found = font.unicodeGlyph.find(code);
+    return found == font.unicodeGlyph.end() ? Glyph::None : found->second;
+}
 
-    FontGlyphs glyphs;
-    Glyph g{};
-    for (int code = ' '; code <= '~'; ++code) {
-        if (!readGlyph(lines, height, hardblank, g)) return std::nullopt;
-        store(glyphs, code, g);
-    }
-    for (int code : kGermanCodes) {
-        if (!readGlyph(lines, height, hardblank, g)) return std::nullopt;
-        store(glyphs, code, g);
-    }
-    while (auto line = lines.next()) {
-        auto code = tagCode(*line);
-        if (!code) break;
-        if (!readGlyph(lines, height, hardblank, g)) return std::nullopt;
-        store(glyphs, *code, g);
-    }
-    return glyphs;
+std::optional<FontGlyphs> parseFontGlyphs(std::string_view font) {
+    return parseAs(font, "");
 }
 
 std::optional<FontGlyphs> readFontGlyphs(const std::string& path) {
-    auto text = platform::readWholeFile(path);
-    if (!text) return std::nullopt;
-    return parseFontGlyphs(*text);
+    auto bytes = platform::readWholeFile(path);
+    if (!bytes) return std::nullopt;
+    // FIGlet opens a .tlf file as a TOIlet font only.
+    const bool toilet = path.size() >= 4 && path.compare(path.size() - 4, 4, ".tlf") == 0;
+    return parseAs(fontFileText(*bytes), toilet ? "tlf2" : "flf2");
+}
+
+std::optional<FontGlyphs> openFontGlyphs(const std::string& fontPath) {
+    // FIGlet goes by whether the name is there, not by what it is.
+    const std::string flf = fontPath + ".flf";
+    if (platform::isRegularFile(flf) || platform::isDirectory(flf)) return readFontGlyphs(flf);
+    return readFontGlyphs(fontPath + ".tlf");
 }
 
 bool drawsNothing(const FontGlyphs& font, uint8_t latin1) {
@@ -185,7 +376,16 @@ bool drawsNothing(const FontGlyphs& font, uint8_t latin1) {
     return g == Glyph::None || (g == Glyph::Blank && latin1 != 0xA0);
 }
 
-std::string missingInTypedText(const FontGlyphs& font, std::string_view cp437) {
+bool drawsNothingInUnicode(const FontGlyphs& font, char32_t code) {
+    if (isWordOrLineBreak(code)) return false;
+    if ((code > 0 && code < ' ') || code == 127) return true;
+    if (font.hasMissingGlyph) return false;
+    const Glyph g = glyphOf(font, code);
+    return g == Glyph::None || (g == Glyph::Blank && !isSpaceCharacter(code));
+}
+
+std::string missingInTypedText(const FontGlyphs& font, std::string_view cp437, bool utf8) {
+    if (utf8) return missingInUtf8Text(font, platform::cp437ToUtf8(cp437));
     MissingList missing;
     for (char c : cp437) {
         const std::string forFiglet = platform::cp437ToLatin1(std::string_view(&c, 1));
@@ -205,6 +405,21 @@ std::string missingInLatin1Text(const FontGlyphs& font, std::string_view latin1)
         missing.add(code, shown >= ' ' ? static_cast<char>(shown) : '?');
     }
     return missing.text;
+}
+
+std::string missingInUtf8Text(const FontGlyphs& font, std::string_view utf8) {
+    std::set<char32_t> seen;
+    std::string text;
+    bool lastWasName = false;
+    for (char32_t code : figletUtf8(utf8)) {
+        if (!drawsNothingInUnicode(font, code) || !seen.insert(code).second) continue;
+        const std::string name = unicodeName(code);
+        const bool isName = name.size() > 1;
+        if (!text.empty() && (isName || lastWasName)) text += ' ';
+        text += name;
+        lastWasName = isName;
+    }
+    return text;
 }
 
 } // namespace mql
