@@ -176,8 +176,21 @@ struct FontBuild {
 void store(FontBuild& font, long code, FontStream& in) {
     std::u32string rows;
     bool blank = true;
+    int emptyRows = 0; // the empty rows at the glyph's foot, counted
     for (int r = 0; r < font.height; ++r) {
+        // Past the end of the text every row is empty: a height of millions
+        // costs no time.
+        if (in.at >= in.text.size()) {
+            emptyRows += font.height - r;
+            break;
+        }
         std::u32string row = glyphRow(in.line(kMaxLen).value_or(""));
+        if (row.empty()) {
+            ++emptyRows;
+            continue;
+        }
+        rows.append(static_cast<size_t>(emptyRows), U'\n');
+        emptyRows = 0;
         for (char32_t& c : row) {
             if (c == kUndecodable) continue; // shows nothing FIGlet can be held to
             if (c != ' ' && c != font.hardblank) blank = false;
@@ -186,6 +199,7 @@ void store(FontBuild& font, long code, FontStream& in) {
         rows += row;
         rows += U'\n';
     }
+    rows += static_cast<char32_t>(emptyRows);
     if (code < 0 || code > kLargestCode) return;
     const Glyph g = blank ? Glyph::Blank : Glyph::Drawn;
     // A character defined twice: FIGlet finds the later one first.
