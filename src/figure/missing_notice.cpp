@@ -69,7 +69,7 @@ void addMissingNotice(AppState& s, const std::vector<std::string>& typedLines) {
     std::string text;
     for (const auto& line : typedLines)
         text += line;
-    addNotice(s, missingInTypedText(*font, text));
+    addNotice(s, missingInTypedText(*font, text, !s.utf8ControlFile.empty()));
 }
 
 void addMissingNoticeForFile(AppState& s, const std::string& processFile) {
@@ -78,7 +78,8 @@ void addMissingNoticeForFile(AppState& s, const std::string& processFile) {
     if (!font) return;
     auto text = platform::readWholeFile(processFile);
     if (!text) return;
-    addNotice(s, missingInLatin1Text(*font, *text));
+    addNotice(s, s.utf8ControlFile.empty() ? missingInLatin1Text(*font, *text)
+                                           : missingInUtf8Text(*font, *text));
 }
 
 } // namespace mql

@@ -208,6 +208,7 @@ void StartUp(AppState& s, const std::string& commandTail) {
     s.textEditor = editorBesideConfigFile(s, settingOr(s, "texteditor", "edit"));
     CheckFiglet(s);
     ReadFigletVersion(s);
+    const bool utf8Found = FindUtf8ControlFile(s, switchedOn(s, "utf8"));
     CheckDocumentation(s);
 
     platform::clearScreen();
@@ -227,6 +228,8 @@ void StartUp(AppState& s, const std::string& commandTail) {
     }
 
     s.statusMessage = "Welcome to Marqueelab!";
+    if (!utf8Found)
+        s.statusMessage += "\rutf8=yes, but FIGlet has no utf8.flc: text goes to it in ISO 8859-1.";
     s.outputWidth = 80;
     ListFonts(s);
 
