@@ -4,7 +4,7 @@ include(GNUInstallDirs)
 
 set(MARQLAB_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/marqlab)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/installed/MARQLAB.INI CONTENT
-  "fonts=${MARQLAB_FIGLET_FONTS}\nfiglet=figlet\ntexteditor=sensible-editor\nscrollview=yes\nautoprevview=yes\nautofileview=yes\n")
+  "fonts=${MARQLAB_FIGLET_FONTS}\nfiglet=figlet\ntexteditor=sensible-editor\nscrollview=yes\nautoprevview=yes\nautofileview=yes\nfontdirs=~/.local/share/figlet\ntlffonts=yes\nutf8=yes\n")
 
 install(TARGETS marqlab marqlab-keys RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES doc/marqlab.1 doc/marqlab-keys.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -34,6 +34,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://marqueelab.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "figlet (>= 2.2.5)")
+# TOIlet's fonts, which tlffonts=yes lists.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "toilet-fonts")
 # Debian keeps manual pages and the change log compressed.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_gzip.cmake)
 include(CPack)
