@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/utf8.hpp"
 #include "platform/screen.hpp"
 
 namespace mql {
@@ -14,31 +15,6 @@ std::string justificationOption(int justification) {
     case 2: return "-c";
     default: return {}; // FIGlet's own default alignment
     }
-}
-
-// Well-formed UTF-8: no stray or overlong bytes, no surrogates, nothing past
-// U+10FFFF.
-bool isUtf8(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<uint8_t>(text[i]);
-        size_t n = lead < 0x80                    ? 1
-                   : lead >= 0xC2 && lead <= 0xDF ? 2
-                   : lead >= 0xE0 && lead <= 0xEF ? 3
-                   : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                  : 0;
-        if (n == 0 || i + n > text.size()) return false;
-        uint32_t value = n == 1 ? lead : lead & (0x3F >> (n - 1));
-        for (size_t k = 1; k < n; ++k) {
-            const auto follow = static_cast<uint8_t>(text[i + k]);
-            if ((follow & 0xC0) != 0x80) return false;
-            value = value << 6 | (follow & 0x3F);
-        }
-        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (value < least[n] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        i += n;
-    }
-    return true;
 }
 
 } // namespace

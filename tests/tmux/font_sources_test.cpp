@@ -70,6 +70,23 @@ TEST_F(FontSources, ATlfFontIsChosenAndRendered) {
     EXPECT_EQ(readFile(dir / "FIGURE.TXT"),
               mqltest::figletOutput({"-w", "80", "-f", dir / "fonts/future"}, "Hi\n", dir.path()));
     EXPECT_EQ(t.capture().find("Not in this font"), std::string::npos) << t.capture();
+    // The window shows the FIGure one column a character (UTF-8 from FIGlet),
+    // with '?' where the screen's code page has no such character.
+    std::stringstream figure(readFile(dir / "FIGURE.TXT"));
+    std::string first;
+    std::getline(figure, first);
+    auto characters = [](const std::string& text) {
+        size_t n = 0;
+        for (unsigned char c : text)
+            n += (c & 0xC0) != 0x80;
+        return n;
+    };
+    std::string shown = row(t, 9);
+    while (!shown.empty() && shown.back() == ' ')
+        shown.pop_back();
+    while (!first.empty() && first.back() == ' ')
+        first.pop_back();
+    EXPECT_EQ(characters(shown), characters(first)) << t.capture();
 
     // Typed Greek reaches FIGlet as UTF-8, and the font's gaps are named.
     t.sendKeys({"M-f"});
