@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "figure/figure_commands.hpp"
 #include "fonts/font_catalogue.hpp"
 #include "platform/headless.hpp"
 #include "platform/process.hpp"
@@ -329,4 +330,14 @@ TEST(FontCatalogue, EveryNameTheFileSystemAllows) {
         SCOPED_TRACE(s.fonts.fontPath[i]);
         EXPECT_GT(renderWith(home, s.fonts.fontPath[i]).size(), 10u);
     }
+    // The preview renders each of them under its own heading.
+    s.figletProgram = "figlet";
+    s.outputWidth = 80;
+    s.versionText = "1.15";
+    s.textLines = {"Hi", "", "", ""};
+    PreviewAllFonts(s);
+    EXPECT_EQ(s.statusMessage, "Preview file saved as PREV.TXT in current directory.");
+    const std::string prev = mqltest::readFile(home / "PREV.TXT");
+    for (const char* heading : {"\nFont: \"q\n", "\nFont: new?line\n", "\nFont: -dash\n"})
+        EXPECT_NE(prev.find(heading), std::string::npos) << heading;
 }
