@@ -160,6 +160,11 @@ void ListFonts(AppState& s) {
         cat.displayName[i] = lower(withoutExtension(shown));
         // No short aliases on POSIX: FIGlet opens the font by its real name.
         cat.fontPath[i] = found[i].directory + "/" + withoutExtension(file);
+        // FIGlet drops a .flf or .tlf it is given: a name that ends in one
+        // before its own goes with its own, or FIGlet would open another file.
+        const std::string base = lower(withoutExtension(file));
+        if (endsWith(base, ".flf") || endsWith(base, ".tlf"))
+            cat.fontPath[i] = found[i].directory + "/" + file;
         // FIGlet only ever opens "<name>.flf" or "<name>.tlf" in lower case,
         // so a font listed as STANDARD.FLF is handed to it as a copy in the
         // workspace.

@@ -1,6 +1,7 @@
 #include "fonts/font_glyphs.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -372,10 +373,20 @@ std::optional<FontGlyphs> readFontGlyphs(const std::string& path) {
 }
 
 std::optional<FontGlyphs> openFontGlyphs(const std::string& fontPath) {
-    // FIGlet goes by whether the name is there, not by what it is.
-    const std::string flf = fontPath + ".flf";
+    // FIGlet first drops a suffix of its own (in any letter case) from the name.
+    std::string name = fontPath;
+    auto endsWithSuffix = [&](const char* suffix) {
+        if (name.size() < 4) return false;
+        for (size_t i = 0; i < 4; ++i)
+            if (std::tolower(static_cast<unsigned char>(name[name.size() - 4 + i])) != suffix[i])
+                return false;
+        return true;
+    };
+    if (endsWithSuffix(".flf") || endsWithSuffix(".tlf")) name.resize(name.size() - 4);
+    // It goes by whether the name is there, not by what it is.
+    const std::string flf = name + ".flf";
     if (platform::isRegularFile(flf) || platform::isDirectory(flf)) return readFontGlyphs(flf);
-    return readFontGlyphs(fontPath + ".tlf");
+    return readFontGlyphs(name + ".tlf");
 }
 
 bool drawsNothing(const FontGlyphs& font, uint8_t latin1) {

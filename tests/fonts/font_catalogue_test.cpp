@@ -3,6 +3,7 @@
 
 #include "figure/figure_commands.hpp"
 #include "fonts/font_catalogue.hpp"
+#include "fonts/font_glyphs.hpp"
 #include "platform/headless.hpp"
 #include "platform/process.hpp"
 #include "platform/screen.hpp"
@@ -329,6 +330,24 @@ TEST(FontCatalogue, EveryNameTheFileSystemAllows) {
     for (int i = 0; i < s.fonts.fontCount; ++i) {
         SCOPED_TRACE(s.fonts.fontPath[i]);
         EXPECT_GT(renderWith(home, s.fonts.fontPath[i]).size(), 10u);
+    }
+    // A name that ends in a suffix of FIGlet's before its own is the font
+    // FIGlet opens, not the one without it.
+    {
+        FontHome twice({"x.flf", "x.flf.flf", "y.tlf.flf"});
+        AppState t = buildCatalogue(twice);
+        ASSERT_EQ(t.fonts.fontCount, 3);
+        for (int i = 1; i < 3; ++i) {
+            SCOPED_TRACE(t.fonts.fontPath[i]);
+            const std::string file = i == 1 ? "fonts/x.flf.flf" : "fonts/y.tlf.flf";
+            EXPECT_EQ(t.fonts.fontPath[i], file);
+            EXPECT_EQ(renderWith(twice, t.fonts.fontPath[i]),
+                      mqltest::figletOutput({"-f", twice / file}, "Hi"));
+            EXPECT_EQ(openFontGlyphs(t.fonts.fontPath[i])->drawKey,
+                      readFontGlyphs(twice / file)->drawKey);
+        }
+        EXPECT_NE(renderWith(twice, t.fonts.fontPath[0]), renderWith(twice, t.fonts.fontPath[1]));
+        pf::installHeadless();
     }
     // The preview renders each of them under its own heading.
     s.figletProgram = "figlet";
