@@ -41,24 +41,27 @@ struct FontStream {
 
     // At most `maxlen` bytes up to a line end (CR, LF or CR LF, kept as LF).
     // The byte that meets a full line is read and lost, and a line the text
-    // ends in is nothing, as FIGlet has it.
-    std::optional<std::string> line(int maxlen) {
-        std::string out;
-        int c = 0;
-        while ((c = get()) != EOF && maxlen) {
-            out += static_cast<char>(c);
-            --maxlen;
-            if (c == '\n') break;
-            if (c == '\r') {
-                c = get();
-                if (c != EOF && c != '\n') unget();
-                out.back() = '\n';
-                break;
-            }
+    // ends in is nothing, as FIGlet has it. The answer lasts until the next.
+    std::optional<std::string_view> line(int maxlen) {
+        const size_t room = std::min(static_cast<size_t>(std::max(maxlen, 0)), text.size() - at);
+        const std::string_view window = text.substr(at, room);
+        const size_t end = window.find_first_of("\r\n");
+        if (end == std::string_view::npos) {
+            at += room;
+            // The text ended inside the line, or the byte after a full one is taken.
+            if (room < static_cast<size_t>(maxlen) || get() == EOF) return std::nullopt;
+            return window;
         }
+        at += end + 1;
+        if (window[end] == '\n') return window.substr(0, end + 1);
+        const int c = get();
         if (c == EOF) return std::nullopt;
-        return out;
+        if (c != '\n') unget();
+        buffer.assign(window.substr(0, end));
+        buffer += '\n';
+        return std::string_view(buffer);
     }
+    std::string buffer;
 
     void skipLine() {
         for (int c; (c = get()) != EOF;) {
@@ -110,19 +113,24 @@ std::optional<long> tagCode(const std::string& line) {
     return code;
 }
 
-// UTF-8 as FIGlet's glyph reader decodes it (up to the first NUL, where its
-// string ends); nothing when it gives up on the row.
-std::optional<std::u32string> decodeRow(std::string_view row) {
+// A glyph row as FIGlet keeps it: decoded from UTF-8 up to the first NUL
+// (where its string ends), then trailing blanks go, then the end mark (the
+// last character left) with every copy of it before it. False when FIGlet
+// gives up on decoding the row.
+bool glyphRow(std::string_view row, std::u32string& out) {
+    out.clear();
     row = row.substr(0, row.find('\0'));
-    std::u32string out;
     for (size_t i = 0; i < row.size();) {
         const auto lead = static_cast<uint8_t>(row[i]);
-        if (lead == 0xC0 || lead == 0xC1 || lead == 0xF5 || lead == 0xFF) return std::nullopt;
+        if (lead < 0x80) {
+            out += lead;
+            ++i;
+            continue;
+        }
+        if (lead == 0xC0 || lead == 0xC1 || lead == 0xF5 || lead == 0xFF) return false;
         size_t n = 0;
         char32_t value = 0;
-        if (lead < 0x80)
-            n = 1, value = lead;
-        else if ((lead & 0xE0) == 0xC0)
+        if ((lead & 0xE0) == 0xC0)
             n = 2, value = lead & 0x1F;
         else if ((lead & 0xF0) == 0xE0)
             n = 3, value = lead & 0x0F;
@@ -133,37 +141,38 @@ std::optional<std::u32string> decodeRow(std::string_view row) {
         else if ((lead & 0xFE) == 0xFC)
             n = 6, value = lead & 0x01;
         else
-            return std::nullopt;
-        if (i + n > row.size()) return std::nullopt;
+            return false;
+        if (i + n > row.size()) return false;
         for (size_t k = 1; k < n; ++k) {
             const auto follow = static_cast<uint8_t>(row[i + k]);
-            if ((follow & 0xC0) != 0x80) return std::nullopt;
+            if ((follow & 0xC0) != 0x80) return false;
             value = value << 6 | (follow & 0x3F);
         }
-        if (value >= 0xD800 && value <= 0xDFFF) return std::nullopt;
+        if (value >= 0xD800 && value <= 0xDFFF) return false;
         out += value;
         i += n;
     }
-    return out;
-}
-
-// One glyph row as FIGlet keeps it: trailing blanks go, then the end mark
-// (the last character left) with every copy of it before it.
-std::u32string glyphRow(std::string_view raw) {
-    auto decoded = decodeRow(raw);
-    if (!decoded) return std::u32string(1, kUndecodable);
-    std::u32string& row = *decoded;
-    size_t end = row.size();
-    while (end > 0 && row[end - 1] < 0x80 && isAsciiSpace(static_cast<int>(row[end - 1])))
+    size_t end = out.size();
+    while (end > 0 && out[end - 1] < 0x80 && isAsciiSpace(static_cast<int>(out[end - 1])))
         --end;
     if (end > 0) {
-        const char32_t mark = row[end - 1];
-        while (end > 0 && row[end - 1] == mark)
+        const char32_t mark = out[end - 1];
+        while (end > 0 && out[end - 1] == mark)
             --end;
     }
-    row.resize(end);
-    return row;
+    out.resize(end);
+    return true;
 }
+
+// Two 64-bit sums over a run of characters, mixed differently.
+struct DrawSum {
+    uint64_t a = 14695981039346656037ull, b = 0x9E3779B97F4A7C15ull;
+    void add(uint64_t c) {
+        a = (a ^ c) * 1099511628211ull;
+        b = (b + c) * 0xBF58476D1CE4E5B9ull;
+        b ^= b >> 31;
+    }
+};
 
 struct FontBuild {
     FontGlyphs glyphs;
@@ -171,13 +180,14 @@ struct FontBuild {
     // so one past ASCII never matches.
     char32_t hardblank = 0;
     int height = 1;
-    std::map<long, std::u32string> rowsByCode; // the later of two definitions
+    std::map<long, DrawSum> sumByCode; // the later of two definitions
+    std::u32string row;                // reused for each row
 };
 
 void store(FontBuild& font, long code, FontStream& in) {
-    std::u32string rows;
+    DrawSum sum;
     bool blank = true;
-    int emptyRows = 0; // the empty rows at the glyph's foot, counted
+    int emptyRows = 0; // not yet summed: the ones at the glyph's foot are counted
     for (int r = 0; r < font.height; ++r) {
         // Past the end of the text every row is empty: a height of millions
         // costs no time.
@@ -185,22 +195,24 @@ void store(FontBuild& font, long code, FontStream& in) {
             emptyRows += font.height - r;
             break;
         }
-        std::u32string row = glyphRow(in.line(kMaxLen).value_or(""));
-        if (row.empty()) {
+        const auto raw = in.line(kMaxLen);
+        // A row FIGlet cannot decode shows whatever its memory held: nothing
+        // it can be held to, so it counts as blank.
+        const bool decoded = glyphRow(raw.value_or(""), font.row);
+        if (decoded && font.row.empty()) {
             ++emptyRows;
             continue;
         }
-        rows.append(static_cast<size_t>(emptyRows), U'\n');
-        emptyRows = 0;
-        for (char32_t& c : row) {
-            if (c == kUndecodable) continue; // shows nothing FIGlet can be held to
-            if (c != ' ' && c != font.hardblank) blank = false;
-            if (c == font.hardblank) c = kHardBlankMark;
+        for (; emptyRows > 0; --emptyRows)
+            sum.add(U'\n');
+        if (!decoded) font.row.assign(1, kUndecodable);
+        for (char32_t c : font.row) {
+            if (c != ' ' && c != font.hardblank && c != kUndecodable) blank = false;
+            sum.add(c == font.hardblank ? kHardBlankMark : c);
         }
-        rows += row;
-        rows += U'\n';
+        sum.add(U'\n');
     }
-    rows += static_cast<char32_t>(emptyRows);
+    sum.add(static_cast<uint64_t>(emptyRows) << 32);
     if (code < 0 || code > kLargestCode) return;
     const Glyph g = blank ? Glyph::Blank : Glyph::Drawn;
     // A character defined twice: FIGlet finds the later one first.
@@ -209,38 +221,31 @@ void store(FontBuild& font, long code, FontStream& in) {
     else
         font.glyphs.unicodeGlyph[static_cast<char32_t>(code)] = g;
     if (code == 0) font.glyphs.hasMissingGlyph = true;
-    font.rowsByCode[code] = std::move(rows);
+    font.sumByCode[code] = sum;
 }
 
-// Two 64-bit FNV-1a sums over the same bytes, from different starts.
-std::string keyOf(const std::u32string& header, const std::map<long, std::u32string>& rows) {
-    uint64_t a = 14695981039346656037ull, b = 0x9E3779B97F4A7C15ull;
-    auto add = [&](char32_t c) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            const auto byte = static_cast<uint8_t>(c >> shift);
-            a = (a ^ byte) * 1099511628211ull;
-            b = (b ^ byte) * 0x100000001B3ull + 0x2545F4914F6CDD1Dull;
-        }
-    };
+std::string keyOf(const std::u32string& header, const std::map<long, DrawSum>& glyphs) {
+    DrawSum key;
     for (char32_t c : header)
-        add(c);
-    for (const auto& [code, glyph] : rows) {
-        add(static_cast<char32_t>(code));
-        for (char32_t c : glyph)
-            add(c);
+        key.add(c);
+    for (const auto& [code, sum] : glyphs) {
+        key.add(static_cast<uint64_t>(code));
+        key.add(sum.a);
+        key.add(sum.b);
     }
     char hex[33];
-    std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(a),
-                  static_cast<unsigned long long>(b));
+    std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(key.a),
+                  static_cast<unsigned long long>(key.b));
     return hex;
 }
 
 std::optional<FontGlyphs> parseAs(std::string_view text, std::string_view wantedMagic) {
-    FontStream in{text};
+    FontStream in;
+    in.text = text;
     std::string magic;
     for (int i = 0; i < 4; ++i)
         magic += static_cast<char>(in.get());
-    std::string header = in.line(kMaxLen).value_or("");
+    std::string header(in.line(kMaxLen).value_or(""));
     if (!header.empty() && header.back() != '\n') in.skipLine();
     header.erase(std::min(header.find('\0'), header.size())); // a C string to sscanf
 
@@ -279,7 +284,7 @@ std::optional<FontGlyphs> parseAs(std::string_view text, std::string_view wanted
         store(font, code, in);
     const int tagLimit = std::max(maxlen, 1) + 101;
     while (auto line = in.line(tagLimit)) {
-        auto code = tagCode(*line);
+        auto code = tagCode(std::string(*line));
         if (!code) break;
         store(font, *code, in);
     }
@@ -291,7 +296,7 @@ std::optional<FontGlyphs> parseAs(std::string_view text, std::string_view wanted
         static_cast<char32_t>(font.height), static_cast<char32_t>(baseline),
         static_cast<char32_t>(oldLayout), static_cast<char32_t>(fullLayout),
         static_cast<char32_t>(direction)};
-    glyphs.drawKey = keyOf(drawHeader, font.rowsByCode);
+    glyphs.drawKey = keyOf(drawHeader, font.sumByCode);
     return std::move(glyphs);
 }
 

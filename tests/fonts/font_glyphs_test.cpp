@@ -150,6 +150,24 @@ TEST(FontGlyphs, FontsCutShortKeepWhatTheyHave) {
         for (uint8_t code : c.empty)
             EXPECT_EQ(font->glyph[code], mql::Glyph::Blank) << int(code);
     }
+    // CR LF and CR end lines as LF does.
+    const std::string standard = mqltest::readFile(installed("standard.flf"));
+    auto lineEnds = [&](const std::string& end) {
+        std::string text;
+        for (char c : standard)
+            text += c == '\n' ? end : std::string(1, c);
+        return mql::parseFontGlyphs(text);
+    };
+    auto lf = lineEnds("\n"), crlf = lineEnds("\r\n"), cr = lineEnds("\r");
+    ASSERT_TRUE(lf && crlf && cr);
+    EXPECT_EQ(crlf->drawKey, lf->drawKey);
+    EXPECT_EQ(cr->unicodeGlyph, lf->unicodeGlyph);
+    // FIGlet looks past a CR for an LF: a CR that ends the text loses its row.
+    EXPECT_NE(cr->drawKey, lf->drawKey);
+    std::string crText;
+    for (char c : standard)
+        crText += c == '\n' ? '\r' : c;
+    EXPECT_EQ(mql::parseFontGlyphs(crText + "\r")->drawKey, lf->drawKey);
     // The header's numbers as FIGlet takes them: height at least 1.
     auto flat = mql::parseFontGlyphs("flf2a$ 0 -3 6 0 0\n");
     ASSERT_TRUE(flat.has_value());
