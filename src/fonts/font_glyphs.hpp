@@ -42,8 +42,8 @@ std::optional<FontGlyphs> parseFontGlyphs(std::string_view font);
 // The same from a file, zipped or not; a .tlf file must hold a TOIlet font
 // and any other a FIGlet one, as FIGlet demands. Nothing when it cannot be read.
 std::optional<FontGlyphs> readFontGlyphs(const std::string& path);
-// The font FIGlet opens for "-f fontPath": fontPath.flf when there is such
-// a file, else fontPath.tlf.
+// The font FIGlet opens for "-f fontPath": with a .flf or .tlf it ends in
+// dropped, that name's .flf when there is such a file, else its .tlf.
 std::optional<FontGlyphs> openFontGlyphs(const std::string& fontPath);
 
 // True when FIGlet draws nothing visible for the ISO 8859-1 code: no glyph,
