@@ -35,6 +35,10 @@ struct FontSources : ::testing::Test {
 
 TEST_F(FontSources, ATlfFontIsChosenAndRendered) {
     mqltest::RunDirCopy dir;
+    // A run directory made before these settings keeps its own MARQLAB.INI.
+    const std::string ini = readFile(dir / "MARQLAB.INI");
+    if (ini.find("tlffonts=yes") == std::string::npos || ini.find("utf8=yes") == std::string::npos)
+        mqltest::writeFile(dir / "MARQLAB.INI", ini + "tlffonts=yes\nutf8=yes\n");
     mqltest::TmuxSession t(dir.path(), {dir.program()}, dir.env());
     ASSERT_TRUE(t.started);
     ASSERT_TRUE(t.waitFor("Welcome to Marqueelab!")) << t.capture();

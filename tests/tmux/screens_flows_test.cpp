@@ -45,16 +45,18 @@ struct RunCopy {
     mqltest::RunDirCopy copy;
     fs::path dir{copy.path()};
     // Display names in catalogue order: lower case, sorted without regard to
-    // case, .tlf fonts among the .flf (the ready-to-run settings list them),
-    // and a name past eight letters shortened the DOS way.
+    // case, .tlf fonts among the .flf when the settings list them (a run
+    // directory made before them keeps its own MARQLAB.INI), and a name past
+    // eight letters shortened the DOS way.
     std::vector<std::string> fontNames() const {
+        const bool tlf = readAll(dir / "MARQLAB.INI").find("tlffonts=yes") != std::string::npos;
         std::vector<std::string> files;
         for (const auto& e : fs::directory_iterator(dir / "fonts")) {
             std::string n = e.path().filename().string();
             std::transform(n.begin(), n.end(), n.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             const std::string ext = n.size() > 4 ? n.substr(n.size() - 4) : "";
-            if (ext == ".flf" || ext == ".tlf") files.push_back(n);
+            if (ext == ".flf" || (tlf && ext == ".tlf")) files.push_back(n);
         }
         std::sort(files.begin(), files.end());
         std::vector<std::string> names;
