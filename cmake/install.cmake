@@ -4,7 +4,7 @@ include(GNUInstallDirs)
 
 set(MARQLAB_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/marqlab)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/installed/MARQLAB.INI CONTENT
-  "fonts=${MARQLAB_FIGLET_FONTS}\nfiglet=figlet\ntexteditor=sensible-editor\nscrollview=yes\nautoprevview=yes\nautofileview=yes\nfontsample=yes\n")
+  "fonts=${MARQLAB_FIGLET_FONTS}\nfiglet=figlet\ntexteditor=sensible-editor\nscrollview=yes\nautoprevview=yes\nautofileview=yes\nfontdirs=~/.local/share/figlet\ntlffonts=yes\nutf8=yes\nfontsample=yes\n")
 
 install(TARGETS marqlab marqlab-keys RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES doc/marqlab.1 doc/marqlab-keys.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -38,6 +38,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "figlet (>= 2.2.5), sensible-utils")
 # The staging tree finished as Debian's tools would (cmake/debian_staging.cmake).
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_staging.cmake)
 set(CPACK_MARQLAB_STRIP ${CMAKE_STRIP})
+# TOIlet's fonts, which tlffonts=yes lists.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "toilet-fonts")
 include(CPack)
 
 # The manual pages render without a warning as man shows them on an

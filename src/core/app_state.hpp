@@ -42,6 +42,11 @@ struct AppState {
     std::string figletProgram;
     std::string textEditor;
     std::string fontsDirectory;
+    // fontdirs: searched after fontsDirectory, as paths FIGlet is given.
+    std::vector<std::string> fontDirectories;
+    bool tlfFonts = false; // tlffonts: .tlf fonts listed beside .flf
+    // utf8: FIGlet's utf8.flc by its absolute path; empty for ISO 8859-1.
+    std::string utf8ControlFile;
     std::string workspaceDir; // always ends in a separator
     std::string startDirectory;
     std::string configFile;        // the settings file in use

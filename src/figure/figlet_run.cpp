@@ -1,6 +1,9 @@
 #include "figure/figlet_run.hpp"
 
+#include <cstdint>
+
 #include "fonts/figlet_options.hpp"
+#include "pc/code_page.hpp"
 #include "pc/screen.hpp"
 
 namespace mql {
@@ -8,6 +11,21 @@ namespace mql {
 CommandLine FigletCommandLine(const AppState& s, const platform::Redirections& redirect,
                               const std::string& fontPath) {
     return programCommand(s.figletProgram, figletRenderingOptions(s, fontPath), redirect);
+}
+
+std::string Utf8FileText(std::string_view bytes) {
+    if (platform::isWholeUtf8(bytes)) return std::string(bytes);
+    std::string out;
+    for (char c : bytes) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | b >> 6);
+            out += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return out;
 }
 
 void ScreenReadBack(AppState& s, const std::string& file, bool hidden) {

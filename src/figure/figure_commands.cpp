@@ -33,13 +33,14 @@ struct WriteFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Text for FIGlet: ISO 8859-1, LF line ends. A scratch file of the workspace
-// is made new rather than written through whatever stands at its name.
-void writeTextFile(const std::string& path, const std::vector<std::string>& lines,
-                   bool scratch = false) {
+// Text for FIGlet: ISO 8859-1 (or UTF-8 with utf8.flc), LF line ends. A
+// scratch file of the workspace is made new rather than written through
+// whatever stands at its name.
+void writeTextFile(const AppState& s, const std::string& path,
+                   const std::vector<std::string>& lines, bool scratch = false) {
     std::string bytes;
     for (const auto& line : lines)
-        bytes += platform::cp437ToLatin1(line) + "\n";
+        bytes += FigletText(s, line) + "\n";
     std::string target = platform::pathForWriting(path);
     const bool written =
         scratch ? platform::replaceFile(target, bytes) : platform::writeWholeFile(target, bytes);
@@ -137,7 +138,7 @@ void ProcessFigure(AppState& s) {
         return;
     }
     // Gaps between lines of text are kept; lines after the last one are not written.
-    writeTextFile(textFile,
+    writeTextFile(s, textFile,
                   std::vector<std::string>(s.textLines.begin(), s.textLines.begin() + last + 1),
                   true);
     platform::removeFile(procFile);
@@ -202,6 +203,11 @@ void FigureFromFile(AppState& s) {
     }
     platform::removeFile(procFile);
     RunCommand(copyCommand(fileName, procFile, true));
+    // FIGlet given utf8.flc reads UTF-8: an ISO 8859-1 file is turned into it.
+    if (!s.utf8ControlFile.empty())
+        if (auto copied = platform::readWholeFile(procFile);
+            copied && !platform::replaceFile(procFile, Utf8FileText(*copied)))
+            throw WriteFailed("Could not write " + procFile);
     platform::printLine("Processing FIGure...");
     platform::printLine("Using text from " + s.textFileName);
     printSettings(s);
@@ -283,8 +289,8 @@ void PreviewAllFonts(AppState& s) {
     for (const auto& line : s.textLines)
         if (!line.empty()) text.push_back(line);
     EnsureWorkspace(s);
-    writeTextFile(s.workspaceDir + "mqlproc.txt", text);
-    writeTextFile("PREV.TXT",
+    writeTextFile(s, s.workspaceDir + "mqlproc.txt", text);
+    writeTextFile(s, "PREV.TXT",
                   {"                        Marqueelab v" + s.versionText + " By Brackenmoorly",
                    "                                  Preview File",
                    "                               ------------------", " "});

@@ -15,7 +15,7 @@ namespace {
 std::optional<FontGlyphs> currentFontGlyphs(const AppState& s) {
     const std::string path = currentFontPath(s);
     if (path.empty()) return std::nullopt;
-    return readFontGlyphs(path + ".flf");
+    return openFontGlyphs(path);
 }
 
 bool noticeFits(const AppState& s) {
@@ -38,7 +38,7 @@ void addMissingNotice(AppState& s, const std::vector<std::string>& typedLines) {
     std::string text;
     for (const auto& line : typedLines)
         text += line;
-    addNotice(s, missingInTypedText(*font, text));
+    addNotice(s, missingInTypedText(*font, text, !s.utf8ControlFile.empty()));
 }
 
 void addMissingNoticeForFile(AppState& s, const std::string& processFile) {
@@ -47,7 +47,8 @@ void addMissingNoticeForFile(AppState& s, const std::string& processFile) {
     if (!font) return;
     auto text = platform::readWholeFile(processFile);
     if (!text) return;
-    addNotice(s, missingInLatin1Text(*font, *text));
+    addNotice(s, s.utf8ControlFile.empty() ? missingInLatin1Text(*font, *text)
+                                           : missingInUtf8Text(*font, *text));
 }
 
 } // namespace mql

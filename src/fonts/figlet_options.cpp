@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "os/process.hpp"
+#include "pc/code_page.hpp"
 
 namespace mql {
 
@@ -32,11 +33,17 @@ bool changesGlyphs(char option) {
 std::vector<std::string> figletRenderingOptions(const AppState& s, const std::string& fontPath) {
     const std::string justify = justificationOption(s.justification);
     std::vector<std::string> args;
+    if (!s.utf8ControlFile.empty()) args.insert(args.end(), {"-C", s.utf8ControlFile});
     if (!justify.empty()) args.push_back(justify);
     args.insert(args.end(), {"-w", plainNumber(s.outputWidth), "-f", fontPath});
     for (auto& word : platform::splitWords(s.customParameters))
         args.push_back(word);
     return args;
+}
+
+std::string FigletText(const AppState& s, std::string_view cp437) {
+    return s.utf8ControlFile.empty() ? platform::cp437ToLatin1(cp437)
+                                     : platform::cp437ToUtf8(cp437);
 }
 
 // Options are read the way getopt reads them: clustered letters, a value in

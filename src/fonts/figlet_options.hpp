@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/app_state.hpp"
@@ -12,6 +13,10 @@ namespace mql {
 // The justification option, -w and the width, -f and the font path, then
 // the custom parameters split into words.
 std::vector<std::string> figletRenderingOptions(const AppState& s, const std::string& fontPath);
+
+// Typed text for FIGlet: ISO 8859-1 ('?' for a character it lacks), or
+// UTF-8 when FIGlet is given utf8.flc.
+std::string FigletText(const AppState& s, std::string_view cp437);
 
 // True when the custom parameters make FIGlet draw something other than
 // the text with the font the check reads: another character mapping or

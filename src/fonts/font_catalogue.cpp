@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +25,16 @@ std::string lower(std::string text) {
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Names in order without regard to case, as the DIR listing sorts them.
+bool nameLess(const std::string& a, const std::string& b) {
+    auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (low(a[i]) != low(b[i]))
+            return static_cast<unsigned char>(low(a[i])) < static_cast<unsigned char>(low(b[i]));
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
 }
 
 // The name without its last four characters. An item of four or fewer (a
@@ -73,36 +85,95 @@ void EnterFontsDirectory(AppState& s, const std::string& fontsSetting) {
     }
 }
 
-void ListFonts(AppState& s) {
-    const std::string listFile = s.workspaceDir + "FLFLIST.TMP";
-    RunCommand(dirCommand(listFile, "*.FLF", true));
-    const std::vector<std::string> items = ReadItems(listFile);
+namespace {
 
-    FontCatalogue& cat = s.fonts;
-    cat.fontCount = static_cast<int>(items.size());
-    cat.displayName.assign(items.size() + 1, std::string());
-    cat.fontPath.assign(items.size() + 1, std::string());
-    std::vector<std::size_t> needsCopy;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string& listed = items[i];
-        // Shown in the screen's code page; FIGlet gets the name as it is on disk.
-        std::string shown = platform::fileNameForScreen(listed);
-        if (shown.size() > 12) shown = shortAlias(shown, i > 0 ? &cat.displayName[i - 1] : nullptr);
-        cat.displayName[i] = lower(withoutExtension(shown));
-        // No short aliases on POSIX: FIGlet opens the font by its real name.
-        cat.fontPath[i] = s.fontsDirectory + "/" + withoutExtension(listed);
-        if (!endsWith(listed, ".flf") && endsWith(lower(listed), ".flf")) needsCopy.push_back(i);
+// One font file found: the directory FIGlet is given and the name as listed.
+struct FoundFont {
+    std::string directory;
+    std::string file;
+};
+
+// The fonts of one directory, .tlf ones when asked, in no order. FIGlet opens
+// "<name>.flf" before "<name>.tlf", so a .tlf of a name a .flf here has is
+// never its font.
+std::vector<FoundFont> fontsIn(const std::string& listed, const std::string& directory, bool tlf) {
+    std::vector<FoundFont> found;
+    std::set<std::string> flfNames;
+    for (std::string& name : platform::listFiles(listed, "*.FLF", false)) {
+        flfNames.insert(lower(withoutExtension(name)));
+        found.push_back({directory, std::move(name)});
     }
+    if (tlf)
+        for (std::string& name : platform::listFiles(listed, "*.TLF", false))
+            if (!flfNames.count(lower(withoutExtension(name))))
+                found.push_back({directory, std::move(name)});
+    return found;
+}
+
+// A name as the screen can show it: '?' for a control character too.
+std::string shownName(const std::string& listed) {
+    std::string shown = platform::fileNameForScreen(listed);
+    for (char& c : shown)
+        if (static_cast<uint8_t>(c) < ' ' || c == 127) c = '?';
+    return shown;
+}
+
+} // namespace
+
+void ListFonts(AppState& s) {
+    // Read from the directory itself: a name is one entry whatever it holds.
+    std::vector<FoundFont> found = fontsIn(".", s.fontsDirectory, s.tlfFonts);
 
     if (!platform::changeDirectory(s.startDirectory))
         throw std::runtime_error("cannot return to the start directory " + s.startDirectory);
 
-    // FIGlet only ever opens "<name>.flf" in lower case, so a font listed as
-    // STANDARD.FLF is handed to it as a copy in the workspace.
-    for (std::size_t i : needsCopy) {
-        if (!platform::isRegularFile(s.fontsDirectory + "/" + items[i])) continue;
+    // Further directories add the names not listed yet; a missing one adds none.
+    std::set<std::string> listed;
+    for (const FoundFont& f : found)
+        listed.insert(lower(withoutExtension(f.file)));
+    for (const std::string& dir : s.fontDirectories) {
+        std::vector<FoundFont> more = fontsIn(dir, dir, s.tlfFonts);
+        std::sort(more.begin(), more.end(),
+                  [](const FoundFont& a, const FoundFont& b) { return nameLess(a.file, b.file); });
+        std::set<std::string> here;
+        for (FoundFont& f : more) {
+            const std::string name = lower(withoutExtension(f.file));
+            if (listed.count(name)) continue;
+            here.insert(name);
+            found.push_back(std::move(f));
+        }
+        listed.insert(here.begin(), here.end());
+    }
+    std::stable_sort(found.begin(), found.end(), [](const FoundFont& a, const FoundFont& b) {
+        return nameLess(a.file, b.file);
+    });
+
+    FontCatalogue& cat = s.fonts;
+    cat.fontCount = static_cast<int>(found.size());
+    cat.displayName.assign(found.size() + 1, std::string());
+    cat.fontPath.assign(found.size() + 1, std::string());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const std::string& file = found[i].file;
+        // Shown in the screen's code page; FIGlet gets the name as it is on disk.
+        std::string shown = shownName(file);
+        if (shown.size() > 12) shown = shortAlias(shown, i > 0 ? &cat.displayName[i - 1] : nullptr);
+        cat.displayName[i] = lower(withoutExtension(shown));
+        // No short aliases on POSIX: FIGlet opens the font by its real name.
+        cat.fontPath[i] = found[i].directory + "/" + withoutExtension(file);
+        // FIGlet drops a .flf or .tlf it is given: a name that ends in one
+        // before its own goes with its own, or FIGlet would open another file.
+        const std::string base = lower(withoutExtension(file));
+        if (endsWith(base, ".flf") || endsWith(base, ".tlf"))
+            cat.fontPath[i] = found[i].directory + "/" + file;
+        // FIGlet only ever opens "<name>.flf" or "<name>.tlf" in lower case,
+        // so a font listed as STANDARD.FLF is handed to it as a copy in the
+        // workspace.
+        const std::string suffix = lower(file.substr(file.size() - 4));
+        if (endsWith(file, suffix)) continue;
+        const std::string source = found[i].directory + "/" + file;
+        if (!platform::isRegularFile(source)) continue;
         std::string copy = s.workspaceDir + "mqlfont" + std::to_string(i);
-        RunCommand(copyCommand(s.fontsDirectory + "/" + items[i], copy + ".flf"));
+        RunCommand(copyCommand(source, copy + suffix));
         cat.fontPath[i] = copy;
     }
 

@@ -74,12 +74,12 @@ void rememberCatalogue(const AppState& s) {
     kept.fits.clear();
 }
 
-// The font FIGlet opens: the catalogue's path with the suffix FIGlet adds.
+// The font FIGlet opens for the catalogue's path.
 const std::optional<FontGlyphs>& glyphsOf(const AppState& s, int font) {
-    const std::string file = s.fonts.fontPath[static_cast<size_t>(font)] + ".flf";
+    const std::string& path = s.fonts.fontPath[static_cast<size_t>(font)];
     auto& glyphs = memory().glyphs;
-    auto found = glyphs.find(file);
-    if (found == glyphs.end()) found = glyphs.emplace(file, readFontGlyphs(file)).first;
+    auto found = glyphs.find(path);
+    if (found == glyphs.end()) found = glyphs.emplace(path, openFontGlyphs(path)).first;
     return found->second;
 }
 
@@ -90,7 +90,7 @@ std::optional<std::string> missingOf(const AppState& s, int font) {
     if (parametersChangeGlyphs(s.customParameters)) return std::string();
     const auto& glyphs = glyphsOf(s, font);
     if (!glyphs) return std::nullopt;
-    return missingInTypedText(*glyphs, sampleText(s, font));
+    return missingInTypedText(*glyphs, sampleText(s, font), !s.utf8ControlFile.empty());
 }
 
 std::string widthsKey(const AppState& s) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace mql {
 
@@ -16,37 +17,52 @@ enum class Glyph : uint8_t { None, Blank, Drawn };
 struct FontGlyphs {
     // Codes 0-255: FIGlet takes each byte of its text as one code.
     std::array<Glyph, 256> glyph{};
+    // Codes past 255, which FIGlet reaches only when it reads UTF-8.
+    std::unordered_map<char32_t, Glyph> unicodeGlyph;
     // Code 0 is FIGlet's glyph for every character the font lacks.
     bool hasMissingGlyph = false;
-    // From the header: rows per glyph and the rows down to the baseline.
+    // Rows of every character, as FIGlet takes the header (at least 1).
     int height = 0;
     int baseline = 0;
-    // Equal for fonts that draw the same: header numbers that shape the
-    // output, and the glyphs with the hard blank normalised, comments left out.
+    // Equal for two fonts that draw the same: height, baseline, layout and
+    // print direction, and every glyph's rows as FIGlet keeps them with the
+    // hard blank made one mark. Comments and the header's widths play no part.
     std::string drawKey;
 };
 
-// A FIGlet 2 font: the header, the 95 printable ASCII characters and the 7
-// German ones in their fixed order, then characters tagged with a decimal,
-// 0x hex or 0 octal code (negative codes skipped). Nothing when the text is
-// not such a font or is cut short.
+// The glyph FIGlet finds for a code (None when the font has none).
+Glyph glyphOf(const FontGlyphs& font, char32_t code);
+
+// A FIGlet 2 or TOIlet font as FIGlet 2.2.5 reads it: the header, the 95
+// printable ASCII characters and the 7 German ones in their fixed order, then
+// characters tagged with a decimal, 0x hex or 0 octal code (negative codes
+// skipped); glyph rows in UTF-8. A font cut short has empty rows for what is
+// past its end, as FIGlet loads it. Nothing when FIGlet refuses the text.
 std::optional<FontGlyphs> parseFontGlyphs(std::string_view font);
-// The height, baseline and drawKey of a font that parses.
-void readDrawingFacts(std::string_view font, FontGlyphs& glyphs);
-// The same from a file; nothing when it cannot be read.
+// The same from a file, zipped or not; a .tlf file must hold a TOIlet font
+// and any other a FIGlet one, as FIGlet demands. Nothing when it cannot be read.
 std::optional<FontGlyphs> readFontGlyphs(const std::string& path);
+// The font FIGlet opens for "-f fontPath": with a .flf or .tlf it ends in
+// dropped, that name's .flf when there is such a file, else its .tlf.
+std::optional<FontGlyphs> openFontGlyphs(const std::string& fontPath);
 
 // True when FIGlet draws nothing visible for the ISO 8859-1 code: no glyph,
 // or a blank one for a character that is not a space. Control characters
 // other than line and word breaks FIGlet drops before it looks at the font.
 bool drawsNothing(const FontGlyphs& font, uint8_t latin1);
+// The same for a character of UTF-8 text (FIGlet given utf8.flc).
+bool drawsNothingInUnicode(const FontGlyphs& font, char32_t code);
 
 // The characters of the text that the font cannot draw, each once, in the
 // order of first use, in code page 437 ('?' for one the code page lacks).
 // From text lines as typed (code page 437, converted for FIGlet the way its
-// text file is: a character ISO 8859-1 cannot carry counts as missing) ...
-std::string missingInTypedText(const FontGlyphs& font, std::string_view cp437);
-// ... and from a text file as FIGlet reads it (ISO 8859-1 bytes).
+// text file is: a character ISO 8859-1 cannot carry counts as missing, or,
+// with `utf8`, each as its Unicode character) ...
+std::string missingInTypedText(const FontGlyphs& font, std::string_view cp437, bool utf8 = false);
+// ... and from a text file as FIGlet reads it (ISO 8859-1 bytes) ...
 std::string missingInLatin1Text(const FontGlyphs& font, std::string_view latin1);
+// ... or as FIGlet reads it with utf8.flc (UTF-8). A character the screen
+// has shows as itself, any other as U+XXXX, set off by blanks.
+std::string missingInUtf8Text(const FontGlyphs& font, std::string_view utf8);
 
 } // namespace mql

@@ -64,11 +64,11 @@ SampleRequest sampleRequest(const AppState& s, int font) {
     r.fontPath = s.fonts.fontPath[static_cast<size_t>(font)];
     std::string text = sampleText(s, font);
     if (text.empty() || text.back() != '\n') text += "\n";
-    // Alt+G's process file: each line in ISO 8859-1 with a line feed.
+    // Alt+G's process file: each line as FIGlet is sent it, with a line feed.
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        r.input += platform::cp437ToLatin1(text.substr(start, end - start)) + "\n";
+        r.input += FigletText(s, text.substr(start, end - start)) + "\n";
         ++r.textLines;
         start = end + 1;
     }

@@ -45,8 +45,12 @@ Utf8Char decodeUtf8(std::string_view s) {
     for (size_t k = 1; k < n; ++k) {
         if (k >= s.size()) return {Utf8Char::Short, 0, s.size()};
         const auto c = static_cast<uint8_t>(s[k]);
-        // Broken off: the byte that is no continuation starts anew.
-        if ((c & 0xC0) != 0x80) return {Utf8Char::Malformed, 0, k};
+        // Broken off: the byte that is no continuation starts anew. The second
+        // byte's narrower range after E0, ED, F0 and F4 keeps out overlong
+        // forms, surrogates and codes past U+10FFFF.
+        const uint8_t low = k > 1 ? 0x80 : lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const uint8_t high = k > 1 ? 0xBF : lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        if (c < low || c > high) return {Utf8Char::Malformed, 0, k};
         cp = (cp << 6) | (c & 0x3F);
     }
     return {Utf8Char::Whole, cp, n};

@@ -1,5 +1,6 @@
 #include "shell/workspace.hpp"
 
+#include <algorithm>
 #include <exception>
 
 #include "os/files.hpp"
@@ -26,7 +27,7 @@ std::string CaptureCurrentDirectory(const AppState&) {
     return platform::currentDirectory();
 }
 
-std::string QueryFiglet(const AppState& s, const std::string& arguments) {
+std::string QueryFiglet(const AppState& s, const std::string& arguments, bool wholeLine) {
     std::string answerFile = s.workspaceDir + "mqlco.tmp";
     // Made new here, so FIGlet's output never goes through what stood there.
     if (!EnsureWorkspace(s) || !platform::replaceFile(answerFile, "")) return {};
@@ -39,7 +40,12 @@ std::string QueryFiglet(const AppState& s, const std::string& arguments) {
     std::string answer;
     try {
         RunCommand(line);
-        answer = ReadFirstItem(answerFile);
+        if (wholeLine) {
+            answer = platform::readWholeFile(answerFile).value_or("");
+            answer.erase(std::min(answer.find_first_of("\r\n"), answer.size()));
+        } else {
+            answer = ReadFirstItem(answerFile);
+        }
     } catch (const std::exception&) {
         RunCommand(delCommand(answerFile, false));
         throw;

@@ -13,7 +13,9 @@ namespace mql {
 bool EnsureWorkspace(const AppState& s);
 std::string ProbeFile(const AppState& s, const std::string& name);
 std::string CaptureCurrentDirectory(const AppState& s);
-std::string QueryFiglet(const AppState& s, const std::string& arguments);
+// FIGlet's answer to the arguments: its first item, or with `wholeLine` its
+// first line as it is (a directory name may hold commas and quotes).
+std::string QueryFiglet(const AppState& s, const std::string& arguments, bool wholeLine = false);
 void PrepareWorkspace(AppState& s);
 void RemoveWorkspace(const AppState& s);
 

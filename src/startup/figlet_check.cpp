@@ -1,5 +1,6 @@
 #include "startup/figlet_check.hpp"
 
+#include "os/files.hpp"
 #include "os/process.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
@@ -28,6 +29,20 @@ void ReadFigletVersion(AppState& s) {
     version += answer.back();
     s.figletVersion = version;
     platform::printLine("FIGlet version " + s.figletVersion);
+}
+
+bool FindUtf8ControlFile(AppState& s, bool wanted) {
+    s.utf8ControlFile.clear();
+    if (!wanted) return true;
+    std::string dir = QueryFiglet(s, "-I2", true);
+    if (dir.empty()) return false;
+    // FIGlet is given the file by a path that holds wherever it looks.
+    if (dir.front() != '/') dir = s.startDirectory + "/" + dir;
+    std::string control = dir + (dir.back() == '/' ? "" : "/") + "utf8.flc";
+    if (auto found = platform::findPath(control)) control = *found;
+    if (!platform::isRegularFile(control)) return false;
+    s.utf8ControlFile = control;
+    return true;
 }
 
 } // namespace mql

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "console/mouse_driver.hpp"
 #include "fonts/font_catalogue.hpp"
@@ -169,7 +171,49 @@ std::string editorBesideConfigFile(const AppState& s, const std::string& command
     return "\"" + dir + "\"" + command;
 }
 
+// A switch that is off unless the settings say yes: a file written before
+// it existed keeps today's behaviour.
+bool switchedOn(const AppState& s, const char* key) {
+    const std::string value = LookupSetting(key, s.configFile);
+    return !value.empty() && ParseYesNo(value);
+}
+
+// fontdirs: directories separated by ';' (a comma ends the setting's item);
+// "~/" is the home directory, a relative one counts from the settings file.
+std::vector<std::string> fontDirectoriesOf(const AppState& s, const std::string& value) {
+    std::vector<std::string> dirs;
+    for (std::size_t start = 0; start <= value.size();) {
+        std::size_t end = std::min(value.find(';', start), value.size());
+        std::string dir = platform::toPosixSeparators(value.substr(start, end - start));
+        start = end + 1;
+        dir.erase(0, std::min(dir.find_first_not_of(' '), dir.size()));
+        while (!dir.empty() && dir.back() == ' ')
+            dir.pop_back();
+        if (dir == "~" || dir.rfind("~/", 0) == 0) {
+            const std::string home = platform::environment("HOME");
+            if (home.empty()) continue;
+            dir = home + dir.substr(1);
+        }
+        while (dir.size() > 1 && dir.back() == '/')
+            dir.pop_back();
+        if (dir.empty()) continue;
+        dir = besideConfigFile(s, dir);
+        // FIGlet gets the on-disk spelling, as for the fonts directory.
+        if (auto found = platform::findPath(dir)) dir = *found;
+        dirs.push_back(dir);
+    }
+    return dirs;
+}
+
 } // namespace
+
+void ReadFontSettings(AppState& s) {
+    s.tlfFonts = switchedOn(s, "tlffonts");
+    s.fontDirectories = fontDirectoriesOf(s, LookupSetting("fontdirs", s.configFile));
+    // A settings file from before the sample leaves the chooser as it was.
+    const std::string fontSample = LookupSetting("fontsample", s.configFile);
+    s.fontSample = !fontSample.empty() && ParseYesNo(fontSample);
+}
 
 void StartUp(AppState& s, const std::string& commandTail) {
     s.mousePresent = resetMouse();
@@ -200,15 +244,14 @@ void StartUp(AppState& s, const std::string& commandTail) {
     s.textEditor = editorBesideConfigFile(s, settingOr(s, "texteditor", "edit"));
     CheckFiglet(s);
     ReadFigletVersion(s);
+    const bool utf8Found = FindUtf8ControlFile(s, switchedOn(s, "utf8"));
     CheckDocumentation(s);
 
     platform::clearScreen();
     s.scrollView = ParseYesNo(LookupSetting("scrollview", s.configFile));
     s.autoPrevView = ParseYesNo(LookupSetting("autoprevview", s.configFile));
     s.autoFileView = ParseYesNo(LookupSetting("autofileview", s.configFile));
-    // A settings file from before the sample leaves the chooser as it was.
-    const std::string fontSample = LookupSetting("fontsample", s.configFile);
-    s.fontSample = !fontSample.empty() && ParseYesNo(fontSample);
+    ReadFontSettings(s);
     printVersionBox(s);
 
     // The fonts-directory error exit covers entering it and the splash.
@@ -221,6 +264,8 @@ void StartUp(AppState& s, const std::string& commandTail) {
     }
 
     s.statusMessage = "Welcome to Marqueelab!";
+    if (!utf8Found)
+        s.statusMessage += "\rutf8=yes, but FIGlet has no utf8.flc: text goes to it in ISO 8859-1.";
     s.outputWidth = 80;
     ListFonts(s);
 

@@ -12,6 +12,10 @@ namespace mql {
 // the command loop and never returns.
 [[noreturn]] void StartUp(AppState& s, const std::string& commandTail);
 
+// The settings of where fonts are found, from configFile: tlffonts and
+// fontdirs (each directory as FIGlet is to be given it).
+void ReadFontSettings(AppState& s);
+
 // The version and help switches only print: they need no terminal.
 bool needsNoTerminal(const std::string& commandTail);
 

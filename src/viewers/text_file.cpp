@@ -1,6 +1,7 @@
 #include "viewers/text_file.hpp"
 
 #include "os/files.hpp"
+#include "pc/code_page.hpp"
 
 namespace mql {
 
@@ -10,6 +11,12 @@ constexpr int kMaxLines = 400;
 // No FIGure comes near this; it keeps a huge file without line feeds from
 // filling memory.
 constexpr size_t kMaxBytes = size_t{1} << 20;
+
+bool hasEightBitByte(const std::string& line) {
+    for (char c : line)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
 
 } // namespace
 
@@ -27,6 +34,11 @@ bool readTextLines(const std::string& path, TextLines& out) {
             break;
     }
     out.lineCount = line;
+    // A FIGure of a TOIlet font is UTF-8: each character takes one column, in
+    // the screen's code page ('?' for what it lacks). Other bytes show as
+    // they are.
+    for (std::string& l : out.lines)
+        if (hasEightBitByte(l) && platform::isWholeUtf8(l)) l = platform::fileNameForScreen(l);
     return true;
 }
 

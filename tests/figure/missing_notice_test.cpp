@@ -92,13 +92,13 @@ TEST_F(MissingNoticeTest, LongListIsCutToTheStatusRow) {
     EXPECT_EQ(s.statusMessage, kSaved + "\r" + ("Not in this font: " + missing).substr(0, 79));
 }
 
-TEST_F(MissingNoticeTest, AFontTheReaderCannotReadGivesNoNotice) {
+TEST_F(MissingNoticeTest, AFontCutShortLacksWhatIsPastTheCut) {
     useFont("banner");
     s.fonts.fontPath[static_cast<size_t>(s.fontIndex)] =
         std::string(MARQLAB_SOURCE_DIR) + "/tests/fixtures/fonts/truncated";
-    s.textLines = {"xyz", "", "", ""}; // past the cut: FIGlet draws nothing for them
+    s.textLines = {"mxyz", "", "", ""}; // past the cut: FIGlet draws nothing for them
     mql::ProcessFigure(s);
-    EXPECT_EQ(s.statusMessage, kSaved);
+    EXPECT_EQ(s.statusMessage, kSaved + "\rNot in this font: xyz");
 }
 
 TEST_F(MissingNoticeTest, AfterFigureFromFileTheFileIsCheckedAsFigletReadsIt) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "figure/figure_commands.hpp"
 #include "fonts/font_catalogue.hpp"
+#include "fonts/font_glyphs.hpp"
 #include "os/process.hpp"
 #include "pc/screen.hpp"
 #include "startup/config_file.hpp"
 #include "startup/startup.hpp"
+#include "support/figlet_output.hpp"
 #include "support/headless.hpp"
 #include "support/test_env.hpp"
 
@@ -104,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       0},
         CatalogueCase{"BlanksAndDotsStripped", {"my big.font.flf"}, {"mybigf~1"}, 0},
         CatalogueCase{"TwelveCharactersUnchanged", {"abcdefgh.flf"}, {"abcdefgh"}, 0},
-        CatalogueCase{"CommaMakesTwoEntries", {"left,right.flf"}, {"left", "right"}, 0},
+        CatalogueCase{"CommaIsPartOfTheName", {"lf,rt.flf"}, {"lf,rt"}, 0},
         CatalogueCase{"ShownInTheScreensCodePage", {"caf\xC3\xA9.flf"}, {"caf\x82"}, 0}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -209,4 +212,151 @@ TEST(FontCatalogue, MissingOrEmptyFontsDirectoryEndsTheRun) {
         EXPECT_FALSE(mqltest::exists(home.workspace()));
         EXPECT_EQ(fs::current_path(), fs::path(home.path));
     }
+}
+
+namespace {
+
+// Where a catalogue case's font files come from: .flf names are FIGlet's
+// fonts, .tlf names TOIlet's, plain or zipped.
+std::string sourceOf(const std::string& name) {
+    if (name.find("zipped") != std::string::npos) return "/usr/share/figlet/mono9.tlf";
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".tlf")
+        return "/usr/share/figlet/emboss.tlf";
+    return "/usr/share/figlet/" +
+           std::string(name.find("std") != std::string::npos ? "standard.flf" : "small.flf");
+}
+
+struct DirectoriesCase {
+    const char* name;
+    std::string settings;           // after the six default lines
+    std::vector<std::string> files; // "dir/name"
+    // Shown names and their font paths, in catalogue order.
+    std::vector<std::pair<std::string, std::string>> listed;
+};
+
+} // namespace
+
+// Every font of the fonts directory and of fontdirs, .tlf ones when asked,
+// as one list in name order; a name is listed once, from the first place.
+TEST(FontCatalogue, OneListOverEveryDirectory) {
+    const std::string ini = mqltest::kDefaultIni;
+    const std::vector<DirectoriesCase> cases = {
+        {"no more directories", "", {"fonts/std.flf", "more/a.flf"}, {{"std", "fonts/std"}}},
+        {"a name in both: the first directory's",
+         "fontdirs=more\n",
+         {"fonts/std.flf", "fonts/b.flf", "more/std.flf", "more/a.flf"},
+         {{"a", "more/a"}, {"b", "fonts/b"}, {"std", "fonts/std"}}},
+        {"in any letter case",
+         "fontdirs=more\n",
+         {"fonts/std.flf", "more/STD.flf", "more/Z.flf"},
+         {{"std", "fonts/std"}, {"z", "more/Z"}}},
+        {"missing directories add nothing",
+         "fontdirs=nothere; more ;;\n",
+         {"fonts/std.flf", "more/a.flf"},
+         {{"a", "more/a"}, {"std", "fonts/std"}}},
+        {".tlf off: not listed",
+         "fontdirs=more\n",
+         {"fonts/std.flf", "fonts/emboss.tlf", "more/zipped.tlf"},
+         {{"std", "fonts/std"}}},
+        {".tlf fonts, plain and zipped, in name order",
+         "fontdirs=more\ntlffonts=yes\n",
+         {"fonts/std.flf", "fonts/emboss.tlf", "more/zipped.tlf", "more/b.flf"},
+         {{"b", "more/b"},
+          {"emboss", "fonts/emboss"},
+          {"std", "fonts/std"},
+          {"zipped", "more/zipped"}}},
+        {"a .tlf beside a .flf of its name is left out",
+         "tlffonts=yes\n",
+         {"fonts/std.flf", "fonts/STD.tlf", "fonts/emboss.tlf"},
+         {{"emboss", "fonts/emboss"}, {"std", "fonts/std"}}},
+        {"a .flf of an earlier directory wins over a .tlf",
+         "fontdirs=more\ntlffonts=yes\n",
+         {"fonts/emboss.flf", "more/emboss.tlf", "more/zipped.tlf"},
+         {{"emboss", "fonts/emboss"}, {"zipped", "more/zipped"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mqltest::Home home(ini + c.settings, false);
+        fs::create_directory(home / "fonts");
+        for (const auto& f : c.files) {
+            fs::create_directories((home / f).substr(0, (home / f).rfind('/')));
+            fs::copy_file(sourceOf(f), home / f);
+        }
+        pf::installHeadless();
+        AppState s = stateBeforeCatalogue(home);
+        s.configFile = "MARQLAB.INI";
+        ReadFontSettings(s);
+        EnterFontsDirectory(s, LookupSetting("fonts"));
+        ListFonts(s);
+        std::vector<std::pair<std::string, std::string>> listed;
+        for (int i = 0; i < s.fonts.fontCount; ++i)
+            listed.emplace_back(s.fonts.displayName[i], s.fonts.fontPath[i]);
+        EXPECT_EQ(listed, c.listed);
+        for (const auto& [name, path] : listed) {
+            SCOPED_TRACE(path);
+            EXPECT_GT(renderWith(home, path).size(), 10u);
+        }
+    }
+}
+
+// fontdirs counts from the settings file's directory, and ~/ from home.
+TEST(FontCatalogue, FontDirectoriesAsFigletIsGivenThem) {
+    mqltest::Home home("", false);
+    fs::create_directories(home / "cfg/sub/dir");
+    mqltest::writeFile(home / "cfg/MARQLAB.INI",
+                       "fontdirs=~/.local/share/figlet;rel;/abs;~;~other;Sub\\Dir\\\n");
+    AppState s;
+    s.configFile = home / "cfg/MARQLAB.INI";
+    ReadFontSettings(s);
+    const std::string h = home / "home";
+    EXPECT_EQ(s.fontDirectories,
+              (std::vector<std::string>{h + "/.local/share/figlet", home / "cfg/rel", "/abs", h,
+                                        home / "cfg/~other", home / "cfg/sub/dir"}));
+    EXPECT_FALSE(s.tlfFonts);
+    mqltest::writeFile(home / "cfg/MARQLAB.INI", "tlffonts=YES\n");
+    ReadFontSettings(s);
+    EXPECT_TRUE(s.tlfFonts);
+    EXPECT_TRUE(s.fontDirectories.empty());
+}
+
+// Names are read from the directory itself: whatever a name holds, it is one
+// entry, FIGlet renders it, and what the screen cannot show is a '?'.
+TEST(FontCatalogue, EveryNameTheFileSystemAllows) {
+    FontHome home({"com,ma.flf", "\"q.flf", "new\nline.flf", "-dash.flf", "two words.flf"});
+    AppState s = buildCatalogue(home);
+    EXPECT_EQ(shownNames(s),
+              (std::vector<std::string>{"\"q", "-dash", "com,ma", "new?line", "twowor~1"}));
+    EXPECT_EQ(s.fonts.fontPath[1], "fonts/-dash");
+    for (int i = 0; i < s.fonts.fontCount; ++i) {
+        SCOPED_TRACE(s.fonts.fontPath[i]);
+        EXPECT_GT(renderWith(home, s.fonts.fontPath[i]).size(), 10u);
+    }
+    // A name that ends in a suffix of FIGlet's before its own is the font
+    // FIGlet opens, not the one without it.
+    {
+        FontHome twice({"x.flf", "x.flf.flf", "y.tlf.flf"});
+        AppState t = buildCatalogue(twice);
+        ASSERT_EQ(t.fonts.fontCount, 3);
+        for (int i = 1; i < 3; ++i) {
+            SCOPED_TRACE(t.fonts.fontPath[i]);
+            const std::string file = i == 1 ? "fonts/x.flf.flf" : "fonts/y.tlf.flf";
+            EXPECT_EQ(t.fonts.fontPath[i], file);
+            EXPECT_EQ(renderWith(twice, t.fonts.fontPath[i]),
+                      mqltest::figletOutput({"-f", twice / file}, "Hi"));
+            EXPECT_EQ(openFontGlyphs(t.fonts.fontPath[i])->drawKey,
+                      readFontGlyphs(twice / file)->drawKey);
+        }
+        EXPECT_NE(renderWith(twice, t.fonts.fontPath[0]), renderWith(twice, t.fonts.fontPath[1]));
+        pf::installHeadless();
+    }
+    // The preview renders each of them under its own heading.
+    s.figletProgram = "figlet";
+    s.outputWidth = 80;
+    s.versionText = "1.15";
+    s.textLines = {"Hi", "", "", ""};
+    PreviewAllFonts(s);
+    EXPECT_EQ(s.statusMessage, "Preview file saved as PREV.TXT in current directory.");
+    const std::string prev = mqltest::readFile(home / "PREV.TXT");
+    for (const char* heading : {"\nFont: \"q\n", "\nFont: new?line\n", "\nFont: -dash\n"})
+        EXPECT_NE(prev.find(heading), std::string::npos) << heading;
 }

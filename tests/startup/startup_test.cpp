@@ -135,6 +135,38 @@ TEST(StartUp, StateWhenTheCommandLoopTakesOver) {
     EXPECT_EQ(s.fonts.fontPath[s.fontIndex], "fonts/standard");
     for (const char* scratch : {"FLFLIST.TMP", "FIGCHK.TMP", "figcd.tmp", "mqlco.tmp"})
         EXPECT_FALSE(mqltest::exists(home.workspace() + "/" + scratch)) << scratch;
+    // Keys the file does not have: FIGlet is run and sent what it always was.
+    EXPECT_EQ(s.utf8ControlFile, "");
+    EXPECT_FALSE(s.tlfFonts);
+    EXPECT_TRUE(s.fontDirectories.empty());
+}
+
+// utf8=yes finds FIGlet's utf8.flc; without it the switch acts as no and
+// the welcome says so, once.
+TEST(StartUp, Utf8SwitchNeedsFigletsControlFile) {
+    const std::string settings = std::string(mqltest::kDefaultIni) + "utf8=yes\ntlffonts=yes\n";
+    {
+        mqltest::Home home(settings);
+        pf::installHeadless();
+        AppState s;
+        EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+        EXPECT_EQ(s.utf8ControlFile, "/usr/share/figlet/utf8.flc");
+        EXPECT_TRUE(s.tlfFonts);
+        EXPECT_EQ(pf::screenText().find("utf8.flc"), std::string::npos);
+    }
+    mqltest::Home home(settings);
+    mqltest::fakeProgram(home.path, "figlet.exe",
+                         "case \"$1\" in -I1) echo 20205;; -I2) echo /nowhere;; "
+                         "*) exec figlet \"$@\";; esac");
+    pf::installHeadless();
+    AppState s;
+    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_EQ(s.utf8ControlFile, "");
+    const std::string text = pf::screenText();
+    const std::string notice =
+        "utf8=yes, but FIGlet has no utf8.flc: text goes to it in ISO 8859-1.";
+    ASSERT_NE(text.find(notice), std::string::npos) << text;
+    EXPECT_EQ(text.find(notice), text.rfind(notice));
 }
 
 TEST(StartUp, FontSampleIsOnWhenTheSettingsSaySo) {

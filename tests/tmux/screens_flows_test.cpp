@@ -44,18 +44,38 @@ std::string trimRight(std::string t) {
 struct RunCopy {
     mqltest::RunDirCopy copy;
     fs::path dir{copy.path()};
-    // Display names in catalogue order: lower case, sorted without regard to case.
+    // Display names in catalogue order: lower case, sorted without regard to
+    // case, .tlf fonts among the .flf when the settings list them (a run
+    // directory made before them keeps its own MARQLAB.INI), and a name past
+    // eight letters shortened the DOS way.
     std::vector<std::string> fontNames() const {
-        std::vector<std::string> names;
+        const bool tlf = readAll(dir / "MARQLAB.INI").find("tlffonts=yes") != std::string::npos;
+        std::vector<std::string> files;
         for (const auto& e : fs::directory_iterator(dir / "fonts")) {
             std::string n = e.path().filename().string();
-            std::string lower = n;
-            std::transform(lower.begin(), lower.end(), lower.begin(),
+            std::transform(n.begin(), n.end(), n.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            if (lower.size() > 4 && lower.substr(lower.size() - 4) == ".flf")
-                names.push_back(lower.substr(0, lower.size() - 4));
+            const std::string ext = n.size() > 4 ? n.substr(n.size() - 4) : "";
+            if (ext == ".flf" || (tlf && ext == ".tlf")) files.push_back(n);
         }
-        std::sort(names.begin(), names.end());
+        std::sort(files.begin(), files.end());
+        std::vector<std::string> names;
+        for (std::string n : files) {
+            if (n.size() > 12) {
+                std::string stripped;
+                for (char c : n)
+                    if (c != ' ' && c != '.') stripped += c;
+                int count = 1;
+                if (!names.empty() && names.back().substr(0, 6) == stripped.substr(0, 6) &&
+                    names.back().size() >= 8 &&
+                    std::isdigit(static_cast<unsigned char>(names.back()[7])))
+                    count = names.back()[7] - '0' + 1;
+                else if (!names.empty() && names.back().substr(0, 6) == stripped.substr(0, 6))
+                    count = 1;
+                n = stripped.substr(0, 6) + "~" + std::to_string(count) + "xxxx";
+            }
+            names.push_back(n.substr(0, n.size() - 4));
+        }
         return names;
     }
 };
