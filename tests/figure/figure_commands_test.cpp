@@ -508,8 +508,9 @@ TEST_F(PreviewTest, SideBySideGivesTheSameBytesAsOneAfterAnother) {
         EXPECT_EQ(s.statusMessage, kPreviewSaved + "\r2 fonts could not be rendered");
         EXPECT_EQ(row(5),
                   "Font " + std::to_string(names.size()) + " of " + std::to_string(names.size()));
-        // FIGlet's complaints below it, in catalogue order.
-        EXPECT_EQ(row(6), "figlet: pfonts/broken: Not a FIGlet 2 font file");
+        // FIGlet's complaints below it, in catalogue order. FIGlet 2.2.5 words
+        // the broken font's by chance, so only whose complaint it is counts.
+        EXPECT_EQ(row(6).rfind("figlet: pfonts/broken: ", 0), 0u) << row(6);
         EXPECT_EQ(row(7), "figlet: pfonts/nosuchfont: Unable to open font file");
     }
 }

@@ -284,16 +284,23 @@ TEST_F(Endings, UnusableTerminalsAreRefusedAndTheVersionNeedsNone) {
 // reporting, on the main screen nor after a program has had the terminal.
 TEST_F(Endings, NoMouseSettingKeepsReportingOff) {
     mqltest::RunDirCopy dir;
+    writeProgram(dir / "markedit", ": >'" + (dir / "edited") + "'");
     std::ofstream(dir / "MARQLAB.INI", std::ios::trunc)
-        << "fonts=fonts\nfiglet=figlet.exe\ntexteditor=true\n"
-           "scrollview=yes\nautoprevview=no\nautofileview=no\n";
+        << "fonts=fonts\nfiglet=figlet.exe\ntexteditor=" << (dir / "markedit")
+        << "\nscrollview=yes\nautoprevview=no\nautofileview=no\n";
     std::vector<std::string> env = dir.env();
     env.push_back("MARQLAB_NOMOUSE=1");
     TmuxSession t(dir.path(), TmuxSession::reportingExit({dir.program()}), env);
     ASSERT_TRUE(t.started && t.waitFor("Welcome to Marqueelab!")) << t.capture();
     EXPECT_EQ(flags(t), "1 0 0 0");
     ASSERT_TRUE(t.sendKeys({"M-n"}));
-    ASSERT_TRUE(t.waitFor("Alt+G process FIGure")) << t.capture();
+    ASSERT_TRUE(TmuxSession::waitUntil([&] { return fs::exists(dir / "edited"); },
+                                       std::chrono::seconds(10)))
+        << t.capture();
+    // The main screen was there before the editor ran; a key it answers after
+    // it shows that everything written on the way back has reached the terminal.
+    ASSERT_TRUE(t.sendKeys({"M-j"}));
+    ASSERT_TRUE(t.waitFor("Justify:  Right")) << t.capture();
     EXPECT_EQ(flags(t), "1 0 0 0");
     ASSERT_TRUE(t.sendKeys({"Escape"}));
     ASSERT_TRUE(t.waitForReportedExit()) << t.capture();

@@ -202,11 +202,12 @@ TEST(TerminalInTmux, AProgramGetsTheTerminalAndEverythingComesBack) {
     ASSERT_TRUE(tmux.sendKeys({"C-d"}));
 
     ASSERT_TRUE(tmux.waitFor("Alt+G process FIGure")) << tmux.capture();
-    EXPECT_EQ(flags(), "1 1 1 0");
     EXPECT_EQ(tmux.capture().find("typed for cat"), std::string::npos) << tmux.capture();
-    // Keys and clicks work again: a click on the justification field.
+    // Keys and clicks work again: a click on the justification field. Its
+    // answer also shows that the modes sent after the repaint have arrived.
     ASSERT_TRUE(tmux.click(2, 5));
     ASSERT_TRUE(tmux.waitFor("Justify:  Right")) << tmux.capture();
+    EXPECT_EQ(flags(), "1 1 1 0");
     ASSERT_TRUE(tmux.sendKeys({"Escape"}));
     ASSERT_TRUE(tmux.waitForReportedExit()) << tmux.capture();
     EXPECT_EQ(tmux.reportedExit(), 0);
