@@ -56,6 +56,10 @@ TEST(CodePage, MalformedUtf8) {
          Utf8Char::Malformed, 0, 1, "A"},
         {"overlong lead C0", "\xC0\x80", Utf8Char::Malformed, 0, 1, ""},
         {"lead F5", "\xF5\x80\x80\x80", Utf8Char::Malformed, 0, 1, ""},
+        {"overlong three bytes", "\xE0\x80\xAF", Utf8Char::Malformed, 0, 1, ""},
+        {"surrogate", "\xED\xA0\x80", Utf8Char::Malformed, 0, 1, ""},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", Utf8Char::Malformed, 0, 1, ""},
+        {"last character", "\xF4\x8F\xBF\xBF", Utf8Char::Whole, U'\U0010FFFF', 4, ""},
         {"byte FF",
          "\xFF"
          "b",
