@@ -4,6 +4,7 @@
 
 #include "fonts/figlet_options.hpp"
 #include "os/fed_run.hpp"
+#include "os/files.hpp"
 #include "pc/screen.hpp"
 
 namespace mql {
@@ -133,9 +134,14 @@ void measureOutput(const std::string& output, Sample& into) {
     while (start < output.size()) {
         size_t end = output.find('\n', start);
         if (end == std::string::npos) end = output.size();
-        const size_t length = end - start;
-        into.longest = std::max(into.longest, static_cast<int>(length));
-        if (into.rowCount < kSampleRows) into.rows.push_back(output.substr(start, length));
+        std::string row = output.substr(start, end - start);
+        // A TOIlet font writes UTF-8: a character is one column, shown in the
+        // screen's code page as the viewers show it.
+        if (std::any_of(row.begin(), row.end(), [](char c) { return c & 0x80; }) &&
+            platform::isWholeUtf8(row))
+            row = platform::fileNameForScreen(row);
+        into.longest = std::max(into.longest, static_cast<int>(row.size()));
+        if (into.rowCount < kSampleRows) into.rows.push_back(std::move(row));
         ++into.rowCount;
         start = end + 1;
     }
