@@ -362,6 +362,14 @@ void TerminalBackend::startCurses() {
     leaveok(stdscr, FALSE);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
     def_prog_mode();
+    // Until its first endwin() ncurses flushes its output at every cursor
+    // move, one write each: a screen went out in dozens of pieces. It writes
+    // to the descriptor itself, not through stdout's buffer, so setvbuf
+    // cannot help. Leaving curses mode once here, before anything is drawn,
+    // ends that state; the first refresh takes curses mode back, and from
+    // then on a refresh goes out in one write (two when it is more than
+    // curses' output buffer, about a screen, holds).
+    endwin();
 
     colours = 0;
     if (has_colors() && start_color() == OK) {
