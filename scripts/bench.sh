@@ -6,6 +6,7 @@
 #
 #   scripts/bench.sh            # RUNS=5 by default
 #   RUNS=9 scripts/bench.sh     # more runs per figure
+#   ONLY="bench_altg bench_writes" scripts/bench.sh   # only those figures
 #
 # Each line gives min / median / max over the runs; a ratio is taken run by
 # run (Marqueelab's time over the reference's in the same round). Every
@@ -399,7 +400,8 @@ echo "load before: $(uptime)"
 echo
 printf '%-37s %-28s %-28s %s\n' "work" "marqueelab min/med/max" "reference min/med/max" \
   "ratio min/med/max"
-for f in "${figures[@]}"; do "$f"; done
+chosen() { [ -z "${ONLY:-}" ] || [[ " $ONLY " == *" $1 "* ]]; }
+for f in "${figures[@]}"; do chosen "$f" && "$f"; done
 echo
-for f in "${extras[@]}"; do "$f"; done
+for f in "${extras[@]}"; do chosen "$f" && "$f"; done
 echo "load after: $(uptime)"
