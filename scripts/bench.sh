@@ -6,9 +6,16 @@
 #
 #   scripts/bench.sh            # RUNS=5 by default
 #   RUNS=9 scripts/bench.sh     # more runs per figure
+#   ONLY="bench_altg bench_writes" scripts/bench.sh   # only those figures
 #
 # Each line gives min / median / max over the runs; a ratio is taken run by
-# run (Marqueelab's time over the reference's in the same round).
+# run (Marqueelab's time over the reference's in the same round). Every
+# figure is checked: FIGURE.TXT against FIGlet's own output, PREV.TXT against
+# the references' files, byte for byte. The machine's load is printed before
+# and after: figures taken under load are not comparable.
+#
+# Each figure is a function (bench_...) run from the list at the end; a new
+# figure is a new function and a new entry there.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +26,8 @@ cores=$(nproc)
 [ -x "$binary" ] || { echo "build first: scripts/build.sh" >&2; exit 1; }
 command -v tmux >/dev/null || { echo "tmux is missing: scripts/setup.sh" >&2; exit 1; }
 command -v figlet >/dev/null || { echo "figlet is missing: scripts/setup.sh" >&2; exit 1; }
+have_strace=yes
+command -v strace >/dev/null || have_strace=no
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/mqlbench-XXXXXX")
 socket="mqlbench-$$"
@@ -46,6 +55,10 @@ make_fonts() { # dir count
   done
 }
 for n in 18 200 400 500 1000 5000; do make_fonts "$work/fonts$n" "$n"; done
+printf 'Hello\n' >"$work/hello.txt"
+
+# The references that must not count a shell's start-up are timed from inside.
+"${CC:-cc}" -O2 -o "$work/bench_ref" "$here/scripts/bench_ref.c"
 
 # A home per font count: the program, its documentation and settings.
 make_home() { # dir fontsdir [more settings]
@@ -145,36 +158,118 @@ report() { # title name-of-our-times name-of-the-reference-times
   local -n mine_=$2 theirs_=$3
   local pairs=() i
   for i in "${!mine_[@]}"; do pairs+=("${mine_[i]} ${theirs_[i]}"); done
-  printf "%-34s %-28s %-28s %s\n" "$1" "$(stats "${mine_[@]}")" "$(stats "${theirs_[@]}")" \
+  printf "%-37s %-28s %-28s %s\n" "$1" "$(stats "${mine_[@]}")" "$(stats "${theirs_[@]}")" \
     "$(ratios "${pairs[@]}")"
 }
 
-printf 'Marqueelab benchmark: %d runs, %d cores, %s\n\n' "$runs" "$cores" "$(figlet -v | head -1)"
-printf '%-34s %-28s %-28s %s\n' "work" "marqueelab min/med/max" "reference min/med/max" \
-  "ratio min/med/max"
 
-# --- Alt+G, less its pause, against figlet started directly ---
+# A command in its own pane, like the program: its output goes to the same
+# kind of terminal. Waits for the file it leaves and answers its contents.
+pane_result() { # file command...
+  local file=$1 i
+  shift
+  rm -f "$file"
+  tmx new-session -d -s r -x 80 -y 25 "$*"
+  for ((i = 0; i < 12000; i++)); do
+    if [ -s "$file" ]; then
+      tmx kill-session -t r 2>/dev/null || true
+      cat "$file"
+      return
+    fi
+    sleep 0.005
+  done
+  echo "bench: no result from: $*" >&2
+  exit 1
+}
 
-home="$work/home18"
-make_home "$home" "$work/fonts18"
-printf 'Hello\n' >"$work/hello.txt"
-n_g=40
-altg=()
-for ((i = 0; i < n_g; i++)); do altg+=(M-g); done
-ours=()
-ref=()
-for ((r = 0; r < runs; r++)); do
-  base=$(run_keys "$home" M-t Hello Enter "${quit[@]}")
-  with=$(run_keys "$home" M-t Hello Enter "${altg[@]}" "${quit[@]}")
-  ours+=($(((with - base) / n_g)))
-  t0=$(now_us)
-  for ((i = 0; i < n_g; i++)); do figlet -w 80 -f "$home/fonts/standard" <"$work/hello.txt" >"$work/fig.out"; done
-  t1=$(now_us)
-  ref+=($(((t1 - t0) / n_g)))
-done
-report "Alt+G less its pause" ours ref
+# --- Alt+G, less its pause, against three references ---
+#
+# direct: figlet started by a small program (posix_spawn), output to a file.
+# shell:  figlet started from a bash loop, as a script would.
+# fair:   figlet started directly into a scratch file beside FIGURE.TXT, which
+#         is synced and renamed over it, then one write of a full 80x25
+#         screen to a tmux terminal: the work an Alt+G cannot leave out.
+bench_altg() {
+  local home="$work/home18" n_g=40 r i base with t0 t1
+  make_home "$home" "$work/fonts18"
+  local altg=() ours=() direct=() shell=() fair=()
+  for ((i = 0; i < n_g; i++)); do altg+=(M-g); done
+  figlet -w 80 -f "$home/fonts/standard" <"$work/hello.txt" >"$work/expected.txt"
+  for ((r = 0; r < runs; r++)); do
+    base=$(run_keys "$home" M-t Hello Enter "${quit[@]}")
+    rm -f "$home/FIGURE.TXT"
+    with=$(run_keys "$home" M-t Hello Enter "${altg[@]}" "${quit[@]}")
+    ours+=($(((with - base) / n_g)))
+    if ! cmp -s "$home/FIGURE.TXT" "$work/expected.txt"; then
+      echo "bench: FIGURE.TXT differs from FIGlet's output" >&2
+      exit 1
+    fi
 
-# --- Preview against a shell loop and against xargs -P, with a byte check ---
+    "$work/bench_ref" direct "$n_g" figlet "$home/fonts/standard" "$work/hello.txt" \
+      "$work/fig.out" "$work/direct.us"
+    direct+=("$(cat "$work/direct.us")")
+
+    t0=$(now_us)
+    for ((i = 0; i < n_g; i++)); do figlet -w 80 -f "$home/fonts/standard" <"$work/hello.txt" >"$work/fig.out"; done
+    t1=$(now_us)
+    shell+=($(((t1 - t0) / n_g)))
+
+    fair+=("$(pane_result "$work/fair.us" "$work/bench_ref" fair "$n_g" figlet \
+      "$home/fonts/standard" "$work/hello.txt" "$work/FIGURE.TXT" "$work/fair.us")")
+    if ! cmp -s "$work/FIGURE.TXT" "$work/expected.txt"; then
+      echo "bench: the fair reference's file differs from FIGlet's output" >&2
+      exit 1
+    fi
+  done
+  report "Alt+G less its pause (direct)" ours direct
+  report "Alt+G less its pause (shell)" ours shell
+  report "Alt+G less its pause (fair)" ours fair
+  echo "  FIGURE.TXT byte for byte FIGlet's output in every round: yes"
+}
+
+# Terminal output of one Alt+G: the program's write calls to the terminal,
+# traced in a run with n_g presses less a run without.
+bench_writes() {
+  local home="$work/home18"
+  if [ "$have_strace" = no ]; then
+    echo "write calls per Alt+G: strace is missing (scripts/setup.sh)"
+    return
+  fi
+  cat >"$work/traced.sh" <<'EOT'
+#!/usr/bin/env bash
+cd "$1"
+stty raw -echo
+echo $$ >"$1/pid"
+TEMP="$1/tmp" strace -o "$1/trace" -e trace=write ./marqlab
+echo done >"$1/elapsed"
+EOT
+  chmod +x "$work/traced.sh"
+  count_writes() { # home -> "calls bytes" to the terminal
+    awk '/^write\(1,/ { n++; b += $NF } END { printf "%d %d", n, b }' "$1/trace"
+  }
+  local n_g=20 i altg=() base with
+  for ((i = 0; i < n_g; i++)); do altg+=(M-g); done
+  traced_run() { # keys...
+    rm -f "$home/elapsed" "$home/pid"
+    tmx new-session -d -s b -x 80 -y 25 "$work/traced.sh $home"
+    for ((i = 0; i < 2000; i++)); do [ -s "$home/pid" ] && break; sleep 0.002; done
+    keys "$@"
+    wait_end "$home" >/dev/null
+    count_writes "$home"
+  }
+  base=$(traced_run M-t Hello Enter "${quit[@]}")
+  with=$(traced_run M-t Hello Enter "${altg[@]}" "${quit[@]}")
+  awk -v b="$base" -v w="$with" -v n="$n_g" 'BEGIN {
+    split(b, x, " "); split(w, y, " ")
+    printf "write calls per Alt+G: %.1f, bytes %.0f\n", (y[1] - x[1]) / n, (y[2] - x[2]) / n }'
+}
+
+# --- Preview against a shell loop and against xargs -P, both checked ---
+#
+# Both references build the same PREV.TXT as the program: the heading, then
+# for each font in catalogue order "Font: name" and FIGlet's output. The
+# xargs -P one runs FIGlet on every core, each font into a file of its own
+# with its heading, and joins the files in order at the end.
 
 header() {
   printf '                        Marqueelab v1.15 By Brackenmoorly\n'
@@ -182,63 +277,71 @@ header() {
   printf '                               ------------------\n'
   printf ' \n'
 }
-cat >"$work/batch.sh" <<'EOF'
+
+bench_preview() {
+  cat >"$work/batch.sh" <<'EOT'
 #!/bin/sh
-# figlet for each font named, each into its own file
+# each font named: its heading and FIGlet's output, into a file of its own
 dir=$1 in=$2 out=$3
 shift 3
-for f; do figlet -w 80 -f "$dir/$f" <"$in" >"$out/$f"; done
-EOF
-chmod +x "$work/batch.sh"
-
-for n in 200 1000; do
-  home="$work/home$n"
-  make_home "$home" "$work/fonts$n"
-  names=()
-  for f in "$home"/fonts/*.flf; do b=${f##*/}; names+=("${b%.flf}"); done
-  ours=()
-  loop=()
-  split=()
-  for ((r = 0; r < runs; r++)); do
-    start_pane "$home"
-    keys M-t Hello Enter M-q
-    wait_screen "Preview file saved as PREV.TXT"
-    # From the process file it writes first to the last block appended.
-    t_start=$(stat -c %.6Y "$home/tmp/mqltemp/mqlproc.txt")
-    t_end=$(stat -c %.6Y "$home/PREV.TXT")
-    keys Escape
-    wait_end "$home" >/dev/null
-    ours+=("$(awk -v a="$t_start" -v b="$t_end" 'BEGIN { printf "%d", (b - a) * 1e6 }')")
-
-    t0=$(now_us)
-    {
-      header
-      for f in "${names[@]}"; do
-        echo "Font: $f"
-        figlet -w 80 -f "$home/fonts/$f" <"$work/hello.txt"
-      done
-    } >"$work/loop.txt"
-    t1=$(now_us)
-    loop+=($((t1 - t0)))
-
-    rm -rf "$work/split"
-    mkdir "$work/split"
-    t0=$(now_us)
-    printf '%s\n' "${names[@]}" |
-      xargs -P "$cores" -n $(((n + 4 * cores - 1) / (4 * cores))) \
-        "$work/batch.sh" "$home/fonts" "$work/hello.txt" "$work/split"
-    t1=$(now_us)
-    split+=($((t1 - t0)))
-
-    if ! cmp -s "$home/PREV.TXT" "$work/loop.txt"; then
-      echo "bench: PREV.TXT of $n fonts differs from the shell loop's file" >&2
-      exit 1
-    fi
-  done
-  report "Alt+Q preview, $n fonts (loop)" ours loop
-  report "Alt+Q preview, $n fonts (xargs -P)" ours split
+for f; do
+  { echo "Font: $f"; figlet -w 80 -f "$dir/$f" <"$in"; } >"$out/$f"
 done
-echo "  PREV.TXT byte for byte the shell loop's file: yes"
+EOT
+  chmod +x "$work/batch.sh"
+  local n r f b home t0 t1 t_start t_end
+  for n in 200 1000; do
+    home="$work/home$n"
+    make_home "$home" "$work/fonts$n"
+    local names=() parts=() ours=() loop=() split=()
+    for f in "$home"/fonts/*.flf; do b=${f##*/}; names+=("${b%.flf}"); done
+    for f in "${names[@]}"; do parts+=("$work/split/$f"); done
+    for ((r = 0; r < runs; r++)); do
+      start_pane "$home"
+      keys M-t Hello Enter M-q
+      wait_screen "Preview file saved as PREV.TXT"
+      # From the process file it writes first to the last block appended.
+      t_start=$(stat -c %.6Y "$home/tmp/mqltemp/mqlproc.txt")
+      t_end=$(stat -c %.6Y "$home/PREV.TXT")
+      keys Escape
+      wait_end "$home" >/dev/null
+      ours+=("$(awk -v a="$t_start" -v b="$t_end" 'BEGIN { printf "%d", (b - a) * 1e6 }')")
+
+      t0=$(now_us)
+      {
+        header
+        for f in "${names[@]}"; do
+          echo "Font: $f"
+          figlet -w 80 -f "$home/fonts/$f" <"$work/hello.txt"
+        done
+      } >"$work/loop.txt"
+      t1=$(now_us)
+      loop+=($((t1 - t0)))
+
+      rm -rf "$work/split"
+      mkdir "$work/split"
+      t0=$(now_us)
+      printf '%s\n' "${names[@]}" |
+        xargs -P "$cores" -n $(((n + 4 * cores - 1) / (4 * cores))) \
+          "$work/batch.sh" "$home/fonts" "$work/hello.txt" "$work/split"
+      { header; cat "${parts[@]}"; } >"$work/split.txt"
+      t1=$(now_us)
+      split+=($((t1 - t0)))
+
+      if ! cmp -s "$home/PREV.TXT" "$work/loop.txt"; then
+        echo "bench: PREV.TXT of $n fonts differs from the shell loop's file" >&2
+        exit 1
+      fi
+      if ! cmp -s "$home/PREV.TXT" "$work/split.txt"; then
+        echo "bench: PREV.TXT of $n fonts differs from the xargs -P file" >&2
+        exit 1
+      fi
+    done
+    report "Alt+Q preview, $n fonts (loop)" ours loop
+    report "Alt+Q preview, $n fonts (xargs -P)" ours split
+  done
+  echo "  PREV.TXT byte for byte both references' files in every round: yes"
+}
 
 # --- The chooser's sample: a burst of Down keys, against one figlet run ---
 
@@ -246,14 +349,7 @@ echo "  PREV.TXT byte for byte the shell loop's file: yes"
 # on (the screen polled through tmux, which the figure includes), against
 # FIGlet drawing that font directly; the CPU the program used per key; and,
 # in a burst of its own, the most FIGlets of the chooser seen alive at once.
-home="$work/chooser400"
-make_home "$home" "$work/fonts400" $'fontsample=yes\n'
-start_pane "$home"
-keys M-t Hello Enter
-wait_screen "Hello"
-pid=$(child_pid "$home")
-keys M-f
-wait_screen " columns, "
+
 # Watches the program's children without starting a process of its own, so
 # it looks often: the most FIGlets alive at once, and how often it saw one.
 watch_figlets() {
@@ -271,89 +367,124 @@ watch_figlets() {
   done
   echo "$most $seen" >"$work/watch.out"
 }
-downs=()
-for ((i = 0; i < 60; i++)); do downs+=(Down); done
-ours=()
-ref=()
-cpu=()
-for ((r = 1; r <= runs && r * 60 < 400; r++)); do
-  landing=$(printf 'f%05d' $((r * 60)))
-  # The main thread's time on a processor, in ns (finer than clock ticks).
-  c0=$(awk '{ print $1 }' "/proc/$pid/schedstat")
-  keys "${downs[@]}"
-  t0=$(now_us)
-  for ((i = 0; i < 20000; i++)); do
-    cap=$(tmx capture-pane -p -t b)
-    [[ $cap == *"$landing: "*" columns, "* ]] && break
-  done
-  t1=$(now_us)
-  c1=$(awk '{ print $1 }' "/proc/$pid/schedstat")
-  ours+=($((t1 - t0)))
-  cpu+=($(((c1 - c0) / 1000 / 60)))
-  t0=$(now_us)
-  figlet -w 80 -f "$home/fonts/$landing" <"$work/hello.txt" >"$work/fig.out"
-  t1=$(now_us)
-  ref+=($((t1 - t0)))
-done
-# One more burst, 30 Up to a font not drawn yet, watched (the watcher spins,
-# so it stays out of the timed rounds).
-rm -f "$work/watch.stop" "$work/watch.out"
-watch_figlets &
-watcher=$!
-ups=()
-for ((i = 0; i < 30; i++)); do ups+=(Up); done
-landing=$(printf 'f%05d' $(((r - 1) * 60 - 30)))
-keys "${ups[@]}"
-wait_screen "$landing: "
-for ((i = 0; i < 20000; i++)); do
-  [[ $(tmx capture-pane -p -t b) == *"$landing: "*" columns, "* ]] && break
-done
-touch "$work/watch.stop"
-wait "$watcher"
-read -r most seen <"$work/watch.out"
-keys Escape "${quit[@]}"
-wait_end "$home" >/dev/null
-report "chooser: 60 Down to the sample" ours ref
-echo "  the program's CPU per key of the burst: $(stats "${cpu[@]}")"
-echo "  most FIGlets of the chooser alive at once: $most (one or more seen in $seen looks)"
 
-# --- Start-up to the main screen, against figlet -I1 and a listing ---
-
-for n in 18 500 5000; do
-  home="$work/start$n"
-  make_home "$home" "$work/fonts$n"
+bench_chooser() {
+  local home pid landing c0 c1 t0 t1 cap i r watcher most seen
+  local downs=() ups=() ours=() ref=() cpu=()
+  home="$work/chooser400"
+  make_home "$home" "$work/fonts400" $'fontsample=yes\n'
+  start_pane "$home"
+  keys M-t Hello Enter
+  wait_screen "Hello"
+  pid=$(child_pid "$home")
+  keys M-f
+  wait_screen " columns, "
+  downs=()
+  for ((i = 0; i < 60; i++)); do downs+=(Down); done
   ours=()
   ref=()
-  for ((r = 0; r < runs; r++)); do
-    base=$(run_keys "$home" "${quit[@]}")
-    ours+=("$base")
+  cpu=()
+  for ((r = 1; r <= runs && r * 60 < 400; r++)); do
+    landing=$(printf 'f%05d' $((r * 60)))
+    # The main thread's time on a processor, in ns (finer than clock ticks).
+    c0=$(awk '{ print $1 }' "/proc/$pid/schedstat")
+    keys "${downs[@]}"
     t0=$(now_us)
-    figlet -I1 >/dev/null
-    ls "$home/fonts/" >/dev/null
+    for ((i = 0; i < 20000; i++)); do
+      cap=$(tmx capture-pane -p -t b)
+      [[ $cap == *"$landing: "*" columns, "* ]] && break
+    done
+    t1=$(now_us)
+    c1=$(awk '{ print $1 }' "/proc/$pid/schedstat")
+    ours+=($((t1 - t0)))
+    cpu+=($(((c1 - c0) / 1000 / 60)))
+    t0=$(now_us)
+    figlet -w 80 -f "$home/fonts/$landing" <"$work/hello.txt" >"$work/fig.out"
     t1=$(now_us)
     ref+=($((t1 - t0)))
   done
-  report "start-up and quit, $n fonts" ours ref
-done
+  # One more burst, 30 Up to a font not drawn yet, watched (the watcher spins,
+  # so it stays out of the timed rounds).
+  rm -f "$work/watch.stop" "$work/watch.out"
+  watch_figlets &
+  watcher=$!
+  ups=()
+  for ((i = 0; i < 30; i++)); do ups+=(Up); done
+  landing=$(printf 'f%05d' $(((r - 1) * 60 - 30)))
+  keys "${ups[@]}"
+  wait_screen "$landing: "
+  for ((i = 0; i < 20000; i++)); do
+    [[ $(tmx capture-pane -p -t b) == *"$landing: "*" columns, "* ]] && break
+  done
+  touch "$work/watch.stop"
+  wait "$watcher"
+  read -r most seen <"$work/watch.out"
+  keys Escape "${quit[@]}"
+  wait_end "$home" >/dev/null
+  report "chooser: 60 Down to the sample" ours ref
+  echo "  the program's CPU per key of the burst: $(stats "${cpu[@]}")"
+  echo "  most FIGlets of the chooser alive at once: $most (one or more seen in $seen looks)"
+}
+
+# --- Start-up to the main screen, against figlet -I1 and a listing ---
+
+bench_startup() {
+  local n r home base t0 t1
+  for n in 18 500 5000; do
+    home="$work/start$n"
+    make_home "$home" "$work/fonts$n"
+    local ours=() ref=()
+    for ((r = 0; r < runs; r++)); do
+      base=$(run_keys "$home" "${quit[@]}")
+      ours+=("$base")
+      t0=$(now_us)
+      figlet -I1 >/dev/null
+      ls "$home/fonts/" >/dev/null
+      t1=$(now_us)
+      ref+=($((t1 - t0)))
+    done
+    report "start-up and quit, $n fonts" ours ref
+  done
+}
 
 # --- Idle CPU and peak memory ---
 
-home="$work/home1000"
-rm -f "$home/PREV.TXT"
-start_pane "$home"
-wait_screen "Welcome to Marqueelab!"
-pid=$(child_pid "$home")
-ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-c0=$(ticks)
-sleep 10
-c1=$(ticks)
-hz=$(getconf CLK_TCK)
-rss_main=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
-keys M-t Hello Enter M-q
-wait_screen "Preview file saved as PREV.TXT"
-rss_prev=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
-keys Escape
-wait_end "$home" >/dev/null
+bench_idle() {
+  local home="$work/home1000" pid c0 c1 hz rss_main rss_prev
+  rm -f "$home/PREV.TXT"
+  start_pane "$home"
+  wait_screen "Welcome to Marqueelab!"
+  pid=$(child_pid "$home")
+  ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+  c0=$(ticks)
+  sleep 10
+  c1=$(ticks)
+  hz=$(getconf CLK_TCK)
+  rss_main=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
+  keys M-t Hello Enter M-q
+  wait_screen "Preview file saved as PREV.TXT"
+  rss_prev=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
+  keys Escape
+  wait_end "$home" >/dev/null
+  awk -v c="$((c1 - c0))" -v hz="$hz" 'BEGIN { printf "idle CPU over 10 s on the main screen: %.2f s\n", c / hz }'
+  echo "peak RSS on the main screen: $rss_main KiB; after a 1000-font preview: $rss_prev KiB"
+}
+
+# --- Figures added by other work go here, each a function named in the list ---
+
+# --- The run ---
+
+figures=(bench_altg bench_preview bench_chooser bench_startup)
+extras=(bench_writes bench_idle)
+
+printf 'Marqueelab benchmark: %d runs, %d cores, FIGlet %s\n' "$runs" "$cores" \
+  "$(figlet -v | sed -n 's/.*Version: \([^,]*\),.*/\1/p')"
+echo "load before: $(uptime)"
 echo
-awk -v c="$((c1 - c0))" -v hz="$hz" 'BEGIN { printf "idle CPU over 10 s on the main screen: %.2f s\n", c / hz }'
-echo "peak RSS on the main screen: $rss_main KiB; after a 1000-font preview: $rss_prev KiB"
+printf '%-37s %-28s %-28s %s\n' "work" "marqueelab min/med/max" "reference min/med/max" \
+  "ratio min/med/max"
+chosen() { [ -z "${ONLY:-}" ] || [[ " $ONLY " == *" $1 "* ]]; }
+for f in "${figures[@]}"; do chosen "$f" && "$f"; done
+echo
+for f in "${extras[@]}"; do chosen "$f" && "$f"; done
+echo "load after: $(uptime)"

@@ -154,7 +154,7 @@ void ProcessFigure(AppState& s) {
     platform::pauseOneSecond();
 
     platform::Redirections redirect;
-    redirect.in = s.workspaceDir + "MQLPROC.TXT";
+    redirect.in = procFile;
     redirect.out = "FIGURE.TXT";
     CommandLine line = FigletCommandLine(s, redirect, currentFontPath(s));
     std::string errorLine;
@@ -322,7 +322,7 @@ void PreviewAllFonts(AppState& s) {
     };
     platform::Redirections redirect;
     // Looked up once for the thousand runs.
-    redirect.in = platform::pathForReading(s.workspaceDir + "MQLPROC.TXT");
+    redirect.in = platform::pathForReading(s.workspaceDir + "mqlproc.txt");
     const std::size_t mark = platform::keyMark();
     using clock = std::chrono::steady_clock;
     auto lastProgress = clock::now();

@@ -90,7 +90,7 @@ bool isProgramFile(const AppState& s, const std::string& name) {
 
 // The copy is judged by its result: the target must now hold what FIGURE.TXT holds.
 bool copyFigureTo(const AppState& s, const std::string& name) {
-    auto figure = findPath("figure.txt");
+    auto figure = findPath("FIGURE.TXT");
     if (!figure || !isRegularFile(*figure)) return false;
     if (isProgramFile(s, name)) return false;
     auto wanted = readWholeFile(*figure);
@@ -182,7 +182,7 @@ constexpr size_t kClipboardLimit = 100000;
 
 void CopyFigure(AppState& s) {
     std::optional<std::string> figure;
-    if (auto path = findPath("figure.txt"); path && isRegularFile(*path))
+    if (auto path = findPath("FIGURE.TXT"); path && isRegularFile(*path))
         figure = readFileStart(*path, kClipboardLimit + 1);
     // An empty FIGURE.TXT is what FIGlet leaves when it could not render.
     if (!figure || figure->empty()) {
@@ -217,7 +217,7 @@ bool writeBeside(const std::string& target, const std::string& bytes) {
 
 void CommentFigure(AppState& s) {
     std::optional<std::string> figure;
-    if (auto path = findPath("figure.txt"); path && isRegularFile(*path))
+    if (auto path = findPath("FIGURE.TXT"); path && isRegularFile(*path))
         figure = readWholeFile(*path);
     // Blank rows alone would make an empty comment: nothing to paste either.
     if (!figure || commentedFigure(*figure, "").empty()) {

@@ -105,6 +105,22 @@ void rememberName(std::string_view given, const std::string& onDisk) {
     madeNames()[madeKey(g)] = onDisk;
 }
 
+// Private directories this program made (the workspace): every name in them
+// is one the program spells itself, so a name not there as spelt, nor as
+// made, is not there at all, and no listing is needed to tell.
+std::vector<std::string>& ownDirectories() {
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+
+bool inOwnDirectory(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return false;
+    auto& dirs = ownDirectories();
+    return std::find(dirs.begin(), dirs.end(), std::string_view(path).substr(0, slash)) !=
+           dirs.end();
+}
+
 bool writeAll(int fd, std::string_view bytes) {
     for (size_t done = 0; done < bytes.size();) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -189,6 +205,7 @@ std::optional<std::string> findPath(std::string_view path) {
         if (existsNoFollow(made->second)) return made->second;
         madeNames().erase(made);
     }
+    if (inOwnDirectory(p)) return std::nullopt;
     // Usually the directories are spelt as on disk: then only the last name
     // needs a listing, the same answer as the walk below gives.
     if (size_t slash = p.rfind('/'); slash != std::string::npos && slash > 0 &&
@@ -263,6 +280,16 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
 std::vector<std::string> listFiles(std::string_view dir, std::string_view pattern, bool sorted) {
     std::string d = dir.empty() ? std::string(".") : pathForReading(dir);
     std::vector<std::string> out;
+    // A plain name there as spelt is the answer: no listing for it.
+    if (!pattern.empty() && pattern.find_first_of("*?/") == std::string_view::npos &&
+        pattern != "." && pattern != "..") {
+        struct stat st {};
+        std::string exact = d + "/" + std::string(pattern);
+        if (stat(exact.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            out.emplace_back(pattern);
+            return out;
+        }
+    }
     DIR* listing = opendir(d.c_str());
     if (!listing) return out;
     while (dirent* e = readdir(listing)) {
@@ -375,8 +402,10 @@ bool appendToFile(std::string_view path, std::string_view bytes) {
 }
 
 bool createNewFile(std::string_view path, std::string_view bytes) {
-    return writeAndClose(
-        open(pathForWriting(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666), bytes);
+    std::string p = pathForWriting(path);
+    int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) rememberName(path, p);
+    return writeAndClose(fd, bytes);
 }
 
 int openForWriting(std::string_view path, bool append) {
@@ -393,8 +422,9 @@ bool replaceFile(std::string_view path, std::string_view bytes) {
         else
             unlink(p.c_str());
     }
-    return writeAndClose(
-        open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600), bytes);
+    int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) rememberName(path, p);
+    return writeAndClose(fd, bytes);
 }
 
 bool copyFile(std::string_view from, std::string_view to, bool textCopy) {
@@ -414,6 +444,7 @@ bool copyFile(std::string_view from, std::string_view to, bool textCopy) {
         close(in);
         return false;
     }
+    rememberName(to, target);
     bool ok = true, heldCr = false;
     char buf[65536];
     for (;;) {
@@ -486,7 +517,10 @@ bool makePrivateDirectory(std::string_view path) {
     } else if (errno != EEXIST) {
         return false;
     }
-    return isPrivateDirectory(p);
+    if (!isPrivateDirectory(p)) return false;
+    auto& dirs = ownDirectories();
+    if (std::find(dirs.begin(), dirs.end(), p) == dirs.end()) dirs.push_back(p);
+    return true;
 }
 
 bool emptyPrivateDirectory(std::string_view path) {
@@ -504,6 +538,8 @@ bool emptyPrivateDirectory(std::string_view path) {
 bool removePrivateDirectory(std::string_view path) {
     std::string p = withoutTrailingSlashes(path);
     if (p == "/" || !isPrivateDirectory(p)) return false;
+    auto& dirs = ownDirectories();
+    dirs.erase(std::remove(dirs.begin(), dirs.end(), p), dirs.end());
     std::error_code ec;
     std::filesystem::remove_all(p, ec);
     return !ec;

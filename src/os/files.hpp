@@ -14,7 +14,9 @@ namespace mql::platform {
 std::string toPosixSeparators(std::string_view path);
 // Looks the path up component by component: an exact match wins, else the
 // first case-insensitive match in name order. Answers the on-disk spelling,
-// or nothing when some component does not exist.
+// or nothing when some component does not exist. In a private directory made
+// by makePrivateDirectory only the name as spelt, or as this program made
+// it, is looked for: every name there is the program's own.
 std::optional<std::string> findPath(std::string_view path);
 // The name to open for reading: the on-disk spelling when found, else the
 // path as given (with '/' separators), so the open fails normally.
@@ -26,6 +28,7 @@ std::string pathForWriting(std::string_view path);
 bool wildcardMatch(std::string_view pattern, std::string_view name);
 // Bare names of the regular files in `dir` that match `pattern`
 // (directory order unless sorted: then by name without regard to case).
+// A pattern without wildcards naming a file there as spelt answers that name.
 std::vector<std::string> listFiles(std::string_view dir, std::string_view pattern, bool sorted);
 bool isRegularFile(std::string_view path);
 bool isDirectory(std::string_view path);

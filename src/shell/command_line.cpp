@@ -94,8 +94,10 @@ bool runType(const CommandLine& line) {
             std::count(bytes->begin(), bytes->end(), '\n') >= platform::kScreenRows - 1) {
             if (cut && platform::cursorCol() != 1) platform::teletype("\n");
             platform::teletype(*bytes);
-            // What was typed is on the terminal while it is read back.
-            platform::showScreen();
+            // What was typed is on the terminal while it is read back, unless
+            // the palette hides it: then there is nothing to see.
+            const platform::TextScreen& t = platform::screen();
+            if (t.palette[t.fg & 15] != t.palette[t.bg & 15]) platform::showScreen();
             return true;
         }
     }
@@ -197,7 +199,8 @@ std::string dosText(const CommandLine& line) {
 // --- The shell runner ---
 
 platform::ProgramRun RunCommand(const CommandLine& line) {
-    platform::showScreen();
+    // A built-in command runs inside the program: the screen is shown when it
+    // next waits, not before (an outside program's run shows it first).
     switch (line.verb) {
     case CommandLine::Dir: return done(runDir(line));
     case CommandLine::Cd: return done(runCd(line));

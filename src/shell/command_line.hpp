@@ -40,7 +40,8 @@ CommandLine programCommand(const std::string& program, std::vector<std::string> 
 // "DIR >/tmp/mqltemp/FIGCHK.TMP /b x". A word holding a blank is quoted.
 std::string dosText(const CommandLine& line);
 
-// Runs one command line and waits for it, the screen shown first. Only
+// Runs one command line and waits for it; a program's run shows the screen
+// first, a built-in command's does not. Only
 // Program lines give a result worth looking at; the built-in forms answer
 // Exited with status 0, or 1 when they could not do their work (a copy or
 // answer file not written). A program for which no process could be made

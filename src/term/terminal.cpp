@@ -242,6 +242,9 @@ struct TerminalBackend final : Backend {
     bool inProgram = false;
     bool finished = false;
     SCREEN* scr = nullptr;
+    // Curses writes into this pipe; sendCurses() passes it on in one write.
+    int cursesRead = -1;
+    FILE* cursesOut = nullptr;
     int colours = 0; // 16, 8 or 0 (none)
     bool tooSmall = false;
     bool noticeShown = false;
@@ -264,6 +267,7 @@ struct TerminalBackend final : Backend {
     void finish(const TextScreen& s) override;
 
     void startCurses();
+    void sendCurses(std::string_view before = {}, std::string_view after = {});
     void cursesOff();
     void cursesBackOn();
     void checkSize();
@@ -346,7 +350,19 @@ void TerminalBackend::startCurses() {
     // from the environment, so number formatting stays the same.
     setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
-    scr = newterm(nullptr, stdout, stdin);
+    // Curses flushes its buffer whenever it is full, and before its first
+    // endwin() at every cursor move: written straight to the terminal, one
+    // screen took dozens of writes. It writes into a pipe instead, and each
+    // screen update reaches the terminal in one write (the terminal's size and
+    // modes are this backend's business anyway). The pipe holds many screens.
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("cannot start curses: no pipe");
+    fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
+    fcntl(out[1], F_SETPIPE_SZ, 1 << 20);
+    cursesRead = out[0];
+    cursesOut = fdopen(out[1], "w");
+    if (cursesOut == nullptr) throw std::runtime_error("cannot start curses: no pipe");
+    scr = newterm(nullptr, cursesOut, stdin);
     if (scr == nullptr) throw std::runtime_error("cannot start curses on this terminal");
     set_term(scr);
     curses = true;
@@ -360,8 +376,10 @@ void TerminalBackend::startCurses() {
     intrflush(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
-    def_prog_mode();
+    // Leaving curses mode once, before anything is drawn, ends the flush at
+    // every cursor move (a write into the pipe each); the first refresh takes
+    // curses mode back.
+    endwin();
 
     colours = 0;
     if (has_colors() && start_color() == OK) {
@@ -379,9 +397,26 @@ void TerminalBackend::startCurses() {
                     init_pair(static_cast<short>(fg * colours + bg), ansiColour(fg),
                               ansiColour(bg));
     }
-    if (caps.mouse) writeAll(kMouseOn);
+    // Goes out with the first screen.
+    sendCurses({}, caps.mouse ? kMouseOn : "");
     checkSize();
     shapeSent = false;
+}
+
+void TerminalBackend::sendCurses(std::string_view before, std::string_view after) {
+    std::string out(before);
+    char buf[16384];
+    for (;;) {
+        ssize_t n = read(cursesRead, buf, sizeof buf);
+        if (n > 0) {
+            out.append(buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break;
+    }
+    out += after;
+    writeAll(out);
 }
 
 void TerminalBackend::checkSize() {
@@ -406,6 +441,7 @@ void TerminalBackend::drawNotice() {
         mvaddnstr(i, 0, lines[i], COLS);
     curs_set(0);
     refresh();
+    sendCurses();
     noticeShown = true;
 }
 
@@ -453,37 +489,41 @@ void TerminalBackend::present(const TextScreen& s) {
     if (want.visible != cursorShown.visible) curs_set(want.visible);
     move(want.row - 1, want.col - 1);
     if (changed || !(want == cursorShown)) refresh();
+    std::string_view shape;
     if (caps.cursorShape && (!shapeSent || want.underline != cursorShown.underline)) {
         // The PC cursor blinks: blinking underline (insert) or blinking block.
-        writeAll(want.underline ? "\x1b[3 q" : "\x1b[1 q");
+        shape = want.underline ? "\x1b[3 q" : "\x1b[1 q";
         shapeSent = true;
     }
+    sendCurses({}, shape);
     cursorShown = want;
 }
 
 void TerminalBackend::bell() {
-    if (curses && !inProgram)
+    if (curses && !inProgram) {
         beep();
-    else
+        sendCurses();
+    } else {
         writeAll("\a");
+    }
 }
 
 void TerminalBackend::sendClipboard(std::string_view sequence) {
     if (finished || inProgram) return;
     present(screen());
-    // Whatever curses still holds goes out first.
-    fflush(stdout);
-    writeAll(sequence.data(), sequence.size());
+    sendCurses({}, sequence);
 }
 
 // Mouse reporting and the cursor shape off, curses mode left, the user's own
 // terminal modes back.
 void TerminalBackend::cursesOff() {
     if (curses) {
-        if (caps.mouse) writeAll(kMouseOff);
-        if (caps.cursorShape) writeAll("\x1b[0 q");
+        std::string first;
+        if (caps.mouse) first += kMouseOff;
+        if (caps.cursorShape) first += "\x1b[0 q";
         curs_set(1);
         endwin();
+        sendCurses(first);
         g_restore.fullScreen = 0;
     }
     g_restore.ownModes = 0;
@@ -494,9 +534,9 @@ void TerminalBackend::cursesBackOn() {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
     g_restore.ownModes = 1;
     if (!curses) return;
-    refresh(); // curses takes its modes and the alternate screen back
+    refresh(); // curses takes the alternate screen back
     g_restore.fullScreen = 1;
-    if (caps.mouse) writeAll(kMouseOn);
+    sendCurses({}, caps.mouse ? kMouseOn : "");
     checkSize();
     shapeSent = false;
 }

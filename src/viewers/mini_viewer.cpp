@@ -17,11 +17,11 @@ void blankRows(int left, int top, int width, int height) {
 
 // False when there is no FIGURE.TXT: nothing is loaded and the flag stays.
 bool reloadFigure(AppState& s, int left, int top, int width, int height) {
-    if (ProbeFile(s, "figure.txt").empty()) return false;
+    if (ProbeFile(s, "FIGURE.TXT").empty()) return false;
     platform::locate(top, left);
     platform::print("Please wait...");
     platform::showScreen();
-    readTextLines("figure.txt", s.figureLines);
+    readTextLines("FIGURE.TXT", s.figureLines);
     s.figureChanged = false;
     blankRows(left, top, width, height);
     return true;

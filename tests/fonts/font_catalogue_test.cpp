@@ -148,8 +148,9 @@ TEST(FontCatalogue, TheCountRunsUpOnTheScreen) {
     EnterFontsDirectory(s, LookupSetting("fonts"));
     int before = pf::headless().presents;
     ListFonts(s);
-    // Each count from 0 to 3 reaches the terminal, not only the last.
-    EXPECT_GE(pf::headless().presents - before, 4);
+    // The count reaches the terminal as it starts and as it ends, not only
+    // at the end (in between at most every 30 ms).
+    EXPECT_GE(pf::headless().presents - before, 2);
     EXPECT_EQ(pf::screenRowText(1).substr(0, 13), "Found 3 fonts");
 }
 

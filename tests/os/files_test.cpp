@@ -145,6 +145,33 @@ TEST(Files, TreeRemovalNeverFollowsALink) {
     EXPECT_FALSE(removeTree(t / "tree"));
 }
 
+// A plain name there as spelt answers without a listing; in another case it
+// is still found. In the program's own private directory every name is one
+// it made: found as spelt or in the case it was made in, whatever made it.
+TEST(Files, PlainNamesAndTheProgramsOwnNames) {
+    TempDir t;
+    mqltest::writeFile(t / "Plain.txt", "x");
+    mqltest::writeFile(t / "twin.txt", "x");
+    mqltest::writeFile(t / "TWIN.TXT", "x");
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(listFiles(t.path, "Plain.txt", false), Names{"Plain.txt"});
+    EXPECT_EQ(listFiles(t.path, "PLAIN.TXT", false), Names{"Plain.txt"});
+    EXPECT_EQ(listFiles(t.path, "TWIN.TXT", false), Names{"TWIN.TXT"});
+    EXPECT_TRUE(listFiles(t.path, "none.txt", false).empty());
+
+    const std::string ws = t / "ws";
+    ASSERT_TRUE(makePrivateDirectory(ws));
+    ASSERT_TRUE(replaceFile(ws + "/FIGCHK.TMP", "a"));
+    ASSERT_TRUE(copyFile(t / "Plain.txt", ws + "/mqlproc.txt", false));
+    ASSERT_TRUE(writeWholeFile(ws + "/FLFLIST.TMP", "b"));
+    EXPECT_EQ(findPath(ws + "/figchk.tmp"), ws + "/FIGCHK.TMP");
+    EXPECT_EQ(findPath(ws + "/MQLPROC.TXT"), ws + "/mqlproc.txt");
+    EXPECT_FALSE(findPath(ws + "/none.tmp"));
+    EXPECT_TRUE(removeFile(ws + "/flflist.tmp"));
+    EXPECT_FALSE(fs::exists(ws + "/FLFLIST.TMP"));
+    EXPECT_EQ(readWholeFile(ws + "/Figchk.Tmp"), "a");
+}
+
 TEST(Files, PrivateDirectoryOnlyWhenRealAndOwn) {
     TempDir t;
     EXPECT_TRUE(makePrivateDirectory(t / "ws"));

@@ -234,24 +234,39 @@ TEST_F(Shell, ProgramLinesRunWithoutAShell) {
     EXPECT_EQ(platform::screenRowText(1).substr(0, 5), "Bad c");
 }
 
-// What the user should see while a command runs reaches the terminal before
-// it starts, whatever the command is.
-TEST_F(Shell, EveryCommandLineShowsTheScreenFirst) {
+// What the user should see while a program runs reaches the terminal before
+// it starts. A built-in command runs inside the program: nothing is shown
+// for it, but for what TYPE puts on a screen that is not hidden.
+TEST_F(Shell, OnlyWhatTheUserCanSeeIsShown) {
     installHeadless();
     Home home;
     mqltest::fakeProgram(home.path, "fig", "exit 0");
     mqltest::writeFile(home / "a.txt", "a\n");
     platform::Redirections r;
     r.out = "OUT.TXT";
-    const CommandLine lines[] = {programCommand("fig", {}, r), dirCommand("D.TMP", "*.txt", false),
-                                 copyCommand("a.txt", "b.txt"), typeCommand("a.txt"),
-                                 delCommand("b.txt", true)};
-    for (const auto& line : lines) {
-        SCOPED_TRACE(dosText(line));
+    struct Case {
+        CommandLine line;
+        bool hidden; // palette register 7 shows black
+        bool shown;
+    } cases[] = {{programCommand("fig", {}, r), false, true},
+                 {programCommand("fig", {}, r), true, true},
+                 {typeCommand("a.txt"), false, true},
+                 {typeCommand("a.txt"), true, false},
+                 {dirCommand("D.TMP", "*.txt", false), false, false},
+                 {copyCommand("a.txt", "b.txt"), false, false},
+                 {echoAppendCommand("E.TMP", "x"), false, false},
+                 {delCommand("b.txt", true), false, false},
+                 {deltreeCommand("E.TMP"), false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(dosText(c.line) + (c.hidden ? " (hidden)" : ""));
+        platform::setColor(7, 0);
+        platform::setPalette(7, c.hidden ? 0 : 7);
+        platform::clearScreen();
         const int before = platform::headless().presents;
-        RunCommand(line);
-        EXPECT_GT(platform::headless().presents, before);
+        RunCommand(c.line);
+        EXPECT_EQ(platform::headless().presents > before, c.shown);
     }
+    platform::setPalette(7, 7);
 }
 
 TEST_F(Shell, QueryFigletWithTheRealFiglet) {
