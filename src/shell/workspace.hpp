@@ -1,4 +1,4 @@
-// The temporary workspace and the probes that answer through files in it.
+// The temporary workspace, and the probes: each asks the system directly.
 #pragma once
 
 #include <string>
@@ -11,8 +11,13 @@ namespace mql {
 // The workspace, made again when a second copy on the same TEMP removed it
 // at its end; false when it cannot be had.
 bool EnsureWorkspace(const AppState& s);
-std::string ProbeFile(const AppState& s, const std::string& name);
+// The first file name DIR /b gives for the name (a path, wildcards); empty
+// when nothing matches.
+std::string ProbeFile(const std::string& name);
 std::string CaptureCurrentDirectory(const AppState& s);
+// The first item of what FIGlet writes for the arguments, kept in memory:
+// a FIGlet that answers without end is cut off, one that never finishes is
+// stopped. Its complaints go onto the screen.
 std::string QueryFiglet(const AppState& s, const std::string& arguments);
 void PrepareWorkspace(AppState& s);
 void RemoveWorkspace(const AppState& s);

@@ -75,9 +75,9 @@ std::string installedShareDirectory() {
 
 // MARQLAB.TXT in the current directory, else the installed one; the first
 // when neither is there, so the check below says it is missing.
-std::string findDocumentation(const AppState& s, const std::string& shareDir) {
+std::string findDocumentation(const std::string& shareDir) {
     const std::string here = "MARQLAB.TXT";
-    if (!ProbeFile(s, here).empty() || shareDir.empty()) return here;
+    if (!ProbeFile(here).empty() || shareDir.empty()) return here;
     auto installed = platform::findPath(shareDir + "/doc/marqlab/MARQLAB.TXT");
     return installed && platform::isRegularFile(*installed) ? *installed : here;
 }
@@ -188,7 +188,7 @@ void StartUp(AppState& s, const std::string& commandTail) {
     s.commentStyle = "//";
 
     const std::string shareDir = installedShareDirectory();
-    s.documentationFile = findDocumentation(s, shareDir);
+    s.documentationFile = findDocumentation(shareDir);
     if (isVersionSwitch(tail)) {
         printVersionBox(s);
         platform::printLine("   Please see " + s.documentationFile + " for more info");

@@ -128,13 +128,11 @@ TEST(FontCatalogue, BackInStartDirectoryWithScratchFilesGone) {
     FontHome home({"standard.flf"});
     pf::installHeadless();
     AppState s = stateBeforeCatalogue(home);
-    mqltest::writeFile(home.workspace() + "/FIGCHK.TMP", "MARQLAB.INI\n");
-    mqltest::writeFile(home.workspace() + "/figcd.tmp", home.path + "\n");
     EnterFontsDirectory(s, LookupSetting("fonts"));
     EXPECT_EQ(fs::current_path(), fs::canonical(home / "fonts"));
     ListFonts(s);
     EXPECT_EQ(fs::current_path(), fs::path(home.path));
-    for (const char* name : {"FLFLIST.TMP", "flflist.tmp", "FIGCHK.TMP", "figcd.tmp"})
+    for (const char* name : {"FLFLIST.TMP", "flflist.tmp"})
         EXPECT_FALSE(mqltest::exists(home.workspace() + "/" + name)) << name;
 }
 

@@ -1,5 +1,5 @@
-// The item reader of the configuration file, the font list and the probes'
-// answer files: from text and from the file alike, items never hold what
+// The item reader of the configuration file, the font list and FIGlet's
+// answer: from text and from the file alike, items never hold what
 // separates them, and a setting is the last item that names it.
 #include <string>
 #include <vector>
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     mqlfuzz::writeFile("marqlab.ini", text);
     FUZZ_CHECK(mql::ReadItems("marqlab.ini") == items);
-    FUZZ_CHECK(mql::ReadFirstItem("marqlab.ini") == (items.empty() ? "" : items.front()));
+    FUZZ_CHECK(mql::FirstItemOf(std::string(text)) == (items.empty() ? "" : items.front()));
 
     for (const char* key : {"fonts", "FIGLET", "scrollView", ""}) {
         std::string expected;
