@@ -130,7 +130,7 @@ void CheckDocumentation(AppState& s) {
 }
 
 std::string settingOr(const AppState& s, const char* key, const char* fallback) {
-    std::string value = LookupSetting(key, s.configFile);
+    std::string value = LookupSetting(key, s.settings);
     return value.empty() ? fallback : value;
 }
 
@@ -203,9 +203,9 @@ void StartUp(AppState& s, const std::string& commandTail) {
     CheckDocumentation(s);
 
     platform::clearScreen();
-    s.scrollView = ParseYesNo(LookupSetting("scrollview", s.configFile));
-    s.autoPrevView = ParseYesNo(LookupSetting("autoprevview", s.configFile));
-    s.autoFileView = ParseYesNo(LookupSetting("autofileview", s.configFile));
+    s.scrollView = ParseYesNo(LookupSetting("scrollview", s.settings));
+    s.autoPrevView = ParseYesNo(LookupSetting("autoprevview", s.settings));
+    s.autoFileView = ParseYesNo(LookupSetting("autofileview", s.settings));
     printVersionBox(s);
 
     // The fonts-directory error exit covers entering it and the splash.

@@ -41,7 +41,7 @@ AppState stateBeforeCatalogue(const mqltest::Home& home) {
 AppState buildCatalogue(const mqltest::Home& home) {
     pf::installHeadless();
     AppState s = stateBeforeCatalogue(home);
-    EnterFontsDirectory(s, LookupSetting("fonts"));
+    EnterFontsDirectory(s, LookupSetting("fonts", ReadSettings("marqlab.ini")));
     ListFonts(s);
     return s;
 }
@@ -128,7 +128,7 @@ TEST(FontCatalogue, BackInStartDirectoryWithScratchFilesGone) {
     FontHome home({"standard.flf"});
     pf::installHeadless();
     AppState s = stateBeforeCatalogue(home);
-    EnterFontsDirectory(s, LookupSetting("fonts"));
+    EnterFontsDirectory(s, LookupSetting("fonts", ReadSettings("marqlab.ini")));
     EXPECT_EQ(fs::current_path(), fs::canonical(home / "fonts"));
     ListFonts(s);
     EXPECT_EQ(fs::current_path(), fs::path(home.path));
@@ -140,7 +140,7 @@ TEST(FontCatalogue, TheCountRunsUpOnTheScreen) {
     FontHome home({"banner.flf", "big.flf", "standard.flf"});
     pf::installHeadless();
     AppState s = stateBeforeCatalogue(home);
-    EnterFontsDirectory(s, LookupSetting("fonts"));
+    EnterFontsDirectory(s, LookupSetting("fonts", ReadSettings("marqlab.ini")));
     int before = pf::headless().presents;
     ListFonts(s);
     // Each count from 0 to 3 reaches the terminal, not only the last.

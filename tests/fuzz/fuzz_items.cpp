@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(mql::ReadItems("marqlab.ini") == items);
     FUZZ_CHECK(mql::FirstItemOf(std::string(text)) == (items.empty() ? "" : items.front()));
 
+    const mql::Settings settings = mql::ReadSettings("marqlab.ini");
     for (const char* key : {"fonts", "FIGLET", "scrollView", ""}) {
         std::string expected;
         for (const auto& item : items) {
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (eq != std::string::npos && upper(item.substr(0, eq)) == upper(key))
                 expected = item.substr(eq + 1);
         }
-        FUZZ_CHECK(mql::LookupSetting(key) == expected);
+        FUZZ_CHECK(mql::LookupSetting(key, settings) == expected);
     }
     return 0;
 }
