@@ -125,10 +125,10 @@ void run() {
 } // namespace
 
 int main() {
-    auto terminal = makeTerminalBackend();
+    std::string problem;
+    auto terminal = makeTerminalBackend(problem);
     if (!terminal) {
-        std::fprintf(stderr, "marqlab-keys needs a full-screen terminal: %s\n",
-                     terminalProblem().c_str());
+        std::fprintf(stderr, "marqlab-keys needs a full-screen terminal: %s\n", problem.c_str());
         return 1;
     }
     installBackend(std::move(terminal));

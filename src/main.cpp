@@ -12,14 +12,14 @@ int main(int argc, char** argv) {
         if (i > 1) tail += ' ';
         tail += argv[i];
     }
+    std::string problem;
     if (mql::needsNoTerminal(tail)) {
         pf::installBackend(pf::makeLineBackend());
-    } else if (auto terminal = pf::makeTerminalBackend()) {
+    } else if (auto terminal = pf::makeTerminalBackend(problem)) {
         pf::installBackend(std::move(terminal));
     } else {
         // Refused before anything is made: no workspace, no MARQLAB.INI.
-        std::fprintf(stderr, "Marqueelab needs a full-screen terminal: %s\n",
-                     pf::terminalProblem().c_str());
+        std::fprintf(stderr, "Marqueelab needs a full-screen terminal: %s\n", problem.c_str());
         return 1;
     }
     return mql::runMarqueelab(tail);

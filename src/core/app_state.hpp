@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/text_lines.hpp"
@@ -16,6 +17,12 @@ struct FontCatalogue {
     int fontCount = 0;
     std::vector<std::string> displayName; // lower case, shown
     std::vector<std::string> fontPath;    // handed to FIGlet after -f
+};
+
+// The settings file as start-up read it, once: its key=value items in file
+// order, the key as written. Every setting is looked up here by its key.
+struct Settings {
+    std::vector<std::pair<std::string, std::string>> items;
 };
 
 struct AppState {
@@ -50,6 +57,7 @@ struct AppState {
     std::string workspaceDir; // always ends in a separator
     std::string startDirectory;
     std::string configFile;        // the settings file in use
+    Settings settings;             // what it held at start-up
     std::string documentationFile; // MARQLAB.TXT as found
     std::string versionText;
     std::string figletVersion;

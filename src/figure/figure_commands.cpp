@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <deque>
 #include <exception>
 #include <fstream>
 #include <optional>
@@ -15,6 +13,7 @@
 #include "console/prompt_field.hpp"
 #include "figure/figlet_run.hpp"
 #include "figure/missing_notice.hpp"
+#include "figure/preview_jobs.hpp"
 #include "os/files.hpp"
 #include "os/process.hpp"
 #include "pc/keyboard.hpp"
@@ -235,24 +234,6 @@ void FigureFromFile(AppState& s) {
 
 namespace {
 
-// Runs side by side; MARQLAB_JOBS sets another number (1: one after another).
-int previewJobs() {
-    int jobs = platform::processorCount();
-    const std::string forced = platform::environment("MARQLAB_JOBS");
-    if (!forced.empty()) jobs = std::atoi(forced.c_str());
-    return std::clamp(jobs, 1, 64);
-}
-
-// One font's run, from its start until its block is in PREV.TXT.
-struct PreviewRun {
-    platform::BackgroundRun run;
-    std::size_t font = 0;
-    bool headingWritten = false; // its output is going out as it comes
-};
-
-// Held per font until its turn; a FIGlet that writes more waits for it.
-constexpr std::size_t kHeldOutput = 256 * 1024;
-
 // On the row below the settings; FIGlet's own complaints go below it.
 void previewProgress(int font, int count) {
     const int row = platform::cursorRow(), col = platform::cursorCol();
@@ -261,6 +242,23 @@ void previewProgress(int font, int count) {
     platform::print("Font " + std::to_string(font) + " of " + std::to_string(count));
     platform::locate(row, col);
     platform::showScreen();
+}
+
+// The status line after a preview written whole.
+void previewSaved(AppState& s, int failed) {
+    const std::string saved = "Preview file saved as PREV.TXT in current directory.";
+    const std::string failures = failed == 0
+                                     ? std::string()
+                                     : std::to_string(failed) + (failed == 1 ? " font" : " fonts") +
+                                           " could not be rendered";
+    if (s.statusMessage.empty()) {
+        s.statusMessage = saved;
+        if (!failures.empty()) s.statusMessage += "\r" + failures;
+    } else {
+        // The status line has two rows: the viewer's message keeps the first.
+        s.statusMessage += "\r" + saved;
+        if (!failures.empty()) s.statusMessage += " " + std::to_string(failed) + " failed.";
+    }
 }
 
 } // namespace
@@ -298,75 +296,40 @@ void PreviewAllFonts(AppState& s) {
     const int prev = platform::openForWriting("PREV.TXT", true);
     if (prev < 0) throw WriteFailed("Could not write PREV.TXT");
 
-    // Each font's FIGure is kept apart until its turn; the blocks go into
-    // PREV.TXT in catalogue order, so the file is the same whatever finishes first.
-    const int count = s.fonts.fontCount;
-    const int jobs = previewJobs();
-    const std::size_t window = static_cast<std::size_t>(4 * jobs);
-    std::deque<PreviewRun> pending;
-    // Runs still going are ended; what PREV.TXT holds so far stays.
-    auto abandon = [&] {
-        for (auto& p : pending)
-            platform::stopRun(p.run);
-        pending.clear();
-        platform::closeFile(prev);
-    };
-    // Each font's heading goes out once, before the first of its FIGure.
-    auto headingOf = [&](PreviewRun& p) {
-        if (p.headingWritten) return std::string();
-        p.headingWritten = true;
-        return "Font: " + s.fonts.displayName[p.font] + "\n";
-    };
     auto append = [&](const std::string& bytes) {
         if (!platform::appendTo(prev, bytes)) throw WriteFailed("Could not write PREV.TXT");
     };
-    platform::Redirections redirect;
-    // Looked up once for the thousand runs.
-    redirect.in = platform::pathForReading(s.workspaceDir + "mqlproc.txt");
+    // Each font's FIGure is kept apart until its turn; the blocks go into
+    // PREV.TXT in catalogue order.
+    PreviewJobs jobs = previewJobs(s, s.workspaceDir + "mqlproc.txt");
+    // Runs still going are ended; what PREV.TXT holds so far stays.
+    auto abandon = [&] {
+        abandonPreview(jobs);
+        platform::closeFile(prev);
+    };
+    const int count = jobs.count;
     const std::size_t mark = platform::keyMark();
     using clock = std::chrono::steady_clock;
     auto lastProgress = clock::now();
-    int started = 0, written = 0, failed = 0;
+    int written = 0, failed = 0;
     platform::locate(6, 1);
     previewProgress(1, count);
     try {
         while (written < count) {
-            // A FIGure too big to hold goes out as it comes once it is next.
-            if (!pending.empty() && !pending.front().run.done() &&
-                pending.front().run.output.size() >= kHeldOutput) {
-                PreviewRun& p = pending.front();
-                append(headingOf(p) + p.run.output);
-                p.run.output.clear();
-            }
-            while (!pending.empty() && pending.front().run.done()) {
-                PreviewRun& p = pending.front();
-                platform::teletype(p.run.errors);
-                const auto outcome = p.run.result.outcome;
-                const std::string heading = headingOf(p);
+            for (const PreviewPiece& piece : collectPreviewPieces(jobs, s)) {
+                platform::teletype(piece.errors);
+                append(piece.bytes);
+                if (!piece.fontDone) continue;
                 // One broken font must not cost the others; no FIGlet at all ends it.
-                if (outcome != platform::ProgramRun::Exited) {
-                    append(heading);
-                    std::string errorLine = p.run.result.firstErrorLine;
+                if (piece.result.outcome != platform::ProgramRun::Exited) {
                     abandon();
-                    reportFigureFailure(s, errorLine);
+                    reportFigureFailure(s, piece.result.firstErrorLine);
                     return;
                 }
-                if (p.run.result.status != 0) ++failed;
-                append(heading + p.run.output);
-                pending.pop_front();
+                if (piece.result.status != 0) ++failed;
                 ++written;
             }
-            int running = 0;
-            for (auto& p : pending)
-                running += p.run.done() ? 0 : 1;
-            while (started < count && pending.size() < window && running < jobs) {
-                const auto font = static_cast<std::size_t>(started++);
-                CommandLine line = FigletCommandLine(s, redirect, s.fonts.fontPath[font]);
-                pending.push_back(
-                    {platform::startProgram(line.program, line.args, redirect), font});
-                pending.back().run.outputLimit = kHeldOutput;
-                ++running;
-            }
+            startPreviewRuns(jobs, s);
             if (written == count) break;
             if (platform::takeEscapeAfter(mark)) {
                 abandon();
@@ -378,10 +341,7 @@ void PreviewAllFonts(AppState& s) {
                 previewProgress(written + 1, count);
                 lastProgress = clock::now();
             }
-            std::vector<platform::BackgroundRun*> waiting;
-            for (auto& p : pending)
-                waiting.push_back(&p.run);
-            platform::waitForRuns(waiting, std::chrono::milliseconds(250));
+            waitForPreviewRuns(jobs, std::chrono::milliseconds(250));
         }
     } catch (...) {
         abandon();
@@ -391,19 +351,7 @@ void PreviewAllFonts(AppState& s) {
     previewProgress(count, count);
     if (s.autoPrevView) viewFile(s, "PREV.TXT");
 
-    const std::string saved = "Preview file saved as PREV.TXT in current directory.";
-    const std::string failures = failed == 0
-                                     ? std::string()
-                                     : std::to_string(failed) + (failed == 1 ? " font" : " fonts") +
-                                           " could not be rendered";
-    if (s.statusMessage.empty()) {
-        s.statusMessage = saved;
-        if (!failures.empty()) s.statusMessage += "\r" + failures;
-    } else {
-        // The status line has two rows: the viewer's message keeps the first.
-        s.statusMessage += "\r" + saved;
-        if (!failures.empty()) s.statusMessage += " " + std::to_string(failed) + " failed.";
-    }
+    previewSaved(s, failed);
 }
 
 void reportingWriteFailures(AppState& s, void (*command)(AppState&)) {

@@ -178,8 +178,6 @@ void ListFonts(AppState& s) {
     }
 
     RunCommand(delCommand(s.workspaceDir + "flflist.tmp", true));
-    RunCommand(delCommand(s.workspaceDir + "figchk.tmp", true));
-    RunCommand(delCommand(s.workspaceDir + "figcd.tmp", true));
 
     if (cat.fontCount == 0) {
         // Nothing could be rendered without a font.

@@ -110,8 +110,10 @@ Opened openRedirections(const Redirections& redirect) {
 }
 
 // Starting a program waits while the new process loads it (a fifth of a
-// millisecond here); with a thousand to start, a few threads of the
-// platform's own do that waiting side by side. They only call the spawn.
+// millisecond here, far more on a loaded machine); with a thousand to start,
+// a few threads of the platform's own do that waiting side by side. They only
+// call the spawn. A 1000-font preview took 846 ms with them, 2966 ms without
+// (medians of 7, 15 processors shared, load average 32).
 } // namespace
 
 struct SpawnJob {

@@ -36,7 +36,9 @@ ProgramRun waitOffScreen(BackgroundRun& run, std::string_view word, const RunLim
             teletype(std::string(word) + " is still running - press Esc to stop it\r\n");
             showScreen();
         }
-        if (limits.time.count() > 0 && now - started >= limits.time) {
+        if ((limits.time.count() > 0 && now - started >= limits.time) ||
+            // Output kept in memory ends the run at its bound: the answer is in.
+            (run.outputLimit > 0 && run.output.size() >= run.outputLimit)) {
             stopRun(run);
             stopped = true;
             break;
@@ -128,6 +130,26 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
         run.firstErrorLine = std::string("fork: ") + std::strerror(forkErrno);
     }
     return run;
+}
+
+ProgramAnswer runForAnswer(std::string_view word, const std::vector<std::string>& args,
+                           const RunLimits& limits) {
+    showScreen();
+    ProgramAnswer answer;
+    auto program = findProgram(word);
+    if (!program) {
+        answer.run = notFound(word, {});
+        teletype(kBadCommand);
+        return answer;
+    }
+    // No output file: the output comes through a pipe into memory.
+    BackgroundRun bg = startOffScreen(*program, args, {}, {});
+    bg.outputLimit = limits.outputBytes;
+    answer.run = bg.done() ? bg.result : waitOffScreen(bg, word, limits);
+    answer.output = std::move(bg.output);
+    if (limits.outputBytes > 0 && answer.output.size() > limits.outputBytes)
+        answer.output.resize(limits.outputBytes);
+    return answer;
 }
 
 } // namespace mql::platform

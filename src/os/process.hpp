@@ -54,6 +54,18 @@ std::vector<std::string> splitWords(std::string_view text);
 ProgramRun runProgram(std::string_view word, const std::vector<std::string>& args,
                       const Redirections& redirect, const RunLimits& limits = {});
 
+// What a program wrote on standard output, and how its run ended.
+struct ProgramAnswer {
+    ProgramRun run;
+    std::string output;
+};
+
+// Runs the program off-screen as runProgram does, with empty input, and keeps
+// its standard output in memory: at most limits.outputBytes of it (a program
+// that writes more is stopped there), for at most limits.time.
+ProgramAnswer runForAnswer(std::string_view word, const std::vector<std::string>& args,
+                           const RunLimits& limits);
+
 // --- Programs run side by side (the preview) ---
 
 struct SpawnJob;

@@ -41,28 +41,12 @@ platform::ProgramRun done(bool ok) {
 }
 
 bool runDir(const CommandLine& line) {
-    std::string pattern = platform::toPosixSeparators(arg(line, 0));
-    std::string dir, name = pattern;
-    if (size_t slash = pattern.rfind('/'); slash != std::string::npos) {
-        dir = slash == 0 ? "/" : pattern.substr(0, slash);
-        name = pattern.substr(slash + 1);
-    }
-    if (name.empty()) name = "*";
     std::string listing;
-    for (const auto& n : platform::listFiles(dir, name, line.sortByName))
+    for (const auto& n : dirListing(arg(line, 0), line.sortByName))
         listing += n + "\n";
-    // With no match DIR's message would go to the screen; the viewers probe on
-    // the main screen, so nothing is said. The answer file still exists.
+    // With no match DIR's message would go to the screen; it is left unsaid.
     if (listing.empty() && line.redirect.out.empty()) return true;
     return emit(line.redirect, listing);
-}
-
-bool runCd(const CommandLine& line) {
-    std::string dir = platform::currentDirectory();
-    // The answer is read back as an item, where a comma would end it.
-    if (dir.find(',') != std::string::npos && dir.find('"') == std::string::npos)
-        dir = "\"" + dir + "\"";
-    return emit(line.redirect, dir + "\n");
 }
 
 bool runCopy(const CommandLine& line) {
@@ -114,12 +98,6 @@ CommandLine dirCommand(const std::string& outFile, const std::string& pattern, b
     return c;
 }
 
-CommandLine cdCommand(const std::string& outFile) {
-    CommandLine c = builtin(CommandLine::Cd, {});
-    c.redirect.out = outFile;
-    return c;
-}
-
 CommandLine copyCommand(const std::string& from, const std::string& to, bool textCopy) {
     CommandLine c = builtin(CommandLine::Copy, {from, to});
     c.redirect.out = "NUL:";
@@ -160,40 +138,15 @@ CommandLine programCommand(const std::string& program, std::vector<std::string> 
     return c;
 }
 
-namespace {
-
-std::string quoted(const std::string& word) {
-    return word.find(' ') == std::string::npos ? word : "\"" + word + "\"";
-}
-
-std::string redirections(const platform::Redirections& r) {
-    std::string text;
-    if (!r.out.empty()) text += (r.append ? " >>" : " >") + r.out;
-    if (!r.in.empty()) text += " <" + r.in;
-    return text;
-}
-
-} // namespace
-
-std::string dosText(const CommandLine& line) {
-    const std::string path = arg(line, 0);
-    switch (line.verb) {
-    case CommandLine::Dir:
-        return "DIR" + redirections(line.redirect) +
-               (line.sortByName ? " " + path + " /b /o:n" : " /b " + path);
-    case CommandLine::Cd: return "cd" + redirections(line.redirect);
-    case CommandLine::Copy:
-        return "copy" + redirections(line.redirect) + " " + path + " " + arg(line, 1);
-    case CommandLine::Del: return "del" + redirections(line.redirect) + " " + path;
-    case CommandLine::Deltree: return "deltree" + redirections(line.redirect) + " /Y " + path;
-    case CommandLine::Type: return "type " + path;
-    case CommandLine::Echo: return "echo" + redirections(line.redirect) + " " + path;
-    case CommandLine::Program: break;
+std::vector<std::string> dirListing(const std::string& pattern, bool sortByName) {
+    const std::string posix = platform::toPosixSeparators(pattern);
+    std::string dir, name = posix;
+    if (size_t slash = posix.rfind('/'); slash != std::string::npos) {
+        dir = slash == 0 ? "/" : posix.substr(0, slash);
+        name = posix.substr(slash + 1);
     }
-    std::string text = quoted(line.program) + redirections(line.redirect);
-    for (const auto& word : line.args)
-        text += " " + quoted(word);
-    return text;
+    if (name.empty()) name = "*";
+    return platform::listFiles(dir, name, sortByName);
 }
 
 // --- The shell runner ---
@@ -203,7 +156,6 @@ platform::ProgramRun RunCommand(const CommandLine& line) {
     // next waits, not before (an outside program's run shows it first).
     switch (line.verb) {
     case CommandLine::Dir: return done(runDir(line));
-    case CommandLine::Cd: return done(runCd(line));
     case CommandLine::Copy: return done(runCopy(line));
     case CommandLine::Del: platform::removeFile(arg(line, 0)); return done(true);
     case CommandLine::Deltree: platform::removeTree(arg(line, 0)); return done(true);
@@ -211,8 +163,7 @@ platform::ProgramRun RunCommand(const CommandLine& line) {
     case CommandLine::Echo: return done(emit(line.redirect, arg(line, 0) + "\n"));
     case CommandLine::Program: break;
     }
-    platform::ProgramRun run =
-        platform::runProgram(line.program, line.args, line.redirect, line.limits);
+    platform::ProgramRun run = platform::runProgram(line.program, line.args, line.redirect);
     if (run.outcome == platform::ProgramRun::StartFailed)
         throw std::runtime_error("cannot start " + line.program +
                                  (run.firstErrorLine.empty() ? "" : ": " + run.firstErrorLine));
@@ -254,14 +205,9 @@ std::string readItem(const std::string& text, size_t& pos) {
 
 } // namespace
 
-// An answer is at most its first line; no answer file needs more than this.
-constexpr size_t kAnswerBound = size_t{64} << 10;
-
-std::string ReadFirstItem(const std::string& path) {
-    auto text = platform::readFileStart(path, kAnswerBound);
-    if (!text) return {};
+std::string FirstItemOf(const std::string& text) {
     size_t pos = 0;
-    return readItem(*text, pos);
+    return readItem(text, pos);
 }
 
 std::vector<std::string> ItemsOf(const std::string& text) {

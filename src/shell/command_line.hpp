@@ -1,7 +1,6 @@
 // The shell runner. Every command form the program hands to the DOS command
 // interpreter is carried out natively here, from its structured form, so a
-// name is always one argument whatever it holds. The DOS text is derived
-// from that form only for display and tests.
+// name is always one argument whatever it holds.
 #pragma once
 
 #include <string>
@@ -13,7 +12,7 @@
 namespace mql {
 
 struct CommandLine {
-    enum Verb { Program, Dir, Cd, Copy, Del, Deltree, Type, Echo };
+    enum Verb { Program, Dir, Copy, Del, Deltree, Type, Echo };
     Verb verb = Program;
     std::string program;             // Program: the program word
     std::vector<std::string> args;   // Program: its arguments. Dir: {pattern}. Copy: {from, to}.
@@ -21,12 +20,10 @@ struct CommandLine {
     platform::Redirections redirect; // out "NUL:" (any case) discards
     bool sortByName = false;         // DIR /o:n
     bool textCopy = false;           // COPY turning CR LF into LF (a user's text for FIGlet)
-    platform::RunLimits limits;      // Program: bounds on a run whose answer is only read
 };
 
 // Builders of the forms the program uses.
 CommandLine dirCommand(const std::string& outFile, const std::string& pattern, bool sortByName);
-CommandLine cdCommand(const std::string& outFile);
 CommandLine copyCommand(const std::string& from, const std::string& to, bool textCopy = false);
 CommandLine delCommand(const std::string& path, bool silent);
 CommandLine deltreeCommand(const std::string& path);
@@ -35,10 +32,6 @@ CommandLine echoAppendCommand(const std::string& file, const std::string& text);
 // A program with arguments and redirections.
 CommandLine programCommand(const std::string& program, std::vector<std::string> args,
                            platform::Redirections redirect);
-
-// The line as the DOS command interpreter would have been given it, e.g.
-// "DIR >/tmp/mqltemp/FIGCHK.TMP /b x". A word holding a blank is quoted.
-std::string dosText(const CommandLine& line);
 
 // Runs one command line and waits for it; a program's run shows the screen
 // first, a built-in command's does not. Only
@@ -49,10 +42,14 @@ std::string dosText(const CommandLine& line);
 // that was made but could not start answers ExecFailed.
 platform::ProgramRun RunCommand(const CommandLine& line);
 
-// The first item of a file: leading blanks skipped, ended by a comma or the
-// end of the line; a quoted item runs to its closing quote. Empty when the
-// file is missing or empty. Only the file's first 64 KiB are read.
-std::string ReadFirstItem(const std::string& path);
+// The bare names of the regular files DIR /b lists for a pattern: a
+// directory part looked up as DIR does, the rest a DOS wildcard.
+std::vector<std::string> dirListing(const std::string& pattern, bool sortByName);
+
+// The first item of a text: leading blanks skipped, ended by a comma or the
+// end of the line; a quoted item runs to its closing quote. Empty for an
+// empty text.
+std::string FirstItemOf(const std::string& text);
 // All items of a file, in order, by the same rules (the font list).
 std::vector<std::string> ReadItems(const std::string& path);
 // The items of a text already read (the settings, read up to their bound).

@@ -36,7 +36,7 @@ std::string editorCommand(const std::string& setting) {
     return "vi";
 }
 
-// True when the interpreter could not find the editor.
+// True when the editor could not be found or could not become a program.
 bool editorMissing(const AppState& s, const std::string& file) {
     setColor(15, 0);
     clearScreen();
@@ -49,12 +49,7 @@ bool editorMissing(const AppState& s, const std::string& file) {
     if (!file.empty()) args.push_back(file);
     ProgramRun run = RunCommand(programCommand(program, std::move(args), Redirections{}));
     // An editor that could not become a program is as good as missing.
-    if (run.outcome == ProgramRun::ExecFailed) return true;
-    // The interpreter's not-found message stands at the top left of the cleared screen.
-    std::string shown;
-    for (int col = 1; col <= 5; ++col)
-        shown += static_cast<char>(std::toupper(screenChar(1, col)));
-    return shown == "BAD C";
+    return run.outcome == ProgramRun::NotFound || run.outcome == ProgramRun::ExecFailed;
 }
 
 } // namespace

@@ -6,10 +6,9 @@
 
 namespace mql {
 
-// Every screen that offers Alt+N: runs textEditor (split into
-// words) with an optional file, then recognises the not-found message by
-// reading back row 1. True when the editor could not be found; the status
-// message then says so.
+// Every screen that offers Alt+N: runs textEditor (split into words) with an
+// optional file. True when the editor could not be found (the run says so);
+// the status message then says so too.
 bool RunTextEditor(AppState& s, const std::string& file);
 
 } // namespace mql

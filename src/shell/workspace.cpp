@@ -1,9 +1,12 @@
 #include "shell/workspace.hpp"
 
 #include <algorithm>
-#include <exception>
+#include <chrono>
+#include <stdexcept>
+#include <vector>
 
 #include "os/files.hpp"
+#include "os/process.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 
@@ -13,12 +16,9 @@ bool EnsureWorkspace(const AppState& s) {
     return !s.workspaceDir.empty() && platform::makePrivateDirectory(s.workspaceDir);
 }
 
-std::string ProbeFile(const AppState& s, const std::string& name) {
-    if (!EnsureWorkspace(s)) return {};
-    std::string answer = s.workspaceDir + "FIGCHK.TMP";
-    // An answer file that could not be written would still hold an earlier probe's name.
-    if (RunCommand(dirCommand(answer, name, false)).status != 0) return {};
-    return ReadFirstItem(answer);
+std::string ProbeFile(const std::string& name) {
+    const std::vector<std::string> names = dirListing(name, false);
+    return names.empty() ? std::string() : names.front();
 }
 
 std::string CaptureCurrentDirectory(const AppState&) {
@@ -28,30 +28,19 @@ std::string CaptureCurrentDirectory(const AppState&) {
 }
 
 std::string QueryFiglet(const AppState& s, const std::string& arguments, bool wholeLine) {
-    std::string answerFile = s.workspaceDir + "mqlco.tmp";
-    // Made new here, so FIGlet's output never goes through what stood there.
-    if (!EnsureWorkspace(s) || !platform::replaceFile(answerFile, "")) return {};
-    platform::Redirections r;
-    r.out = answerFile;
-    CommandLine line = programCommand(s.figletProgram, platform::splitWords(arguments), r);
-    // Only the first line is read: a FIGlet that answers without end is cut
-    // off, and one that never finishes is stopped.
-    line.limits = {std::chrono::seconds(5), 64 * 1024};
-    std::string answer;
-    try {
-        RunCommand(line);
-        if (wholeLine) {
-            answer = platform::readWholeFile(answerFile).value_or("");
-            answer.erase(std::min(answer.find_first_of("\r\n"), answer.size()));
-        } else {
-            answer = ReadFirstItem(answerFile);
-        }
-    } catch (const std::exception&) {
-        RunCommand(delCommand(answerFile, false));
-        throw;
-    }
-    RunCommand(delCommand(answerFile, false));
-    return answer;
+    // Only the first line is wanted; a FIGlet that has not finished after a
+    // few seconds never will.
+    const platform::RunLimits limits{std::chrono::seconds(5), 64 * 1024};
+    platform::ProgramAnswer answer =
+        platform::runForAnswer(s.figletProgram, platform::splitWords(arguments), limits);
+    if (answer.run.outcome == platform::ProgramRun::StartFailed)
+        throw std::runtime_error(
+            "cannot start " + s.figletProgram +
+            (answer.run.firstErrorLine.empty() ? "" : ": " + answer.run.firstErrorLine));
+    if (!wholeLine) return FirstItemOf(answer.output);
+    std::string line = answer.output;
+    line.erase(std::min(line.find_first_of("\r\n"), line.size()));
+    return line;
 }
 
 namespace {

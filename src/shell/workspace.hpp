@@ -1,4 +1,4 @@
-// The temporary workspace and the probes that answer through files in it.
+// The temporary workspace, and the probes: each asks the system directly.
 #pragma once
 
 #include <string>
@@ -11,10 +11,14 @@ namespace mql {
 // The workspace, made again when a second copy on the same TEMP removed it
 // at its end; false when it cannot be had.
 bool EnsureWorkspace(const AppState& s);
-std::string ProbeFile(const AppState& s, const std::string& name);
+// The first file name DIR /b gives for the name (a path, wildcards); empty
+// when nothing matches.
+std::string ProbeFile(const std::string& name);
 std::string CaptureCurrentDirectory(const AppState& s);
-// FIGlet's answer to the arguments: its first item, or with `wholeLine` its
-// first line as it is (a directory name may hold commas and quotes).
+// FIGlet's answer to the arguments, kept in memory: its first item, or with
+// `wholeLine` its first line as it is (a directory name may hold commas and
+// quotes). A FIGlet that answers without end is cut off, one that never
+// finishes is stopped. Its complaints go onto the screen.
 std::string QueryFiglet(const AppState& s, const std::string& arguments, bool wholeLine = false);
 void PrepareWorkspace(AppState& s);
 void RemoveWorkspace(const AppState& s);

@@ -15,15 +15,8 @@ namespace {
 
 constexpr const char* kConfigName = "marqlab.ini";
 // Six settings need a few hundred bytes; a file far past that is not a
-// setup file, and reading it whole on every lookup would cost memory and time.
+// setup file.
 constexpr size_t kConfigBound = size_t{64} << 10;
-
-// The file up to the bound, without a line the bound cut in two.
-std::string configText(const std::string& file, bool& cut) {
-    std::string text = platform::readFileStart(file, kConfigBound, &cut).value_or("");
-    if (cut) text.erase(text.find_last_of("\r\n") + 1);
-    return text;
-}
 
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -33,18 +26,29 @@ std::string upper(std::string text) {
 
 } // namespace
 
-std::string LookupSetting(const std::string& key, const std::string& file) {
-    const std::string wanted = upper(key);
-    std::string value;
-    bool cut = false;
-    for (const std::string& item : ItemsOf(configText(file, cut))) {
+Settings ReadSettings(const std::string& file, bool* cut) {
+    bool more = false;
+    std::string text = platform::readFileStart(file, kConfigBound, &more).value_or("");
+    if (more) text.erase(text.find_last_of("\r\n") + 1);
+    if (cut) *cut = more;
+    Settings settings;
+    for (const std::string& item : ItemsOf(text)) {
         // One stray line must not throw away every setting, so blank items and
-        // items without "=" are passed over rather than ending the lookup.
+        // items without "=" are passed over.
         auto eq = item.find('=');
         if (item.empty() || eq == std::string::npos) continue;
         // Values keep the case the user wrote: POSIX paths and options need it.
-        if (upper(item.substr(0, eq)) == wanted) value = item.substr(eq + 1);
+        settings.items.emplace_back(item.substr(0, eq), item.substr(eq + 1));
     }
+    return settings;
+}
+
+std::string LookupSetting(const std::string& key, const Settings& settings) {
+    const std::string wanted = upper(key);
+    std::string value;
+    // The last line that names the key wins.
+    for (const auto& [name, setting] : settings.items)
+        if (upper(name) == wanted) value = setting;
     return value;
 }
 
@@ -85,7 +89,7 @@ void EnsureConfigFile(AppState& s, const std::string& shareDir) {
     s.configFile = FindConfigFile(shareDir);
     if (!s.configFile.empty()) {
         bool cut = false;
-        configText(s.configFile, cut);
+        s.settings = ReadSettings(s.configFile, &cut);
         if (cut)
             platform::printLine(
                 "MARQLAB.INI is longer than 64 KiB: only its first 64 KiB are read.");

@@ -77,9 +77,9 @@ std::string installedShareDirectory() {
 
 // MARQLAB.TXT in the current directory, else the installed one; the first
 // when neither is there, so the check below says it is missing.
-std::string findDocumentation(const AppState& s, const std::string& shareDir) {
+std::string findDocumentation(const std::string& shareDir) {
     const std::string here = "MARQLAB.TXT";
-    if (!ProbeFile(s, here).empty() || shareDir.empty()) return here;
+    if (!ProbeFile(here).empty() || shareDir.empty()) return here;
     auto installed = platform::findPath(shareDir + "/doc/marqlab/MARQLAB.TXT");
     return installed && platform::isRegularFile(*installed) ? *installed : here;
 }
@@ -132,7 +132,7 @@ void CheckDocumentation(AppState& s) {
 }
 
 std::string settingOr(const AppState& s, const char* key, const char* fallback) {
-    std::string value = LookupSetting(key, s.configFile);
+    std::string value = LookupSetting(key, s.settings);
     return value.empty() ? fallback : value;
 }
 
@@ -174,7 +174,7 @@ std::string editorBesideConfigFile(const AppState& s, const std::string& command
 // A switch that is off unless the settings say yes: a file written before
 // it existed keeps today's behaviour.
 bool switchedOn(const AppState& s, const char* key) {
-    const std::string value = LookupSetting(key, s.configFile);
+    const std::string value = LookupSetting(key, s.settings);
     return !value.empty() && ParseYesNo(value);
 }
 
@@ -209,9 +209,9 @@ std::vector<std::string> fontDirectoriesOf(const AppState& s, const std::string&
 
 void ReadFontSettings(AppState& s) {
     s.tlfFonts = switchedOn(s, "tlffonts");
-    s.fontDirectories = fontDirectoriesOf(s, LookupSetting("fontdirs", s.configFile));
+    s.fontDirectories = fontDirectoriesOf(s, LookupSetting("fontdirs", s.settings));
     // A settings file from before the sample leaves the chooser as it was.
-    const std::string fontSample = LookupSetting("fontsample", s.configFile);
+    const std::string fontSample = LookupSetting("fontsample", s.settings);
     s.fontSample = !fontSample.empty() && ParseYesNo(fontSample);
 }
 
@@ -232,7 +232,7 @@ void StartUp(AppState& s, const std::string& commandTail) {
     s.commentStyle = "//";
 
     const std::string shareDir = installedShareDirectory();
-    s.documentationFile = findDocumentation(s, shareDir);
+    s.documentationFile = findDocumentation(shareDir);
     if (isVersionSwitch(tail)) {
         printVersionBox(s);
         platform::printLine("   Please see " + s.documentationFile + " for more info");
@@ -248,9 +248,9 @@ void StartUp(AppState& s, const std::string& commandTail) {
     CheckDocumentation(s);
 
     platform::clearScreen();
-    s.scrollView = ParseYesNo(LookupSetting("scrollview", s.configFile));
-    s.autoPrevView = ParseYesNo(LookupSetting("autoprevview", s.configFile));
-    s.autoFileView = ParseYesNo(LookupSetting("autofileview", s.configFile));
+    s.scrollView = ParseYesNo(LookupSetting("scrollview", s.settings));
+    s.autoPrevView = ParseYesNo(LookupSetting("autoprevview", s.settings));
+    s.autoFileView = ParseYesNo(LookupSetting("autofileview", s.settings));
     ReadFontSettings(s);
     printVersionBox(s);
 

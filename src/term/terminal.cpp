@@ -254,7 +254,7 @@ struct TerminalBackend final : Backend {
     CursorShown cursorShown{};
     bool shapeSent = false;
 
-    TerminalBackend();
+    explicit TerminalBackend(TerminalCaps terminal);
     void present(const TextScreen& s) override;
     void lineText(std::string_view cp437) override;
     void collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) override;
@@ -282,8 +282,7 @@ struct TerminalBackend final : Backend {
     void deliver(std::vector<InputEvent>& out);
 };
 
-TerminalBackend::TerminalBackend() {
-    caps = readTerminalCaps();
+TerminalBackend::TerminalBackend(TerminalCaps terminal) : caps(std::move(terminal)) {
     int wake[2];
     if (g_restore.wakeRead < 0 && pipe(wake) == 0) {
         g_restore.wakeRead = wake[0];
@@ -680,9 +679,11 @@ struct LineBackend final : Backend {
 
 } // namespace
 
-std::unique_ptr<Backend> makeTerminalBackend() {
-    if (!terminalProblem().empty()) return nullptr;
-    return std::make_unique<TerminalBackend>();
+std::unique_ptr<Backend> makeTerminalBackend(std::string& problem) {
+    TerminalCaps caps = readTerminalCaps();
+    problem = caps.problem;
+    if (!problem.empty()) return nullptr;
+    return std::make_unique<TerminalBackend>(std::move(caps));
 }
 
 std::unique_ptr<Backend> makeLineBackend() {

@@ -9,14 +9,11 @@
 
 namespace mql::platform {
 
-// Why curses cannot run on standard input and output, in a few words; empty
-// when it can.
-std::string terminalProblem();
-
 // Takes over the terminal in line mode (raw keys, no echo) and installs the
 // handlers that restore it on every ending and around a stop. Nothing when
-// curses cannot run there (terminalProblem).
-std::unique_ptr<Backend> makeTerminalBackend();
+// curses cannot run on standard input and output: `problem` then says why,
+// in a few words.
+std::unique_ptr<Backend> makeTerminalBackend(std::string& problem);
 
 // Line-mode text to standard output, whatever it is; no input, no screen.
 std::unique_ptr<Backend> makeLineBackend();

@@ -17,7 +17,7 @@ void blankRows(int left, int top, int width, int height) {
 
 // False when there is no FIGURE.TXT: nothing is loaded and the flag stays.
 bool reloadFigure(AppState& s, int left, int top, int width, int height) {
-    if (ProbeFile(s, "FIGURE.TXT").empty()) return false;
+    if (ProbeFile("FIGURE.TXT").empty()) return false;
     platform::locate(top, left);
     platform::print("Please wait...");
     platform::showScreen();

@@ -105,7 +105,7 @@ bool actOnKey(AppState& s, const std::string& name, Page& p, int key, bool& pain
 } // namespace
 
 void viewFile(AppState& s, const std::string& name) {
-    if (ProbeFile(s, name).empty()) return;
+    if (ProbeFile(name).empty()) return;
     if (s.mousePresent) hidePointer();
     // Exactly the name the help screen opens marks the documentation.
     const bool documentation = name == s.documentationFile;

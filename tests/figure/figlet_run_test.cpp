@@ -1,4 +1,4 @@
-// The FIGlet command line: what runs, and the DOS text derived from it.
+// The FIGlet command line: the program, its arguments and its redirections.
 #include <gtest/gtest.h>
 
 #include "figure/figlet_run.hpp"
@@ -8,32 +8,21 @@ namespace {
 struct LineCase {
     int justification;
     std::string custom;
-    std::string text;
     std::vector<std::string> args;
 };
 
 TEST(FigletCommandLine, TextAndArgumentsForEachJustification) {
     const std::string ws = "/tmp/x/mqltemp/";
-    const std::string prefix = "figlet.exe >FIGURE.TXT <" + ws + "mqlproc.txt ";
     const std::vector<LineCase> cases = {
-        {0, "", prefix + "-w 80 -f fonts/standard", {"-w", "80", "-f", "fonts/standard"}},
-        {1, "", prefix + "-r -w 80 -f fonts/standard", {"-r", "-w", "80", "-f", "fonts/standard"}},
-        {2, "", prefix + "-c -w 80 -f fonts/standard", {"-c", "-w", "80", "-f", "fonts/standard"}},
-        {0,
-         "-k -m \"0\"  -x",
-         prefix + "-w 80 -f fonts/standard -k -m 0 -x",
-         {"-w", "80", "-f", "fonts/standard", "-k", "-m", "0", "-x"}},
-        {0,
-         "-m \"a b\"",
-         prefix + "-w 80 -f fonts/standard -m \"a b\"",
-         {"-w", "80", "-f", "fonts/standard", "-m", "a b"}},
-        {2,
-         "-p",
-         prefix + "-c -w 80 -f fonts/standard -p",
-         {"-c", "-w", "80", "-f", "fonts/standard", "-p"}},
+        {0, "", {"-w", "80", "-f", "fonts/standard"}},
+        {1, "", {"-r", "-w", "80", "-f", "fonts/standard"}},
+        {2, "", {"-c", "-w", "80", "-f", "fonts/standard"}},
+        {0, "-k -m \"0\"  -x", {"-w", "80", "-f", "fonts/standard", "-k", "-m", "0", "-x"}},
+        {0, "-m \"a b\"", {"-w", "80", "-f", "fonts/standard", "-m", "a b"}},
+        {2, "-p", {"-c", "-w", "80", "-f", "fonts/standard", "-p"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.custom + " justification " + std::to_string(c.justification));
         mql::AppState s;
         s.figletProgram = "figlet.exe";
         s.outputWidth = 80;
@@ -41,7 +30,6 @@ TEST(FigletCommandLine, TextAndArgumentsForEachJustification) {
         s.customParameters = c.custom;
         mql::platform::Redirections r{ws + "mqlproc.txt", "FIGURE.TXT", false};
         mql::CommandLine line = mql::FigletCommandLine(s, r, "fonts/standard");
-        EXPECT_EQ(mql::dosText(line), c.text);
         EXPECT_EQ(line.verb, mql::CommandLine::Program);
         EXPECT_EQ(line.program, "figlet.exe");
         EXPECT_EQ(line.args, c.args);
@@ -57,7 +45,9 @@ TEST(FigletCommandLine, FractionalWidthAndOddFontPathStayWhole) {
     s.outputWidth = 4.5;
     const std::string font = "my fonts/a;b $x>y";
     mql::CommandLine line = mql::FigletCommandLine(s, {"w/mqlproc.txt", "PREV.TXT", true}, font);
-    EXPECT_EQ(mql::dosText(line), "figlet >>PREV.TXT <w/mqlproc.txt -w 4.5 -f \"" + font + "\"");
+    EXPECT_EQ(line.program, "figlet");
+    EXPECT_EQ(line.redirect.in, "w/mqlproc.txt");
+    EXPECT_EQ(line.redirect.out, "PREV.TXT");
     EXPECT_EQ(line.args, (std::vector<std::string>{"-w", "4.5", "-f", font}));
     EXPECT_TRUE(line.redirect.append);
 }

@@ -44,7 +44,7 @@ AppState stateBeforeCatalogue(const mqltest::Home& home) {
 AppState buildCatalogue(const mqltest::Home& home) {
     pf::installHeadless();
     AppState s = stateBeforeCatalogue(home);
-    EnterFontsDirectory(s, LookupSetting("fonts"));
+    EnterFontsDirectory(s, LookupSetting("fonts", ReadSettings("marqlab.ini")));
     ListFonts(s);
     return s;
 }
@@ -131,13 +131,11 @@ TEST(FontCatalogue, BackInStartDirectoryWithScratchFilesGone) {
     FontHome home({"standard.flf"});
     pf::installHeadless();
     AppState s = stateBeforeCatalogue(home);
-    mqltest::writeFile(home.workspace() + "/FIGCHK.TMP", "MARQLAB.INI\n");
-    mqltest::writeFile(home.workspace() + "/figcd.tmp", home.path + "\n");
-    EnterFontsDirectory(s, LookupSetting("fonts"));
+    EnterFontsDirectory(s, LookupSetting("fonts", ReadSettings("marqlab.ini")));
     EXPECT_EQ(fs::current_path(), fs::canonical(home / "fonts"));
     ListFonts(s);
     EXPECT_EQ(fs::current_path(), fs::path(home.path));
-    for (const char* name : {"FLFLIST.TMP", "flflist.tmp", "FIGCHK.TMP", "figcd.tmp"})
+    for (const char* name : {"FLFLIST.TMP", "flflist.tmp"})
         EXPECT_FALSE(mqltest::exists(home.workspace() + "/" + name)) << name;
 }
 
@@ -145,7 +143,7 @@ TEST(FontCatalogue, TheCountRunsUpOnTheScreen) {
     FontHome home({"banner.flf", "big.flf", "standard.flf"});
     pf::installHeadless();
     AppState s = stateBeforeCatalogue(home);
-    EnterFontsDirectory(s, LookupSetting("fonts"));
+    EnterFontsDirectory(s, LookupSetting("fonts", ReadSettings("marqlab.ini")));
     int before = pf::headless().presents;
     ListFonts(s);
     // The count reaches the terminal as it starts and as it ends, not only
@@ -286,8 +284,9 @@ TEST(FontCatalogue, OneListOverEveryDirectory) {
         pf::installHeadless();
         AppState s = stateBeforeCatalogue(home);
         s.configFile = "MARQLAB.INI";
+        s.settings = ReadSettings(s.configFile);
         ReadFontSettings(s);
-        EnterFontsDirectory(s, LookupSetting("fonts"));
+        EnterFontsDirectory(s, LookupSetting("fonts", s.settings));
         ListFonts(s);
         std::vector<std::pair<std::string, std::string>> listed;
         for (int i = 0; i < s.fonts.fontCount; ++i)
@@ -308,6 +307,7 @@ TEST(FontCatalogue, FontDirectoriesAsFigletIsGivenThem) {
                        "fontdirs=~/.local/share/figlet;rel;/abs;~;~other;Sub\\Dir\\\n");
     AppState s;
     s.configFile = home / "cfg/MARQLAB.INI";
+    s.settings = ReadSettings(s.configFile);
     ReadFontSettings(s);
     const std::string h = home / "home";
     EXPECT_EQ(s.fontDirectories,
@@ -315,6 +315,7 @@ TEST(FontCatalogue, FontDirectoriesAsFigletIsGivenThem) {
                                         home / "cfg/~other", home / "cfg/sub/dir"}));
     EXPECT_FALSE(s.tlfFonts);
     mqltest::writeFile(home / "cfg/MARQLAB.INI", "tlffonts=YES\n");
+    s.settings = ReadSettings(s.configFile);
     ReadFontSettings(s);
     EXPECT_TRUE(s.tlfFonts);
     EXPECT_TRUE(s.fontDirectories.empty());

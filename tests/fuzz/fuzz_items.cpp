@@ -1,5 +1,5 @@
-// The item reader of the configuration file, the font list and the probes'
-// answer files: from text and from the file alike, items never hold what
+// The item reader of the configuration file, the font list and FIGlet's
+// answer: from text and from the file alike, items never hold what
 // separates them, and a setting is the last item that names it.
 #include <string>
 #include <vector>
@@ -35,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     mqlfuzz::writeFile("marqlab.ini", text);
     FUZZ_CHECK(mql::ReadItems("marqlab.ini") == items);
-    FUZZ_CHECK(mql::ReadFirstItem("marqlab.ini") == (items.empty() ? "" : items.front()));
+    FUZZ_CHECK(mql::FirstItemOf(std::string(text)) == (items.empty() ? "" : items.front()));
 
+    const mql::Settings settings = mql::ReadSettings("marqlab.ini");
     for (const char* key : {"fonts", "FIGLET", "scrollView", ""}) {
         std::string expected;
         for (const auto& item : items) {
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (eq != std::string::npos && upper(item.substr(0, eq)) == upper(key))
                 expected = item.substr(eq + 1);
         }
-        FUZZ_CHECK(mql::LookupSetting(key) == expected);
+        FUZZ_CHECK(mql::LookupSetting(key, settings) == expected);
     }
     return 0;
 }

@@ -265,6 +265,16 @@ TEST(Process, BoundsOnAProgramWhoseAnswerIsOnlyRead) {
     EXPECT_NE(run.status, 0);
     run = runProgram("slow", {}, to("answer"), limits);
     EXPECT_EQ(run.outcome, ProgramRun::Stopped);
+
+    // The same bounds on an answer kept in memory: nothing is written.
+    fs::remove(t / "answer");
+    ProgramAnswer answer = runForAnswer("flood", {}, limits);
+    EXPECT_EQ(answer.output.size(), 4096u);
+    EXPECT_EQ(answer.output.substr(0, 12), "20100\n20100\n");
+    answer = runForAnswer("slow", {}, limits);
+    EXPECT_EQ(answer.run.outcome, ProgramRun::Stopped);
+    EXPECT_EQ(answer.output, "");
+    EXPECT_FALSE(fs::exists(t / "answer"));
 }
 
 TEST(Process, LookupsAreRememberedOnlyWhileTheFileIsThere) {

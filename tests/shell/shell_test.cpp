@@ -46,22 +46,6 @@ struct Shell : ::testing::Test {
 
 } // namespace
 
-TEST_F(Shell, CommandTextsAreTheDosForms) {
-    const std::string ws = "/t/mqltemp/";
-    EXPECT_EQ(dosText(dirCommand(ws + "FIGCHK.TMP", "figure.txt", false)),
-              "DIR >/t/mqltemp/FIGCHK.TMP /b figure.txt");
-    EXPECT_EQ(dosText(dirCommand(ws + "FLFLIST.TMP", "*.FLF", true)),
-              "DIR >/t/mqltemp/FLFLIST.TMP *.FLF /b /o:n");
-    EXPECT_EQ(dosText(cdCommand(ws + "figcd.tmp")), "cd >/t/mqltemp/figcd.tmp");
-    EXPECT_EQ(dosText(delCommand(ws + "figcd.tmp", true)), "del >NUL: /t/mqltemp/figcd.tmp");
-    EXPECT_EQ(dosText(delCommand(ws + "mqlco.tmp", false)), "del /t/mqltemp/mqlco.tmp");
-    EXPECT_EQ(dosText(deltreeCommand("/t/mqltemp")), "deltree >nul: /Y /t/mqltemp");
-    EXPECT_EQ(dosText(copyCommand(ws + "mqltext.txt", ws + "mqlproc.txt")),
-              "copy >NUL: /t/mqltemp/mqltext.txt /t/mqltemp/mqlproc.txt");
-    EXPECT_EQ(dosText(echoAppendCommand("prev.txt", "Font: big")), "echo >>prev.txt Font: big");
-    EXPECT_EQ(dosText(typeCommand("FIGURE.TXT")), "type FIGURE.TXT");
-}
-
 TEST_F(Shell, AnswerItems) {
     TempDir t;
     struct Case {
@@ -84,13 +68,12 @@ TEST_F(Shell, AnswerItems) {
     };
     for (const auto& c : cases) {
         mqltest::writeFile(t / "answer", c.content);
-        EXPECT_EQ(ReadFirstItem(t / "answer"), c.first) << c.content;
+        EXPECT_EQ(FirstItemOf(c.content), c.first) << c.content;
         EXPECT_EQ(ReadItems(t / "answer"), c.all) << c.content;
     }
-    EXPECT_EQ(ReadFirstItem(t / "missing"), "");
     EXPECT_TRUE(ReadItems(t / "missing").empty());
     mqltest::writeFile(t / "UPPER.TMP", "x");
-    EXPECT_EQ(ReadFirstItem(t / "upper.tmp"), "x");
+    EXPECT_EQ(ReadItems(t / "upper.tmp"), std::vector<std::string>{"x"});
 }
 
 TEST_F(Shell, ProbeFile) {
@@ -103,44 +86,40 @@ TEST_F(Shell, ProbeFile) {
     mqltest::writeFile(home / "Sub/A.FLF", "x");
     platform::clearScreen();
 
-    EXPECT_EQ(ProbeFile(s, "figure.txt"), "FIGURE.TXT");
-    EXPECT_EQ(ProbeFile(s, "nothing.txt"), ""); // not the earlier answer
-    EXPECT_TRUE(mqltest::exists(s.workspaceDir + "FIGCHK.TMP"));
-    EXPECT_EQ(mqltest::readFile(s.workspaceDir + "FIGCHK.TMP"), "");
-    EXPECT_EQ(ProbeFile(s, "MARQLAB.INI"), "MARQLAB.INI");
-    EXPECT_EQ(ProbeFile(s, "sub\\a.flf"), "A.FLF");
-    std::string wild = ProbeFile(s, "SUB/*.flf");
+    EXPECT_EQ(ProbeFile("figure.txt"), "FIGURE.TXT");
+    EXPECT_EQ(ProbeFile("nothing.txt"), ""); // not the earlier answer
+    EXPECT_EQ(ProbeFile("MARQLAB.INI"), "MARQLAB.INI");
+    EXPECT_EQ(ProbeFile("sub\\a.flf"), "A.FLF");
+    std::string wild = ProbeFile("SUB/*.flf");
     EXPECT_TRUE(wild == "A.FLF" || wild == "b.flf") << wild;
-    wild = ProbeFile(s, home / "marqlab.*");
+    wild = ProbeFile(home / "marqlab.*");
     EXPECT_TRUE(wild == "MARQLAB.INI" || wild == "MARQLAB.TXT") << wild;
-    EXPECT_EQ(ProbeFile(s, "Sub"), ""); // a directory is not a file
-    EXPECT_EQ(ProbeFile(s, "fonts/standard.flf"), "standard.flf");
+    EXPECT_EQ(ProbeFile("Sub"), ""); // a directory is not a file
+    EXPECT_EQ(ProbeFile("fonts/standard.flf"), "standard.flf");
     // A miss says nothing on the screen: the viewers probe on the main screen.
     EXPECT_EQ(platform::screenText(), std::string(24, '\n'));
 
-    // No workspace to write the answer into: the empty answer, never a stale one.
-    AppState gone = s;
-    mqltest::writeFile(home / "file", "x");
-    gone.workspaceDir = home / "file/mqltemp/";
-    EXPECT_EQ(ProbeFile(gone, "figure.txt"), "");
-
-    // A workspace removed meanwhile (a second copy ended) is made again.
+    // Asked of the directory, not of an answer file: no workspace is needed
+    // (a second copy may have removed it), and none is made.
     fs::remove_all(home.workspace());
-    EXPECT_EQ(ProbeFile(s, "figure.txt"), "FIGURE.TXT");
+    EXPECT_EQ(ProbeFile("figure.txt"), "FIGURE.TXT");
+    EXPECT_FALSE(mqltest::exists(home.workspace()));
 }
 
 TEST_F(Shell, DirNameIsOneArgument) {
     installHeadless();
     Home home;
     AppState s = mqltest::startedState(home);
-    for (const char* n : {"my file.txt", "a\"b.txt", ">out.txt", "semi;rm -rf x"})
+    for (const char* n : {"my file.txt", "a\"b.txt", ">out.txt", "semi;rm -rf x", "a, b.txt",
+                          "\"q\".txt", "  lead.txt"})
         mqltest::writeFile(home / n, "x");
-    EXPECT_EQ(ProbeFile(s, "MY FILE.TXT"), "my file.txt");
-    EXPECT_EQ(ProbeFile(s, ">out.txt"), ">out.txt");
-    EXPECT_EQ(ProbeFile(s, "semi;rm -rf x"), "semi;rm -rf x");
+    EXPECT_EQ(ProbeFile("MY FILE.TXT"), "my file.txt");
+    EXPECT_EQ(ProbeFile(">out.txt"), ">out.txt");
+    EXPECT_EQ(ProbeFile("semi;rm -rf x"), "semi;rm -rf x");
     EXPECT_FALSE(mqltest::exists(home / "out.txt"));
-    // A quote in a name comes back as far as the item rule reads it.
-    EXPECT_EQ(ProbeFile(s, "a\"b.txt"), "a\"b.txt");
+    // Names an answer item would cut or misread come back exactly.
+    for (const char* n : {"a\"b.txt", "a, b.txt", "\"q\".txt", "  lead.txt"})
+        EXPECT_EQ(ProbeFile(n), n);
 }
 
 TEST_F(Shell, FontListingSortedWithoutCase) {
@@ -258,7 +237,7 @@ TEST_F(Shell, OnlyWhatTheUserCanSeeIsShown) {
                  {delCommand("b.txt", true), false, false},
                  {deltreeCommand("E.TMP"), false, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(dosText(c.line) + (c.hidden ? " (hidden)" : ""));
+        SCOPED_TRACE(testing::Message() << "verb " << c.line.verb << (c.hidden ? " (hidden)" : ""));
         platform::setColor(7, 0);
         platform::setPalette(7, c.hidden ? 0 : 7);
         platform::clearScreen();
@@ -275,10 +254,12 @@ TEST_F(Shell, QueryFigletWithTheRealFiglet) {
     AppState s = mqltest::startedState(home);
     s.figletProgram = "figlet.exe";
     EXPECT_EQ(QueryFiglet(s, "-I1"), "20205");
-    EXPECT_FALSE(mqltest::exists(s.workspaceDir + "mqlco.tmp"));
+    platform::clearScreen();
     s.figletProgram = "nofiglet";
     EXPECT_EQ(QueryFiglet(s, "-I1"), "");
-    EXPECT_FALSE(mqltest::exists(s.workspaceDir + "mqlco.tmp"));
+    EXPECT_EQ(platform::screenRowText(1).substr(0, 24), "Bad command or file name");
+    // The answer came in memory: nothing was written into the workspace.
+    EXPECT_TRUE(fs::is_empty(s.workspaceDir));
 }
 
 TEST_F(Shell, WorkspaceBases) {
@@ -462,10 +443,13 @@ TEST_F(Shell, RemoveWorkspaceRemovesAllAndFollowsNoLink) {
     EXPECT_TRUE(mqltest::exists(home / "MARQLAB.INI"));
 }
 
-TEST_F(Shell, AnswersReadOnlyTheirFirst64KiB) {
-    TempDir t;
-    mqltest::writeFile(t / "answer", std::string(1 << 20, 'a') + "\nsecond\n");
-    EXPECT_EQ(ReadFirstItem(t / "answer"), std::string(64 << 10, 'a'));
+TEST_F(Shell, FigletsAnswerKeepsOnlyItsFirst64KiB) {
+    installHeadless();
+    Home home;
+    AppState s = mqltest::startedState(home);
+    s.figletProgram = mqltest::fakeProgram(
+        home.path, "bigfig", "head -c 1048576 /dev/zero | tr '\\0' a; echo; echo second");
+    EXPECT_EQ(QueryFiglet(s, "-I1"), std::string(64 << 10, 'a'));
 }
 
 TEST_F(Shell, CopyToNulKeepsNothing) {
@@ -479,7 +463,7 @@ TEST_F(Shell, CopyToNulKeepsNothing) {
     EXPECT_EQ(RunCommand(copyCommand("missing.txt", "NUL")).status, 1);
 }
 
-TEST_F(Shell, AnswerFilesAreNeverWrittenThroughALink) {
+TEST_F(Shell, ProbesWriteNothingThroughWhatStandsInTheWorkspace) {
     // Planted in the workspace after it was made (it is emptied when reused).
     installHeadless();
     Home home;
@@ -489,9 +473,11 @@ TEST_F(Shell, AnswerFilesAreNeverWrittenThroughALink) {
     mqltest::writeFile(home / "FIGURE.TXT", "x");
     for (const char* name : {"FIGCHK.TMP", "mqlco.tmp"})
         fs::create_symlink(home / "victim", s.workspaceDir + name);
-    EXPECT_EQ(ProbeFile(s, "figure.txt"), "FIGURE.TXT");
+    EXPECT_EQ(ProbeFile("figure.txt"), "FIGURE.TXT");
     EXPECT_EQ(QueryFiglet(s, "-I1"), "20205");
     EXPECT_EQ(mqltest::readFile(home / "victim"), "keep me");
+    for (const char* name : {"FIGCHK.TMP", "mqlco.tmp"})
+        EXPECT_TRUE(fs::is_symlink(s.workspaceDir + name)) << name;
 }
 
 TEST_F(Shell, TypeOfALongFileShowsItsEndReadingOnlyThat) {

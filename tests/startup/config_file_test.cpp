@@ -59,7 +59,7 @@ class Lookup : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(Lookup, Value) {
     mqltest::Home home(GetParam().ini);
-    EXPECT_EQ(LookupSetting(GetParam().key), GetParam().expected);
+    EXPECT_EQ(LookupSetting(GetParam().key, ReadSettings("marqlab.ini")), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(ConfigFile, Lookup, ::testing::ValuesIn(kLookups),
@@ -67,9 +67,9 @@ INSTANTIATE_TEST_SUITE_P(ConfigFile, Lookup, ::testing::ValuesIn(kLookups),
 
 TEST(ConfigFile, LookupFindsLowerCaseFileAndAnswersEmptyWithoutOne) {
     mqltest::Home home("");
-    EXPECT_EQ(LookupSetting("fonts"), "");
+    EXPECT_EQ(LookupSetting("fonts", ReadSettings("marqlab.ini")), "");
     mqltest::writeFile(home / "marqlab.ini", "fonts=lower\n");
-    EXPECT_EQ(LookupSetting("fonts"), "lower");
+    EXPECT_EQ(LookupSetting("fonts", ReadSettings("marqlab.ini")), "lower");
 }
 
 TEST(ConfigFile, YesNoWords) {
@@ -249,7 +249,7 @@ TEST(ConfigFile, WhatStandsAtTheNameIsNeverReplaced) {
         if (kind == Directory) std::filesystem::create_directory(home / "MARQLAB.INI");
         if (kind == DanglingLink)
             std::filesystem::create_symlink(home / "elsewhere", home / "MARQLAB.INI");
-        EXPECT_EQ(LookupSetting("fonts"), "");
+        EXPECT_EQ(LookupSetting("fonts", ReadSettings("marqlab.ini")), "");
         pf::installHeadless();
         pf::scriptKey('y');
         EXPECT_EQ(runMarqueelab(""), 0);
@@ -267,8 +267,8 @@ TEST(ConfigFile, OnlyTheFirst64KiBAreReadWithANotice) {
         ini += "; filler\n";
     ini += "figlet=cut-in-two\nfiglet=late\n"; // the bound falls inside the first
     mqltest::Home home(ini);
-    EXPECT_EQ(LookupSetting("figlet"), "figlet");
-    EXPECT_EQ(LookupSetting("fonts"), "fonts");
+    EXPECT_EQ(LookupSetting("figlet", ReadSettings("marqlab.ini")), "figlet");
+    EXPECT_EQ(LookupSetting("fonts", ReadSettings("marqlab.ini")), "fonts");
     pf::installHeadless();
     EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
     EXPECT_NE(

@@ -57,7 +57,8 @@ TEST(TerminalBackend, TerminateRestoresTheTerminalBeforeTheRuntimeSpeaks) {
         close(master);
         setenv("TERM", "xterm-256color", 1);
         unsetenv("MARQLAB_NOMOUSE");
-        auto terminal = pf::makeTerminalBackend();
+        std::string problem;
+        auto terminal = pf::makeTerminalBackend(problem);
         if (!terminal) _exit(99);
         pf::installBackend(std::move(terminal));
         pf::clearScreen();
