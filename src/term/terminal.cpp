@@ -149,9 +149,11 @@ extern "C" void onStop(int) {
     if (ours) {
         tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.raw);
         writeAll(g_restore.resume, g_restore.resumeLen);
-        // The screen itself is redrawn by the program (SIGCONT).
         if (g_restore.fullScreen) writeAll(g_restore.enter, g_restore.enterLen);
     }
+    // The program repaints the screen, as after SIGCONT: where the stop was
+    // discarded no SIGCONT comes, and the screen just left stays blank.
+    wake('c');
     errno = saved;
 }
 
@@ -198,8 +200,11 @@ void installHandlers() {
     }
     for (int sig : kEndingSignals)
         setHandler(sig, onEndingSignal, SA_RESETHAND | SA_ONSTACK);
-    // Installed before curses starts, so curses keeps its hands off them.
-    setHandler(SIGTSTP, onStop, SA_RESTART);
+    // Installed before curses starts, so curses keeps its hands off them. A
+    // stop the parent ignores stays ignored: Ctrl+Z then leaves the screen be.
+    struct sigaction inherited {};
+    if (sigaction(SIGTSTP, nullptr, &inherited) != 0 || inherited.sa_handler != SIG_IGN)
+        setHandler(SIGTSTP, onStop, SA_RESTART);
     setHandler(SIGCONT, onContinue, SA_RESTART);
     setHandler(SIGWINCH, onResize, SA_RESTART);
     g_previousTerminate = std::set_terminate(onTerminate);
