@@ -149,12 +149,14 @@ TEST(KeysInTmux, IdleUsesNoCpu) {
     EXPECT_LE(after - before, 2) << "ticks while idle";
 }
 
-TEST(KeysInTmux, SmallTerminalShowsANoticeAndLosesNoKey) {
+// Keys typed on the too-small screen are dropped: they were typed blind.
+TEST(KeysInTmux, SmallTerminalShowsANoticeAndKeepsNoKey) {
     KeysRun run;
     ASSERT_TRUE(run.ready()) << run.tmux.capture();
     ASSERT_EQ(
         run.tmux.tmux({"resize-window", "-t", run.tmux.target, "-x", "60", "-y", "20"}).status, 0);
-    ASSERT_TRUE(run.tmux.waitFor("80 columns by 25 rows")) << run.tmux.capture();
+    ASSERT_TRUE(run.tmux.waitFor("80 columns by 24 rows.\nThis one is 60x20."))
+        << run.tmux.capture();
     // Still too small after a resize: the notice is drawn whole again.
     ASSERT_EQ(run.tmux.tmux({"resize-window", "-t", run.tmux.target, "-x", "12", "-y", "2"}).status,
               0);
@@ -162,15 +164,17 @@ TEST(KeysInTmux, SmallTerminalShowsANoticeAndLosesNoKey) {
     ASSERT_EQ(
         run.tmux.tmux({"resize-window", "-t", run.tmux.target, "-x", "40", "-y", "10"}).status, 0);
     ASSERT_TRUE(run.tmux.waitFor("The terminal is too small.\nPlease make it at least\n80 "
-                                 "columns by 25 rows.\n\n"))
+                                 "columns by 24 rows.\nThis one is 40x10.\nPress Esc to quit.\n\n"))
         << run.tmux.capture();
     ASSERT_TRUE(run.tmux.sendKeys({"M-g"}));
     ASSERT_TRUE(run.tmux.sendKeys({"F2"}));
+    ASSERT_TRUE(run.tmux.inputTaken());
     ASSERT_EQ(
         run.tmux.tmux({"resize-window", "-t", run.tmux.target, "-x", "80", "-y", "25"}).status, 0);
     ASSERT_TRUE(run.tmux.waitFor(kReady)) << run.tmux.capture();
-    EXPECT_TRUE(run.expectLogged("Key: 0,34")) << run.tmux.capture();
-    EXPECT_TRUE(run.expectLogged("Key: 0,60")) << run.tmux.capture();
+    ASSERT_TRUE(run.tmux.sendKeys({"F1"}));
+    EXPECT_TRUE(run.expectLogged("Key: 0,59")) << run.tmux.capture();
+    EXPECT_EQ(run.tmux.capture().find("Key: 0,34"), std::string::npos) << run.tmux.capture();
     EXPECT_NE(run.tmux.capture().find("Cx  └ ┴ ┬ ├ ─ ┼"), std::string::npos);
 }
 
