@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <clocale>
+#include <cstdlib>
 
 namespace mql::platform {
 
@@ -17,7 +18,21 @@ bool sameName(std::string_view a, std::string_view b) {
            });
 }
 
+// The name the C library takes the character type from.
+std::string chosenLocaleName() {
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if (const char* v = std::getenv(var); v && *v) return v;
+    return "C";
+}
+
 } // namespace
+
+std::string codesetOfLocaleName(std::string_view name) {
+    const size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return "ASCII";
+    const std::string_view rest = name.substr(dot + 1);
+    return std::string(rest.substr(0, rest.find('@')));
+}
 
 std::string charsetNotice(std::string_view codeset) {
     for (std::string_view fine : {"UTF-8", "UTF8", "ANSI_X3.4-1968", "ASCII", "US-ASCII"})
@@ -32,7 +47,11 @@ std::string charsetNotice() {
     // sets the character type itself when curses starts.
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     const std::string saved = current ? current : "C";
-    if (std::setlocale(LC_CTYPE, "") == nullptr) return ""; // unknown locale: C, as before
+    if (std::setlocale(LC_CTYPE, "") == nullptr) {
+        // Not installed here (a name passed on by ssh, say): the terminal
+        // still speaks what the name says.
+        return charsetNotice(codesetOfLocaleName(chosenLocaleName()));
+    }
     const std::string codeset = nl_langinfo(CODESET);
     std::setlocale(LC_CTYPE, saved.c_str());
     return charsetNotice(codeset);

@@ -12,7 +12,12 @@ namespace mql::platform {
 // for plain ASCII, the C and POSIX locales', which work as they are.
 std::string charsetNotice(std::string_view codeset);
 
-// The line for the locale the environment chooses (LC_ALL, LC_CTYPE, LANG).
+// The character set a locale name carries ("fr_FR.ISO-8859-1@euro" gives
+// "ISO-8859-1"); a name without one is ASCII's, as C and POSIX are.
+std::string codesetOfLocaleName(std::string_view name);
+
+// The line for the locale the environment chooses (LC_ALL, LC_CTYPE, LANG),
+// also when it is not installed here.
 std::string charsetNotice();
 
 } // namespace mql::platform

@@ -21,4 +21,15 @@ TEST(CharsetNotice, OnlyACharacterSetBeyondAsciiThatIsNotUtf8IsMentioned) {
     EXPECT_EQ(odd.find('\n'), std::string::npos);
 }
 
+TEST(CharsetNotice, ALocaleNameCarriesItsCharacterSet) {
+    using mql::platform::codesetOfLocaleName;
+    EXPECT_EQ(codesetOfLocaleName("fr_FR.ISO-8859-1@euro"), "ISO-8859-1");
+    EXPECT_EQ(codesetOfLocaleName("de_DE.iso88591"), "iso88591");
+    EXPECT_EQ(codesetOfLocaleName("en_GB.UTF-8"), "UTF-8");
+    EXPECT_EQ(codesetOfLocaleName("C"), "ASCII");
+    EXPECT_EQ(codesetOfLocaleName("POSIX"), "ASCII");
+    EXPECT_EQ(codesetOfLocaleName("de_DE@euro"), "ASCII");
+    EXPECT_EQ(charsetNotice(codesetOfLocaleName("C.UTF-8")), "");
+}
+
 } // namespace

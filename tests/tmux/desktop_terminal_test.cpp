@@ -261,8 +261,8 @@ TEST_F(DesktopTerminal, CtrlZWithoutJobControlKeepsTheScreen) {
     }
 }
 
-// A Latin-1 locale (made for the test with localedef) gets the one line
-// before the screen; C does not.
+// A Latin-1 locale (made for the test with localedef, or only named) gets
+// the one line before the screen; C and POSIX do not.
 TEST_F(DesktopTerminal, ALocaleNeitherUtf8NorAsciiIsMentioned) {
     mqltest::TempDir locales{"mqlloc"};
     const std::string make =
@@ -275,7 +275,10 @@ TEST_F(DesktopTerminal, ALocaleNeitherUtf8NorAsciiIsMentioned) {
     struct Case {
         const char* locale;
         bool mentioned;
-    } cases[] = {{"en_US.ISO-8859-1", true}, {"C", false}, {"POSIX", false}};
+    } cases[] = {{"en_US.ISO-8859-1", true},
+                 {"de_DE.ISO-8859-1", true}, // not made: the name alone tells
+                 {"C", false},
+                 {"POSIX", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
         RunDirCopy dir;
