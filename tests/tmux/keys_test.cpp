@@ -89,6 +89,8 @@ TEST(KeysInTmux, EveryKeyAndClickComesBackAsItsBiosCode) {
         {{}, "\xc3\xa9", "Key: 130"}, // UTF-8 into code page 437
         {{}, "\x1b[<0;5;3M\x1b[<0;5;3m", "Click: row 3 col 5 x 32 y 16"},
         {{}, "\x1b[<2;10;7M\x1b[<2;10;7m", "Right click: row 7 col 10 x 72 y 48"},
+        {{}, "\x1b[<64;4;6M", "Wheel up 1: row 6 col 4 x 24 y 40"},
+        {{}, "\x1b[<65;4;6M", "Wheel down 1: row 6 col 4 x 24 y 40"},
     };
     for (const auto& c : cases) {
         if (!c.keys.empty())
