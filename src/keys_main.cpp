@@ -1,7 +1,8 @@
 // marqlab-keys: how anyone checks a terminal. Shows the code page 437 table
 // and the 16 colours, logs the BIOS code of every key and the cell and units
-// of every click. Escape twice in a row ends it.
+// of every click, and the wheel's notches. Escape twice in a row ends it.
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <string>
@@ -105,15 +106,18 @@ void run() {
             continue;
         }
         bool left = false, right = false;
-        int x = 0, y = 0;
-        if (mouse) mql::readMouse(left, right, x, y);
-        if (left == wasLeft && right == wasRight) {
+        int x = 0, y = 0, wheel = 0;
+        if (mouse) mql::readMouse(left, right, x, y, wheel);
+        if (left == wasLeft && right == wasRight && wheel == 0) {
             waitForInput();
             continue;
         }
         std::string where = "row " + std::to_string(mql::unitsToRow(y)) + " col " +
                             std::to_string(mql::unitsToColumn(x)) + " x " + std::to_string(x) +
                             " y " + std::to_string(y);
+        if (wheel)
+            addLog(log, std::string(wheel < 0 ? "Wheel up " : "Wheel down ") +
+                            std::to_string(std::abs(wheel)) + ": " + where);
         if (left && !wasLeft) addLog(log, "Click: " + where);
         if (right && !wasRight) addLog(log, "Right click: " + where);
         wasLeft = left;

@@ -1,7 +1,10 @@
 #include <cstdio>
 #include <string>
 
+#include "pc/keyboard.hpp"
+#include "pc/screen.hpp"
 #include "startup/startup.hpp"
+#include "term/charset_notice.hpp"
 #include "term/terminal.hpp"
 
 int main(int argc, char** argv) {
@@ -17,6 +20,11 @@ int main(int argc, char** argv) {
         pf::installBackend(pf::makeLineBackend());
     } else if (auto terminal = pf::makeTerminalBackend(problem)) {
         pf::installBackend(std::move(terminal));
+        // Said before anything else and given a moment (a key ends it).
+        if (const std::string note = pf::charsetNotice(); !note.empty()) {
+            pf::printLine(note);
+            pf::pauseOneSecond();
+        }
     } else {
         // Refused before anything is made: no workspace, no MARQLAB.INI.
         std::fprintf(stderr, "Marqueelab needs a full-screen terminal: %s\n", problem.c_str());

@@ -35,7 +35,7 @@ void setPointerRange(int xMin, int yMin, int xMax, int yMax) {
     call(8, static_cast<int16_t>(yMin), static_cast<int16_t>(yMax));
 }
 
-void readMouse(bool& left, bool& right, int& x, int& y) {
+void readMouse(bool& left, bool& right, int& x, int& y, int& wheel) {
     left = right = false;
     x = y = 0;
     int16_t ax = 3, bx = 0, cx = 0, dx = 0;
@@ -44,6 +44,19 @@ void readMouse(bool& left, bool& right, int& x, int& y) {
     right = (bx & 2) != 0;
     x = cx;
     y = dx;
+    wheel = static_cast<int8_t>(static_cast<uint16_t>(bx) >> 8);
+}
+
+void readMouse(bool& left, bool& right, int& x, int& y) {
+    int wheel = 0;
+    readMouse(left, right, x, y, wheel);
+}
+
+int readWheel() {
+    bool left = false, right = false;
+    int x = 0, y = 0, wheel = 0;
+    readMouse(left, right, x, y, wheel);
+    return wheel;
 }
 
 void waitForLeftRelease() {

@@ -1,5 +1,6 @@
 #include "mainscreen/command_loop.hpp"
 
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -110,24 +111,37 @@ bool dispatch(AppState& s, int key) {
     }
 }
 
+// The wheel scrolls the FIGure as the arrow keys do, kWheelLines a notch.
+void scrollByWheel(AppState& s, int notches) {
+    const int key = notches < 0 ? keys::Up : keys::Down;
+    for (int i = 0; i < kWheelLines * std::abs(notches); ++i)
+        handleScrollKey(s, key);
+}
+
 } // namespace
 
 void CommandLoop(AppState& s) {
     MainScreenRedraw(s);
     for (;;) {
         bool left = false, right = false;
-        int x = 0, y = 0;
-        if (s.mousePresent) readMouse(left, right, x, y);
+        int x = 0, y = 0, wheel = 0;
+        if (s.mousePresent) readMouse(left, right, x, y, wheel);
         int key = readKey();
         if (s.mousePresent && left) {
             if (int hot = hotSpotKey(unitsToRow(y), unitsToColumn(x))) key = hot;
             waitForLeftRelease();
         }
+        if (wheel) scrollByWheel(s, wheel);
+        if (!key && wheel) continue;
         if (!key) {
             waitForInput();
             continue;
         }
-        if (dispatch(s, key)) MainScreenRedraw(s);
+        if (dispatch(s, key)) {
+            // Notches turned while the command had the screen are not for the FIGure.
+            if (s.mousePresent) readWheel();
+            MainScreenRedraw(s);
+        }
     }
 }
 

@@ -17,6 +17,7 @@ struct MouseReport {
     int row = 1;
     bool left = false;  // left button down after this report
     bool right = false; // right button down after this report
+    int wheel = 0;      // wheel notches: -1 up (away from the user), 1 down; buttons unchanged
 };
 
 struct InputEvent {

@@ -18,6 +18,7 @@ struct MouseModel {
     int hide = -1;
     int x = 0, y = 0;
     bool left = false, right = false;
+    int wheel = 0; // notches since the last read, as a signed byte holds them
     int xMin = 0, xMax = 639, yMin = 0, yMax = 199;
 };
 
@@ -39,6 +40,7 @@ bool applyMouse(const MouseReport& m) {
     auto& mm = g_input.mouse;
     mm.x = std::clamp((m.col - 1) * 8, mm.xMin, mm.xMax);
     mm.y = std::clamp((m.row - 1) * 8, mm.yMin, mm.yMax);
+    mm.wheel = std::clamp(mm.wheel + m.wheel, -128, 127);
     bool changed = m.left != mm.left || m.right != mm.right;
     mm.left = m.left;
     mm.right = m.right;
@@ -201,7 +203,9 @@ void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
     case 2: --m.hide; break;
     case 3:
         if (m.present) pump(std::chrono::milliseconds(0));
-        bx = static_cast<int16_t>((m.left ? 1 : 0) | (m.right ? 2 : 0));
+        bx = static_cast<int16_t>((m.left ? 1 : 0) | (m.right ? 2 : 0) |
+                                  (static_cast<uint8_t>(static_cast<int8_t>(m.wheel)) << 8));
+        m.wheel = 0;
         cx = static_cast<int16_t>(m.x);
         dx = static_cast<int16_t>(m.y);
         break;

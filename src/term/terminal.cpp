@@ -24,6 +24,7 @@
 #include <string>
 
 #include "os/children.hpp"
+#include "pc/keyboard.hpp"
 #include "term/terminal_caps.hpp"
 #include "term/terminal_input.hpp"
 
@@ -149,9 +150,11 @@ extern "C" void onStop(int) {
     if (ours) {
         tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.raw);
         writeAll(g_restore.resume, g_restore.resumeLen);
-        // The screen itself is redrawn by the program (SIGCONT).
         if (g_restore.fullScreen) writeAll(g_restore.enter, g_restore.enterLen);
     }
+    // The program repaints the screen, as after SIGCONT: where the stop was
+    // discarded no SIGCONT comes, and the screen just left stays blank.
+    wake('c');
     errno = saved;
 }
 
@@ -198,8 +201,11 @@ void installHandlers() {
     }
     for (int sig : kEndingSignals)
         setHandler(sig, onEndingSignal, SA_RESETHAND | SA_ONSTACK);
-    // Installed before curses starts, so curses keeps its hands off them.
-    setHandler(SIGTSTP, onStop, SA_RESTART);
+    // Installed before curses starts, so curses keeps its hands off them. A
+    // stop the parent ignores stays ignored: Ctrl+Z then leaves the screen be.
+    struct sigaction inherited {};
+    if (sigaction(SIGTSTP, nullptr, &inherited) != 0 || inherited.sa_handler != SIG_IGN)
+        setHandler(SIGTSTP, onStop, SA_RESTART);
     setHandler(SIGCONT, onContinue, SA_RESTART);
     setHandler(SIGWINCH, onResize, SA_RESTART);
     g_previousTerminate = std::set_terminate(onTerminate);
@@ -214,6 +220,10 @@ constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
 // UTF-8); saved and restored around the run.
 constexpr const char* kMetaEscOn = "\x1b[?1036s\x1b[?1034s\x1b[?1036h\x1b[?1034l";
 constexpr const char* kMetaEscOff = "\x1b[?1036r\x1b[?1034r";
+
+// The fewest rows the screen runs on: the 80x24 most terminals open with,
+// the screen's last row shown when the cursor is there.
+constexpr int kMinRows = kScreenRows - 1;
 
 // PC colour order to ANSI order.
 constexpr short kAnsi[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -248,6 +258,7 @@ struct TerminalBackend final : Backend {
     int colours = 0; // 16, 8 or 0 (none)
     bool tooSmall = false;
     bool noticeShown = false;
+    int rowOffset = 0; // screen rows above the terminal's first: 1 when row 25 is wanted on 24
     std::array<Cell, kScreenCols * kScreenRows> shown{};
     bool shownValid = false;
     uint64_t shownGeneration = 0;
@@ -272,7 +283,10 @@ struct TerminalBackend final : Backend {
     void cursesBackOn();
     void checkSize();
     void drawNotice();
+    int rowOffsetFor(const CursorShown& want) const;
     void drawCell(int r, int c, const Cell& d);
+    void deliverTooSmall();
+    [[noreturn]] void quitAtOnce();
     bool readInput(InputClock::time_point now);
     struct Wakes {
         bool resized = false;
@@ -424,7 +438,7 @@ void TerminalBackend::checkSize() {
         (ws.ws_row != LINES || ws.ws_col != COLS))
         resizeterm(ws.ws_row, ws.ws_col);
     // Every resize redraws the notice: one drawn for a narrower terminal is cut short.
-    tooSmall = LINES < kScreenRows || COLS < kScreenCols;
+    tooSmall = LINES < kMinRows || COLS < kScreenCols;
     noticeShown = false;
     clearok(curscr, TRUE);
     erase();
@@ -434,14 +448,23 @@ void TerminalBackend::checkSize() {
 
 void TerminalBackend::drawNotice() {
     erase();
+    const std::string size =
+        "This one is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ".";
     const char* lines[] = {"The terminal is too small.", "Please make it at least",
-                           "80 columns by 25 rows."};
-    for (int i = 0; i < 3 && i < LINES; ++i)
+                           "80 columns by 24 rows.", size.c_str(), "Press Esc to quit."};
+    for (int i = 0; i < 5 && i < LINES; ++i)
         mvaddnstr(i, 0, lines[i], COLS);
     curs_set(0);
     refresh();
     sendCurses();
     noticeShown = true;
+}
+
+// A terminal one row short shows screen rows 1 to 24, or 2 to 25 while the
+// cursor is on row 25 (the prompts there), so the user sees what is typed.
+int TerminalBackend::rowOffsetFor(const CursorShown& want) const {
+    if (LINES >= kScreenRows) return 0;
+    return want.visible == 1 && want.row == kScreenRows ? kScreenRows - LINES : 0;
 }
 
 void TerminalBackend::drawCell(int r, int c, const Cell& d) {
@@ -456,10 +479,12 @@ void TerminalBackend::drawCell(int r, int c, const Cell& d) {
         if (d.fg & 8) attr |= A_BOLD;
         if (d.bg != 0 && (d.fg & 7) == 0) attr |= A_REVERSE;
     }
+    const int line = r - 1 - rowOffset;
+    if (line < 0 || line >= LINES) return;
     wchar_t wch[2] = {static_cast<wchar_t>(cp437ToUnicode(d.ch)), 0};
     cchar_t cc;
     setcchar(&cc, wch, attr, pair, nullptr);
-    mvadd_wch(r - 1, c - 1, &cc);
+    mvadd_wch(line, c - 1, &cc);
 }
 
 void TerminalBackend::present(const TextScreen& s) {
@@ -471,6 +496,10 @@ void TerminalBackend::present(const TextScreen& s) {
     }
     CursorShown want{s.row, std::min(s.col, kScreenCols), s.cursorVisible ? 1 : 0,
                      s.cursorStart >= 6};
+    if (int offset = rowOffsetFor(want); offset != rowOffset) {
+        rowOffset = offset;
+        shownValid = false;
+    }
     if (shownValid && s.generation == shownGeneration && want == cursorShown) return;
     bool changed = false;
     for (int r = 1; r <= kScreenRows; ++r) {
@@ -486,7 +515,7 @@ void TerminalBackend::present(const TextScreen& s) {
     shownValid = true;
     shownGeneration = s.generation;
     if (want.visible != cursorShown.visible) curs_set(want.visible);
-    move(want.row - 1, want.col - 1);
+    move(std::clamp(want.row - 1 - rowOffset, 0, LINES - 1), want.col - 1);
     if (changed || !(want == cursorShown)) refresh();
     std::string_view shape;
     if (caps.cursorShape && (!shapeSent || want.underline != cursorShown.underline)) {
@@ -581,6 +610,8 @@ bool TerminalBackend::readInput(InputClock::time_point now) {
         if (got <= 0) return false;
         std::vector<InputEvent> events;
         decodeBytes(decoder, std::string_view(buf, static_cast<size_t>(got)), now, events);
+        for (InputEvent& e : events)
+            if (e.kind == InputEvent::Mouse) e.mouse.row += rowOffset; // the cell as shown
         backlog.insert(backlog.end(), events.begin(), events.end());
     }
 }
@@ -597,7 +628,10 @@ TerminalBackend::Wakes TerminalBackend::takeWakes() {
 }
 
 void TerminalBackend::deliver(std::vector<InputEvent>& out) {
-    if (tooSmall && curses) return; // kept until the user can see the screen again
+    if (tooSmall && curses) {
+        deliverTooSmall();
+        return;
+    }
     out.insert(out.end(), backlog.begin(), backlog.end());
     backlog.clear();
 }
@@ -621,6 +655,7 @@ void TerminalBackend::collect(std::chrono::milliseconds timeout, std::vector<Inp
             present(screen());
         }
         if (w.resized && curses && !inProgram) {
+            if (tooSmall) deliverTooSmall(); // what came until now was typed there
             checkSize();
             present(screen());
             InputEvent e;
@@ -647,6 +682,28 @@ void TerminalBackend::collect(std::chrono::milliseconds timeout, std::vector<Inp
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_restore.wakeRead, POLLIN, 0}};
         poll(fds, g_restore.wakeRead >= 0 ? 2 : 1, waitMs);
     }
+}
+
+// Nothing typed on the too-small screen reaches the program, now or once the
+// terminal is big enough; Escape ends it there and then.
+void TerminalBackend::deliverTooSmall() {
+    const bool quit = std::any_of(backlog.begin(), backlog.end(), [](const InputEvent& e) {
+        return e.kind == InputEvent::Key && e.key == keys::Escape;
+    });
+    backlog.clear();
+    if (quit) quitAtOnce();
+}
+
+// The terminal as the user had it, children ended first; the workspace is
+// left for the next start, as after Ctrl+C.
+void TerminalBackend::quitAtOnce() {
+    endChildren();
+    finished = true;
+    cursesOff();
+    if (caps.xtermMeta) writeAll(kMetaEscOff);
+    g_restore.armed = 0;
+    std::fflush(nullptr);
+    _exit(0);
 }
 
 // --- Line output ------------------------------------------------------------

@@ -141,8 +141,17 @@ void emitMouse(std::vector<InputEvent>& out, const MouseReport& m) {
     out.push_back(e);
 }
 
+// The notch of a wheel report's button byte (64 up, 65 down, with any
+// modifier bits); 0 for the sideways wheel and every other report.
+int wheelNotch(int b) {
+    if ((b & 64) == 0 || (b & 128) != 0 || (b & 32) != 0) return 0;
+    if ((b & 3) == 0) return -1;
+    if ((b & 3) == 1) return 1;
+    return 0;
+}
+
 // A report's button byte (SGR value, or X10 value less 32) applied to the
-// buttons. False for wheel reports, which the PC mouse does not have.
+// buttons. False for wheel reports (see wheelNotch) and what lies beyond.
 bool applyButton(int b, bool press, bool& left, bool& right) {
     if (b & 64) return false;
     if (b & 32) return true; // motion: buttons as they were
@@ -192,7 +201,10 @@ Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
         int b = static_cast<unsigned char>(s[3]) - 32;
         int x = static_cast<unsigned char>(s[4]) - 32;
         int y = static_cast<unsigned char>(s[5]) - 32;
-        if (x >= 1 && y >= 1 && applyButton(b, (b & 3) != 3, d.left, d.right))
+        if (x < 1 || y < 1) return used(6);
+        if (int notch = wheelNotch(b))
+            emitMouse(out, MouseReport{x, y, d.left, d.right, notch});
+        else if (applyButton(b, (b & 3) != 3, d.left, d.right))
             emitMouse(out, MouseReport{x, y, d.left, d.right});
         return used(6);
     }
@@ -404,6 +416,11 @@ std::optional<MouseReport> parseSgrMouse(std::string_view body, char final, bool
     }
     if (v[0] < 0 || v[1] < 1 || v[2] < 1) return std::nullopt;
     if (v[1] > kMaxReportCell || v[2] > kMaxReportCell) return std::nullopt;
+    // The wheel sends presses only.
+    if (int notch = wheelNotch(v[0])) {
+        if (final != 'M') return std::nullopt;
+        return MouseReport{v[1], v[2], left, right, notch};
+    }
     bool l = left, r = right;
     if (!applyButton(v[0], final == 'M', l, r)) return std::nullopt;
     left = l;

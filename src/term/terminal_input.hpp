@@ -66,10 +66,11 @@ std::optional<std::chrono::milliseconds> decoderWait(const InputDecoder& d,
                                                      InputClock::time_point now);
 
 // Pre: "ESC [ <" has been read. body is "b;x;y" and final 'M' (press or
-// motion) or 'm' (release). Updates the button state; nullopt when the report
-// is malformed, any other final included (the state is then unchanged),
-// lies beyond kMaxReportCell, or carries no position worth reporting (the
-// wheel).
+// motion) or 'm' (release). Updates the button state; a wheel notch (b 64 up,
+// 65 down) leaves it and comes as the report's wheel. nullopt when the report
+// is malformed, any other final included (the state is then unchanged), lies
+// beyond kMaxReportCell, or means nothing to the PC mouse (the sideways
+// wheel, a wheel release).
 std::optional<MouseReport> parseSgrMouse(std::string_view body, char final, bool& left,
                                          bool& right);
 

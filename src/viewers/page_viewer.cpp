@@ -102,6 +102,12 @@ bool actOnKey(AppState& s, const std::string& name, Page& p, int key, bool& pain
     return true;
 }
 
+// The wheel moves the text as the Up and Down keys do, kWheelLines a notch.
+void scrollByWheel(Page& p, int notches) {
+    const int lines = kWheelLines * notches;
+    p.topLine = std::clamp(p.topLine + lines, 0, std::max(p.text->lineCount - kPanelRows, 0));
+}
+
 } // namespace
 
 void viewFile(AppState& s, const std::string& name) {
@@ -125,8 +131,20 @@ void viewFile(AppState& s, const std::string& name) {
         p.longestLine = std::max(p.longestLine, static_cast<int>(p.text->lines[i].size()));
     paintFrame(s, documentation);
     paintText(p);
+    if (s.mousePresent) readWheel(); // notches turned before it opened are not its own
     for (;;) {
-        int key = platform::waitKey();
+        int key = platform::readKey();
+        if (!key && s.mousePresent) {
+            if (int wheel = readWheel()) {
+                scrollByWheel(p, wheel);
+                paintText(p);
+                continue;
+            }
+        }
+        if (!key) {
+            platform::waitForInput();
+            continue;
+        }
         bool paint = false;
         if (!actOnKey(s, name, p, key, paint)) return;
         if (paint) paintText(p);

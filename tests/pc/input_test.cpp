@@ -65,6 +65,39 @@ TEST(Mouse, UnitsRangeAndButtons) {
     EXPECT_EQ(y, 192);
 }
 
+// The wheel mouse drivers' counter: notches add up until a read takes them,
+// as a signed byte; the buttons and the position go on as before.
+TEST(Mouse, WheelNotchesAddUpUntilRead) {
+    unsetenv("MARQLAB_NOMOUSE");
+    installHeadless();
+    ASSERT_TRUE(mql::resetMouse());
+    auto notch = [](int row, int col, int wheel, bool left = false) {
+        InputEvent e = mouseEvent(row, col, left);
+        e.mouse.wheel = wheel;
+        return e;
+    };
+    scriptTogether({notch(5, 5, 1), notch(5, 5, 1), notch(5, 5, -1), notch(5, 5, 1)});
+    waitForInput();
+    EXPECT_EQ(mql::readWheel(), 2);
+    EXPECT_EQ(mql::readWheel(), 0); // taken by the read
+
+    scriptMouse(3, 10, true);
+    waitForInput();
+    scriptTogether({notch(4, 11, -1, true)});
+    waitForInput();
+    bool left = false, right = false;
+    int x = 0, y = 0, wheel = 0;
+    mql::readMouse(left, right, x, y, wheel);
+    EXPECT_TRUE(left);
+    EXPECT_EQ(wheel, -1);
+    EXPECT_EQ(mql::unitsToRow(y), 4);
+
+    std::vector<InputEvent> spin(300, notch(1, 1, -1, true)); // the button still down
+    scriptTogether(spin);
+    waitForInput();
+    EXPECT_EQ(mql::readWheel(), -128);
+}
+
 TEST(Mouse, NoMouseMeansNoCallAfterTheReset) {
     for (bool viaEnvironment : {false, true}) {
         auto& h = installHeadless();

@@ -224,6 +224,54 @@ TEST(TerminalInput, SgrMouseReports) {
     }
 }
 
+// The wheel (buttons 64 and 65) comes as notches at the pointer's cell;
+// the buttons stay as they were. The sideways wheel and a wheel release
+// (which no terminal should send) mean nothing.
+TEST(TerminalInput, WheelNotches) {
+    const std::string x10 = "\x1b[M";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<int> notches; // one per mouse event
+        int col, row;             // of the last event
+    } cases[] = {
+        {"SGR up", "\x1b[<64;10;12M", {-1}, 10, 12},
+        {"SGR down", "\x1b[<65;3;4M", {1}, 3, 4},
+        {"SGR with Ctrl", "\x1b[<81;3;4M", {1}, 3, 4},
+        {"X10 up", x10 + char(32 + 64) + char(32 + 7) + char(32 + 2), {-1}, 7, 2},
+        {"X10 down", x10 + char(32 + 65) + char(32 + 7) + char(32 + 2), {1}, 7, 2},
+        {"three notches in one read", "\x1b[<65;1;1M\x1b[<65;1;1M\x1b[<64;2;1M", {1, 1, -1}, 2, 1},
+        {"sideways", "\x1b[<66;1;1M\x1b[<67;1;1M", {}, 0, 0},
+        {"X10 sideways", x10 + char(32 + 66) + char(33) + char(33), {}, 0, 0},
+        {"release", "\x1b[<64;1;1m", {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        InputDecoder d;
+        std::vector<InputEvent> out;
+        decodeBytes(d, c.bytes, t0, out);
+        std::vector<int> notches;
+        for (const auto& e : out) {
+            ASSERT_EQ(e.kind, InputEvent::Mouse) << c.name;
+            notches.push_back(e.mouse.wheel);
+            EXPECT_FALSE(e.mouse.left || e.mouse.right) << c.name;
+        }
+        EXPECT_EQ(notches, c.notches) << c.name;
+        if (!out.empty()) {
+            EXPECT_EQ(out.back().mouse.col, c.col) << c.name;
+            EXPECT_EQ(out.back().mouse.row, c.row) << c.name;
+        }
+    }
+    // A button held while the wheel turns stays held.
+    InputDecoder d;
+    std::vector<InputEvent> out;
+    decodeBytes(d, "\x1b[<0;5;3M\x1b[<65;5;3M\x1b[<0;5;3m", t0, out);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_TRUE(out[1].mouse.left);
+    EXPECT_EQ(out[1].mouse.wheel, 1);
+    EXPECT_FALSE(out[2].mouse.left);
+    EXPECT_EQ(out[2].mouse.wheel, 0);
+}
+
 TEST(TerminalInput, ButtonsStayDownFromPressToRelease) {
     InputDecoder d;
     std::vector<InputEvent> out;
@@ -238,7 +286,7 @@ TEST(TerminalInput, ButtonsStayDownFromPressToRelease) {
 
 TEST(TerminalInput, MalformedMouseReportsChangeNothing) {
     const char* bodies[] = {"",      "0;5",   "0;5;",   ";5;3",    "0;x;3",
-                            "0;0;3", "0;5;0", "-1;5;3", "0;5;3;4", "64;5;3" /* wheel */};
+                            "0;0;3", "0;5;0", "-1;5;3", "0;5;3;4", "66;5;3" /* sideways */};
     for (const char* body : bodies) {
         bool left = true, right = false;
         EXPECT_FALSE(parseSgrMouse(body, 'M', left, right).has_value()) << body;

@@ -89,6 +89,8 @@ TEST(KeysInTmux, EveryKeyAndClickComesBackAsItsBiosCode) {
         {{}, "\xc3\xa9", "Key: 130"}, // UTF-8 into code page 437
         {{}, "\x1b[<0;5;3M\x1b[<0;5;3m", "Click: row 3 col 5 x 32 y 16"},
         {{}, "\x1b[<2;10;7M\x1b[<2;10;7m", "Right click: row 7 col 10 x 72 y 48"},
+        {{}, "\x1b[<64;4;6M", "Wheel up 1: row 6 col 4 x 24 y 40"},
+        {{}, "\x1b[<65;4;6M", "Wheel down 1: row 6 col 4 x 24 y 40"},
     };
     for (const auto& c : cases) {
         if (!c.keys.empty())
@@ -149,12 +151,14 @@ TEST(KeysInTmux, IdleUsesNoCpu) {
     EXPECT_LE(after - before, 2) << "ticks while idle";
 }
 
-TEST(KeysInTmux, SmallTerminalShowsANoticeAndLosesNoKey) {
+// Keys typed on the too-small screen are dropped: they were typed blind.
+TEST(KeysInTmux, SmallTerminalShowsANoticeAndKeepsNoKey) {
     KeysRun run;
     ASSERT_TRUE(run.ready()) << run.tmux.capture();
     ASSERT_EQ(
         run.tmux.tmux({"resize-window", "-t", run.tmux.target, "-x", "60", "-y", "20"}).status, 0);
-    ASSERT_TRUE(run.tmux.waitFor("80 columns by 25 rows")) << run.tmux.capture();
+    ASSERT_TRUE(run.tmux.waitFor("80 columns by 24 rows.\nThis one is 60x20."))
+        << run.tmux.capture();
     // Still too small after a resize: the notice is drawn whole again.
     ASSERT_EQ(run.tmux.tmux({"resize-window", "-t", run.tmux.target, "-x", "12", "-y", "2"}).status,
               0);
@@ -162,15 +166,17 @@ TEST(KeysInTmux, SmallTerminalShowsANoticeAndLosesNoKey) {
     ASSERT_EQ(
         run.tmux.tmux({"resize-window", "-t", run.tmux.target, "-x", "40", "-y", "10"}).status, 0);
     ASSERT_TRUE(run.tmux.waitFor("The terminal is too small.\nPlease make it at least\n80 "
-                                 "columns by 25 rows.\n\n"))
+                                 "columns by 24 rows.\nThis one is 40x10.\nPress Esc to quit.\n\n"))
         << run.tmux.capture();
     ASSERT_TRUE(run.tmux.sendKeys({"M-g"}));
     ASSERT_TRUE(run.tmux.sendKeys({"F2"}));
+    ASSERT_TRUE(run.tmux.inputTaken());
     ASSERT_EQ(
         run.tmux.tmux({"resize-window", "-t", run.tmux.target, "-x", "80", "-y", "25"}).status, 0);
     ASSERT_TRUE(run.tmux.waitFor(kReady)) << run.tmux.capture();
-    EXPECT_TRUE(run.expectLogged("Key: 0,34")) << run.tmux.capture();
-    EXPECT_TRUE(run.expectLogged("Key: 0,60")) << run.tmux.capture();
+    ASSERT_TRUE(run.tmux.sendKeys({"F1"}));
+    EXPECT_TRUE(run.expectLogged("Key: 0,59")) << run.tmux.capture();
+    EXPECT_EQ(run.tmux.capture().find("Key: 0,34"), std::string::npos) << run.tmux.capture();
     EXPECT_NE(run.tmux.capture().find("Cx  └ ┴ ┬ ├ ─ ┼"), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -248,6 +249,24 @@ struct TmuxSession {
             closedir(d);
         }
         return found;
+    }
+
+    // True once the program in the pane has read every key sent so far (the
+    // terminal's input queue is empty), false when the deadline passes.
+    bool inputTaken(std::chrono::milliseconds deadline = std::chrono::seconds(10)) const {
+        // One more round trip first, so tmux has written what it was sent.
+        if (tmux({"list-panes", "-t", target}).status != 0) return false;
+        const std::string tty = display("#{pane_tty}");
+        return waitUntil(
+            [&] {
+                int fd = open(tty.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+                if (fd < 0) return false;
+                int waiting = -1;
+                bool none = ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0;
+                close(fd);
+                return none;
+            },
+            deadline);
     }
 
     // Polls the pane until text appears; false when the deadline passes.
