@@ -11,6 +11,7 @@
 #include "mainscreen/credits.hpp"
 #include "mainscreen/info_screens.hpp"
 #include "os/files.hpp"
+#include "os/run_files.hpp"
 #include "pc/backend.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
@@ -78,6 +79,15 @@ std::string installedShareDirectory() {
 std::string findDocumentation(const AppState& s, const std::string& shareDir) {
     const std::string here = "MARQLAB.TXT";
     if (!ProbeFile(s, here).empty() || shareDir.empty()) return here;
+    auto installed = platform::findPath(shareDir + "/doc/marqlab/MARQLAB.TXT");
+    return installed && platform::isRegularFile(*installed) ? *installed : here;
+}
+
+// findDocumentation's answer, looked up directly.
+std::string documentationWithoutWorkspace(const std::string& shareDir) {
+    const std::string here = "MARQLAB.TXT";
+    auto found = platform::findPath(here);
+    if ((found && platform::isRegularFile(*found)) || shareDir.empty()) return here;
     auto installed = platform::findPath(shareDir + "/doc/marqlab/MARQLAB.TXT");
     return installed && platform::isRegularFile(*installed) ? *installed : here;
 }
@@ -182,18 +192,22 @@ void StartUp(AppState& s, const std::string& commandTail) {
             platform::printLine(line);
         throw RunEnded{0};
     }
+    const std::string shareDir = installedShareDirectory();
+    // The version too is answered without a workspace.
+    if (isVersionSwitch(tail)) {
+        printVersionBox(s);
+        platform::printLine("   Please see " + documentationWithoutWorkspace(shareDir) +
+                            " for more info");
+        EndRun(s);
+    }
     PrepareWorkspace(s);
     s.startDirectory = CaptureCurrentDirectory(s);
+    // Scratch output that copies killed mid-run left beside the FIGures.
+    platform::removeEndedScratch("", ".mqlout-");
     s.customParameters.clear();
     s.commentStyle = "//";
 
-    const std::string shareDir = installedShareDirectory();
     s.documentationFile = findDocumentation(s, shareDir);
-    if (isVersionSwitch(tail)) {
-        printVersionBox(s);
-        platform::printLine("   Please see " + s.documentationFile + " for more info");
-        EndRun(s);
-    }
 
     EnsureConfigFile(s, shareDir);
     s.figletProgram = programBesideConfigFile(s, settingOr(s, "figlet", "figlet.exe"));

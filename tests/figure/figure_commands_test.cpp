@@ -658,17 +658,13 @@ bool onlyUserFiles(const mqltest::Home& home) {
 
 } // namespace
 
-TEST_F(FigureTest, TwoCopiesOnOneTempBothWorkUntilEachQuits) {
-    // A user's own MQLTEMP stands beside the workspace the two copies share;
-    // this test's state is the copy that runs on.
+TEST_F(FigureTest, AWorkspaceRemovedUnderTheRunIsMadeAgain) {
+    // A user's own MQLTEMP stands beside the workspace.
     std::filesystem::create_directory(home / "tmp/MQLTEMP");
     writeFile(home / "tmp/MQLTEMP/mine.txt", "the user's");
-    for (int other = 0; other < 2; ++other) {
-        // A second copy starts, finds the workspace there, and quits.
-        mql::platform::installHeadless();
-        ASSERT_EQ(mql::runMarqueelab("-v"), 0);
-        EXPECT_FALSE(exists(home.workspace()));
-        // This copy goes on: its workspace is made again as it needs it.
+    for (int round = 0; round < 2; ++round) {
+        // Something (a cleaner of old files) removes it while the copy runs.
+        std::filesystem::remove_all(home.workspace());
         for (const auto& c : kCommands) {
             run(s, home, c);
             EXPECT_EQ(s.statusMessage, saved(c)) << c.target;
