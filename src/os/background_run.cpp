@@ -240,6 +240,7 @@ BackgroundRun detail::startOffScreen(const std::string& program,
             job->setup.in = job->in = o.in;
             job->setup.out = job->out = o.out;
             job->setup.err = job->err = errPipe[1];
+            job->setup.endWithParent = true;
             run.errFd = errPipe[0];
             run.outFd = outPipe[0];
             run.starting = job;
@@ -261,6 +262,8 @@ BackgroundRun detail::startOffScreen(const std::string& program,
     c.out = o.out;
     c.err = errPipe[1];
     c.outputBytes = limits.outputBytes;
+    c.endWithParent = true;
+    c.parent = getpid();
     pid_t pid = -1;
     if (limits.outputBytes == 0) {
         // The system's spawn shares memory until the exec: far cheaper than a
