@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "os/files.hpp"
 #include "pc/keyboard.hpp"
@@ -18,11 +19,18 @@ constexpr const char* kConfigName = "marqlab.ini";
 // setup file, and reading it whole on every lookup would cost memory and time.
 constexpr size_t kConfigBound = size_t{64} << 10;
 
+// Some editors start a UTF-8 file with a byte-order mark; it is not part of
+// the first line.
+std::string withoutByteOrderMark(std::string text) {
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    return text;
+}
+
 // The file up to the bound, without a line the bound cut in two.
 std::string configText(const std::string& file, bool& cut) {
     std::string text = platform::readFileStart(file, kConfigBound, &cut).value_or("");
     if (cut) text.erase(text.find_last_of("\r\n") + 1);
-    return text;
+    return withoutByteOrderMark(std::move(text));
 }
 
 std::string upper(std::string text) {
