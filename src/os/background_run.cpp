@@ -102,7 +102,11 @@ struct Opened {
 
 Opened openRedirections(const Redirections& redirect) {
     Opened o;
-    o.in = redirect.in.empty() ? openNull(O_RDONLY) : openInput(redirect.in);
+    o.in = openRunInput(redirect);
+    if (o.in < 0) {
+        o.failed = redirect.in.empty() ? std::string("standard input") : redirect.in;
+        return o;
+    }
     if (redirect.out.empty()) return o; // kept in memory by the caller
     o.out = openOutput(redirect);
     if (o.out < 0) o.failed = redirect.out;

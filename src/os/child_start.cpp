@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "os/children.hpp"
 #include "os/files.hpp"
@@ -42,6 +43,17 @@ int openNull(int flags) {
 int openInput(const std::string& in) {
     int fd = isNulDevice(in) ? -1 : open(pathForReading(in).c_str(), O_RDONLY | O_CLOEXEC);
     return fd >= 0 ? fd : openNull(O_RDONLY);
+}
+
+int openRunInput(const Redirections& r) {
+    if (r.inHandle < 0) return r.in.empty() ? openNull(O_RDONLY) : openInput(r.in);
+    // The same file opened afresh: its own position, whatever its name is now.
+    const std::string self = "/proc/self/fd/" + std::to_string(r.inHandle);
+    int fd = open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    fd = fcntl(r.inHandle, F_DUPFD_CLOEXEC, 0);
+    if (fd >= 0 && lseek(fd, 0, SEEK_SET) != 0) closeIf(fd);
+    return fd;
 }
 
 void closeIf(int& fd) {

@@ -49,6 +49,10 @@ struct Argv {
 int openOutput(const Redirections& r);
 int openNull(int flags);
 int openInput(const std::string& in);
+// Standard input for a run: the open file when one is given (a reading of
+// its own from the start), else the named file as openInput; -1 when the
+// open file cannot be read again.
+int openRunInput(const Redirections& r);
 void closeIf(int& fd);
 bool runsWithShell(const std::string& path);
 // In the child, between fork and exec: only async-signal-safe calls. A failed

@@ -77,6 +77,19 @@ std::vector<std::string> listDirectories(std::string_view dir, std::string_view 
     return found;
 }
 
+int openForReading(std::string_view path) {
+    const std::string p = pathForReading(path);
+    int fd = open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, O_RDONLY);
+    return fd;
+}
+
 int currentProcessId() {
     return static_cast<int>(getpid());
 }

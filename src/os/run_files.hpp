@@ -20,6 +20,10 @@ std::optional<std::string> makeUniqueDirectory(std::string_view prefix);
 // The real directories (no links) in `dir` whose names match the DOS pattern.
 std::vector<std::string> listDirectories(std::string_view dir, std::string_view pattern);
 
+// Opens a regular file for reading (close-on-exec), without blocking on
+// what else may stand at the name: -1 when it cannot be had.
+int openForReading(std::string_view path);
+
 int currentProcessId();
 // Whether a process of that id runs (one of another user's counts).
 bool processRuns(int pid);

@@ -211,6 +211,29 @@ TEST_F(FigureTest, FailedRunsAreReportedAndKeepTheWorkingFiles) {
     }
 }
 
+// FIGlet's input that cannot be had (here a directory stands at its name)
+// is reported and FIGlet is not run: the previous results stay.
+TEST_F(FigureTest, AnInputThatCannotBeReadIsReportedAndKeepsThePreviousFigure) {
+    writeFile(home / "FIGURE.TXT", "old figure\n");
+    writeFile(home / "FILEFIG.TXT", "old file figure\n");
+    writeFile(home / "PREV.TXT", "old preview\n");
+    writeFile(home / "words.txt", "Hi\n");
+    s.textLines = {"Hi", "", "", ""};
+    s.textFileName = "words.txt";
+    const std::string base = "Could not process FIGure - an error occured\rCould not read ";
+    std::filesystem::remove(ws("mqlproc.txt"));
+    std::filesystem::create_directory(ws("mqlproc.txt"));
+    mql::platform::installHeadless();
+    mql::ProcessFigure(s);
+    EXPECT_EQ(s.statusMessage, base + ws("mqlproc.txt"));
+    mql::platform::installHeadless();
+    mql::platform::scriptKey(k::Enter); // the file name as offered
+    mql::FigureFromFile(s);
+    EXPECT_EQ(s.statusMessage, base + ws("mqlproc.txt"));
+    EXPECT_EQ(readFile(home / "FIGURE.TXT"), "old figure\n");
+    EXPECT_EQ(readFile(home / "FILEFIG.TXT"), "old file figure\n");
+}
+
 TEST_F(FigureTest, AScriptWithoutInterpreterLineRunsWithTheShell) {
     s.figletProgram = raw("shfig", "cat\n");
     s.textLines = {"Hi", "", "", ""};
