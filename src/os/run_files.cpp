@@ -56,6 +56,16 @@ int holdDirectory(std::string_view path) {
     return fd;
 }
 
+bool holdsDirectory(int handle, std::string_view path) {
+    std::string p(path);
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    struct stat held {
+    }, named{};
+    return handle >= 0 && fstat(handle, &held) == 0 && lstat(p.c_str(), &named) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
 void releaseDirectory(int handle) {
     if (handle >= 0) close(handle);
 }

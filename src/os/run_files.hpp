@@ -15,6 +15,8 @@ namespace mql::platform {
 // it is not private, or when the name no longer leads to it.
 int holdDirectory(std::string_view path);
 void releaseDirectory(int handle);
+// The handle holds the directory that is at the path now.
+bool holdsDirectory(int handle, std::string_view path);
 // A new private directory: `prefix` and six characters of its own.
 std::optional<std::string> makeUniqueDirectory(std::string_view prefix);
 // The real directories (no links) in `dir` whose names match the DOS pattern.

@@ -8,8 +8,28 @@
 
 namespace mql {
 
+namespace {
+
+// The hold on this run's workspace, kept until it is removed.
+int heldWorkspace = -1;
+
+void releaseWorkspace() {
+    platform::releaseDirectory(heldWorkspace);
+    heldWorkspace = -1;
+}
+
+} // namespace
+
 bool EnsureWorkspace(const AppState& s) {
-    return !s.workspaceDir.empty() && platform::makePrivateDirectory(s.workspaceDir);
+    if (s.workspaceDir.empty() || !platform::makePrivateDirectory(s.workspaceDir)) return false;
+    if (platform::holdsDirectory(heldWorkspace, s.workspaceDir)) return true;
+    // Made again after it was removed under the run: held anew, unless another
+    // copy has taken the name meanwhile.
+    const int hold = platform::holdDirectory(s.workspaceDir);
+    if (hold < 0) return false;
+    releaseWorkspace();
+    heldWorkspace = hold;
+    return true;
 }
 
 std::string ProbeFile(const AppState& s, const std::string& name) {
@@ -58,14 +78,6 @@ void workspaceNotice(const std::string& base) {
     platform::printLine("The temporary directory is selected using the TEMP or TMP");
     platform::printLine("environment variables. You may get this message if these");
     platform::printLine("are set incorrectly.");
-}
-
-// The hold on this run's workspace, kept until it is removed.
-int heldWorkspace = -1;
-
-void releaseWorkspace() {
-    platform::releaseDirectory(heldWorkspace);
-    heldWorkspace = -1;
 }
 
 // Private workspaces of copies that ended without removing theirs; one a

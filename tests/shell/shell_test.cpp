@@ -491,6 +491,31 @@ TEST_F(Shell, EachRunningCopyHasAWorkspaceOfItsOwn) {
     clearWorkspaceVariables();
 }
 
+TEST_F(Shell, AWorkspaceRemovedUnderTheRunIsNeverTakenBackFromAnotherCopy) {
+    installHeadless();
+    TempDir t;
+    clearWorkspaceVariables();
+    setenv("TEMP", t.path.c_str(), 1);
+    AppState s;
+    PrepareWorkspace(s);
+    // Removed under the run (a cleaner of old files): made again and held again.
+    fs::remove_all(t / "mqltemp");
+    EXPECT_TRUE(EnsureWorkspace(s));
+    {
+        OtherCopy other;
+        EXPECT_NE(other.workspace, t.path + "/mqltemp/") << "the name was still held";
+    }
+    // Removed again, and this time another copy takes the name first.
+    fs::remove_all(t / "mqltemp");
+    OtherCopy other;
+    ASSERT_EQ(other.workspace, t.path + "/mqltemp/");
+    EXPECT_FALSE(EnsureWorkspace(s));
+    EXPECT_EQ(ProbeFile(s, "*"), "");
+    EXPECT_TRUE(fs::is_empty(t / "mqltemp"));
+    other.end();
+    clearWorkspaceVariables();
+}
+
 TEST_F(Shell, WorkspaceThatCannotBeMadeAnywhereEndsWithStatus1) {
     // A read-only /tmp of the test's own: neither the base nor the fallback
     // can hold a workspace.
