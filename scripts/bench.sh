@@ -470,12 +470,62 @@ bench_idle() {
   echo "peak RSS on the main screen: $rss_main KiB; after a 1000-font preview: $rss_prev KiB"
 }
 
+# --- A 10 MB bracketed paste into the text line ---
+# From the paste to the main screen after Enter, against the same bytes read
+# by a program that only discards them (tmux's and the terminal's share).
+bench_paste() {
+  local home="$work/paste" size=$((10 * 1000 * 1000)) r t0 t1 ours=() ref=()
+  make_home "$home" "$work/fonts18"
+  # The brackets a terminal puts around a paste, sent as they are. (yes
+  # ends by SIGPIPE once head has enough.)
+  {
+    printf '\033[200~'
+    yes abcdefghij | tr -d '\n' | head -c "$size" || true
+    printf '\033[201~'
+  } >"$work/paste.txt"
+  tmx load-buffer -b paste "$work/paste.txt"
+  cat >"$work/sink.sh" <<'SINK'
+#!/usr/bin/env bash
+stty raw -echo
+echo $$ >"$1/pid"
+head -c "$2" >/dev/null
+echo done >"$1/elapsed"
+SINK
+  chmod +x "$work/sink.sh"
+  for ((r = 0; r < runs; r++)); do
+    start_pane "$home"
+    keys M-t
+    wait_screen "Type text and press ENTER."
+    t0=$(now_us)
+    tmx paste-buffer -b paste -t b
+    keys Enter
+    wait_screen "abcdefghijabcdefghij"
+    while screen_has "Type text and press ENTER."; do sleep 0.005; done
+    t1=$(now_us)
+    ours+=($((t1 - t0)))
+    keys "${quit[@]}"
+    wait_end "$home" >/dev/null
+
+    # The paste's brackets are 12 bytes more.
+    rm -f "$home/elapsed" "$home/pid"
+    tmx new-session -d -s b -x 80 -y 25 "$work/sink.sh $home $((size + 12))"
+    for ((i = 0; i < 2000; i++)); do [ -s "$home/pid" ] && break; sleep 0.002; done
+    t0=$(now_us)
+    tmx paste-buffer -b paste -t b
+    for ((i = 0; i < 12000; i++)); do [ -s "$home/elapsed" ] && break; sleep 0.005; done
+    t1=$(now_us)
+    ref+=($((t1 - t0)))
+    tmx kill-session -t b 2>/dev/null || true
+  done
+  report "10 MB paste into the text line" ours ref
+}
+
 # --- Figures added by other work go here, each a function named in the list ---
 
 # --- The run ---
 
 figures=(bench_altg bench_preview bench_chooser bench_startup)
-extras=(bench_writes bench_idle)
+extras=(bench_writes bench_idle bench_paste)
 
 printf 'Marqueelab benchmark: %d runs, %d cores, FIGlet %s\n' "$runs" "$cores" \
   "$(figlet -v | sed -n 's/.*Version: \([^,]*\),.*/\1/p')"

@@ -38,6 +38,8 @@ EditExit editLine(int column, int row, std::string& text, int width) {
     showMode(insert);
     int beepMemory = 0; // no key
     int key = 0;
+    // The rest of a paste the line could not take is dropped; one bell for it.
+    bool pasteRefused = false;
 
     auto stepRight = [&] {
         ++pos;
@@ -64,12 +66,20 @@ EditExit editLine(int column, int row, std::string& text, int width) {
             key = waitKey();
         } while (key == beepMemory);
         beepMemory = 0;
+        const bool pasted = lastKeyPasted();
+        if (!pasted) pasteRefused = false;
         showCursor(false);
         bool beeped = false;
         auto refuse = [&] {
+            beeped = true;
+            if (pasted) {
+                if (!pasteRefused) beep();
+                pasteRefused = true;
+                dropPastedKeys();
+                return;
+            }
             beep();
             beepMemory = key;
-            beeped = true;
         };
 
         switch (key) {

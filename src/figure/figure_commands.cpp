@@ -16,6 +16,7 @@
 #include "figure/preview_jobs.hpp"
 #include "os/files.hpp"
 #include "os/process.hpp"
+#include "os/run_files.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 #include "shell/command_line.hpp"
@@ -104,6 +105,16 @@ bool isBlank(const std::string& text) {
     return text.find_first_not_of(' ') == std::string::npos;
 }
 
+// FIGlet's input, held open from just after it was written until FIGlet has
+// read it: nothing done to the name in between changes what FIGlet reads.
+struct HeldInput {
+    int handle = -1;
+    explicit HeldInput(const std::string& path) : handle(platform::openForReading(path)) {}
+    ~HeldInput() { platform::closeFile(handle); }
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+};
+
 bool canRead(const std::string& name) {
     std::string path = platform::pathForReading(name);
     if (!platform::isRegularFile(path)) return false;
@@ -142,6 +153,11 @@ void ProcessFigure(AppState& s) {
                   true);
     platform::removeFile(procFile);
     RunCommand(copyCommand(textFile, procFile));
+    HeldInput input(procFile);
+    if (input.handle < 0) {
+        reportFigureFailure(s, "Could not read " + procFile);
+        return;
+    }
 
     platform::printLine("Processing FIGure...");
     bool more = s.textLines[0].size() > 60;
@@ -154,6 +170,7 @@ void ProcessFigure(AppState& s) {
 
     platform::Redirections redirect;
     redirect.in = procFile;
+    redirect.inHandle = input.handle;
     redirect.out = "FIGURE.TXT";
     CommandLine line = FigletCommandLine(s, redirect, currentFontPath(s));
     std::string errorLine;
@@ -207,6 +224,11 @@ void FigureFromFile(AppState& s) {
         if (auto copied = platform::readWholeFile(procFile);
             copied && !platform::replaceFile(procFile, Utf8FileText(*copied)))
             throw WriteFailed("Could not write " + procFile);
+    HeldInput input(procFile);
+    if (input.handle < 0) {
+        reportFigureFailure(s, "Could not read " + procFile);
+        return;
+    }
     platform::printLine("Processing FIGure...");
     platform::printLine("Using text from " + s.textFileName);
     printSettings(s);
@@ -215,6 +237,7 @@ void FigureFromFile(AppState& s) {
 
     platform::Redirections redirect;
     redirect.in = procFile;
+    redirect.inHandle = input.handle;
     redirect.out = "FILEFIG.TXT";
     CommandLine line = FigletCommandLine(s, redirect, currentFontPath(s));
     std::string errorLine;
@@ -288,6 +311,8 @@ void PreviewAllFonts(AppState& s) {
         if (!line.empty()) text.push_back(line);
     EnsureWorkspace(s);
     writeTextFile(s, s.workspaceDir + "mqlproc.txt", text);
+    HeldInput input(s.workspaceDir + "mqlproc.txt");
+    if (input.handle < 0) throw WriteFailed("Could not read " + s.workspaceDir + "mqlproc.txt");
     writeTextFile(s, "PREV.TXT",
                   {"                        Marqueelab v" + s.versionText + " By Brackenmoorly",
                    "                                  Preview File",
@@ -301,7 +326,7 @@ void PreviewAllFonts(AppState& s) {
     };
     // Each font's FIGure is kept apart until its turn; the blocks go into
     // PREV.TXT in catalogue order.
-    PreviewJobs jobs = previewJobs(s, s.workspaceDir + "mqlproc.txt");
+    PreviewJobs jobs = previewJobs(s, s.workspaceDir + "mqlproc.txt", input.handle);
     // Runs still going are ended; what PREV.TXT holds so far stays.
     auto abandon = [&] {
         abandonPreview(jobs);

@@ -31,12 +31,13 @@ std::string headingOf(PreviewRun& p, const AppState& s) {
 
 } // namespace
 
-PreviewJobs previewJobs(const AppState& s, const std::string& textFile) {
+PreviewJobs previewJobs(const AppState& s, const std::string& textFile, int textHandle) {
     PreviewJobs p;
     p.count = s.fonts.fontCount;
     p.jobs = jobsAtOnce();
     // Looked up once for the thousand runs.
     p.redirect.in = platform::pathForReading(textFile);
+    p.redirect.inHandle = textHandle;
     return p;
 }
 

@@ -37,8 +37,9 @@ struct PreviewPiece {
     platform::ProgramRun result; // how its run ended
 };
 
-// Nothing started yet; each font's FIGlet reads `textFile`.
-PreviewJobs previewJobs(const AppState& s, const std::string& textFile);
+// Nothing started yet; each font's FIGlet reads `textFile`, held open as
+// `textHandle` since it was written.
+PreviewJobs previewJobs(const AppState& s, const std::string& textFile, int textHandle);
 // Starts runs, in catalogue order, as far as the runs at once and the runs
 // held allow.
 void startPreviewRuns(PreviewJobs& p, const AppState& s);

@@ -102,7 +102,11 @@ struct Opened {
 
 Opened openRedirections(const Redirections& redirect) {
     Opened o;
-    o.in = redirect.in.empty() ? openNull(O_RDONLY) : openInput(redirect.in);
+    o.in = openRunInput(redirect);
+    if (o.in < 0) {
+        o.failed = redirect.in.empty() ? std::string("standard input") : redirect.in;
+        return o;
+    }
     if (redirect.out.empty()) return o; // kept in memory by the caller
     o.out = openOutput(redirect);
     if (o.out < 0) o.failed = redirect.out;
@@ -242,6 +246,7 @@ BackgroundRun detail::startOffScreen(const std::string& program,
             job->setup.in = job->in = o.in;
             job->setup.out = job->out = o.out;
             job->setup.err = job->err = errPipe[1];
+            job->setup.endWithParent = true;
             run.errFd = errPipe[0];
             run.outFd = outPipe[0];
             run.starting = job;
@@ -263,6 +268,8 @@ BackgroundRun detail::startOffScreen(const std::string& program,
     c.out = o.out;
     c.err = errPipe[1];
     c.outputBytes = limits.outputBytes;
+    c.endWithParent = true;
+    c.parent = getpid();
     pid_t pid = -1;
     if (limits.outputBytes == 0) {
         // The system's spawn shares memory until the exec: far cheaper than a

@@ -1,8 +1,9 @@
 // The one way a child is made: redirections opened, the child set up as a
 // fresh program, its exec failure reported back.
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "os/children.hpp"
 #include "os/files.hpp"
@@ -43,6 +45,17 @@ int openInput(const std::string& in) {
     return fd >= 0 ? fd : openNull(O_RDONLY);
 }
 
+int openRunInput(const Redirections& r) {
+    if (r.inHandle < 0) return r.in.empty() ? openNull(O_RDONLY) : openInput(r.in);
+    // The same file opened afresh: its own position, whatever its name is now.
+    const std::string self = "/proc/self/fd/" + std::to_string(r.inHandle);
+    int fd = open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    fd = fcntl(r.inHandle, F_DUPFD_CLOEXEC, 0);
+    if (fd >= 0 && lseek(fd, 0, SEEK_SET) != 0) closeIf(fd);
+    return fd;
+}
+
 void closeIf(int& fd) {
     if (fd >= 0) close(fd);
     fd = -1;
@@ -65,7 +78,16 @@ bool runsWithShell(const std::string& path) {
     return h.substr(0, h.find('\n')).find('\0') == std::string_view::npos;
 }
 
+// A parent that died before the signal was asked for has been replaced
+// already: the child then ends by itself.
+void endWithParent(const ChildSetup& c) {
+    if (!c.endWithParent) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != c.parent) _exit(127);
+}
+
 [[noreturn]] void execChild(const ChildSetup& c) {
+    endWithParent(c);
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     for (int sig = 1; sig < NSIG; ++sig)
@@ -148,36 +170,61 @@ std::string firstLineOf(std::string_view text) {
 }
 
 // The child of an off-screen run without bounds to set: standard streams in
-// place, every other descriptor closed, signals as a fresh program has them.
-// A script without "#!" is handed to /bin/sh. Answers 0 or the error.
+// place, every other descriptor closed, signals as a fresh program has them,
+// ended with this process. A script without "#!" is handed to /bin/sh.
+// Answers 0 or the error. A vfork, like the system's spawn: memory is shared
+// until the exec, which matters when the preview starts a thousand; the
+// child only makes system calls and reports a failed exec through memory.
 int spawnChild(const ChildSetup& c, pid_t& pid) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, c.in, 0);
-    posix_spawn_file_actions_adddup2(&actions, c.out, 1);
-    posix_spawn_file_actions_adddup2(&actions, c.err, 2);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t all, none;
+    sigset_t all, none, old;
     sigfillset(&all);
-    sigdelset(&all, SIGKILL);
-    sigdelset(&all, SIGSTOP);
     sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     // Signals held until the child is on the list of those a fatal signal ends;
-    // this thread's mask only, as spawner threads call it too.
-    sigset_t old;
+    // this thread's mask only, as spawner threads call it too. The child
+    // starts with them held and its handlers still ours until it resets them.
     pthread_sigmask(SIG_BLOCK, &all, &old);
-    int e = posix_spawn(&pid, c.path, &actions, &attr, c.argv, environ);
-    if (e == ENOEXEC && runsWithShell(c.path))
-        e = posix_spawn(&pid, "/bin/sh", &actions, &attr, c.shellArgv, environ);
-    if (e == 0) trackChild(pid);
+    volatile int childError = 0;
+    const pid_t parent = getpid();
+    pid = vfork();
+    if (pid == 0) {
+        if (c.endWithParent) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
+        }
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        for (int sig = 1; sig < NSIG; ++sig)
+            sigaction(sig, &dfl, nullptr);
+        const int fds[3] = {c.in, c.out, c.err};
+        int failed = 0;
+        for (int i = 0; i < 3 && failed == 0; ++i) {
+            if (fds[i] == i)
+                fcntl(i, F_SETFD, 0);
+            else if (dup2(fds[i], i) < 0)
+                failed = errno;
+        }
+        if (failed == 0) {
+            closeRange(3, 65535);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            execv(c.path, c.argv);
+            failed = errno;
+            if (failed == ENOEXEC && c.shellArgv && runsWithShell(c.path)) {
+                execv("/bin/sh", c.shellArgv);
+                failed = errno;
+            }
+        }
+        childError = failed;
+        _exit(127);
+    }
+    int e = pid < 0 ? errno : childError;
+    if (pid > 0 && e != 0) {
+        // Not the program: waited for here, as the system's spawn does.
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        pid = -1;
+    }
+    if (pid > 0) trackChild(pid);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
     return e;
 }
 

@@ -549,7 +549,9 @@ std::optional<std::string> createFileBeside(std::string_view target) {
     std::string p = pathForWriting(target);
     size_t slash = p.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
-    std::string name = dir + ".mqlout-XXXXXX";
+    // The owner's process id in the name: a later start removes only the
+    // leftovers of copies that have ended.
+    std::string name = dir + ".mqlout-" + std::to_string(getpid()) + "-XXXXXX";
     int fd = mkstemp(name.data());
     if (fd < 0) return std::nullopt;
     close(fd);

@@ -96,7 +96,8 @@ bool emptyPrivateDirectory(std::string_view path);
 // directory that is not private, or another spelling of the name, stays.
 bool removePrivateDirectory(std::string_view path);
 
-// A new empty file beside `target` (same directory, a name of its own) for
+// A new empty file beside `target` (same directory, ".mqlout-", the process
+// id, "-" and a name of its own) for
 // output that is to replace the target only once it is complete; its path,
 // or nothing when it cannot be made.
 std::optional<std::string> createFileBeside(std::string_view target);

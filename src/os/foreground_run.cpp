@@ -86,7 +86,7 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
     }
 
     int in = -1, report[2] = {-1, -1};
-    if (!redirect.in.empty()) in = openInput(redirect.in);
+    if (!redirect.in.empty() || redirect.inHandle >= 0) in = openRunInput(redirect);
     if (pipe2(report, O_CLOEXEC) != 0) {
         run.outcome = ProgramRun::StartFailed;
         run.firstErrorLine = std::string("pipe: ") + std::strerror(errno);

@@ -16,6 +16,10 @@ struct Redirections {
     std::string in;      // standard input from this file; empty: empty input
     std::string out;     // standard output to this file; empty: the real terminal
     bool append = false; // ">>" rather than ">"
+    // Standard input from this open file instead, read from its start (each
+    // run its own reading): what happens to the name `in` after it was opened
+    // changes nothing. The caller keeps and closes it.
+    int inHandle = -1;
 };
 
 // Bounds for a program whose answer is only read (the version query): past

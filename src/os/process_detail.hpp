@@ -21,6 +21,11 @@ struct ChildSetup {
     char* const* shellArgv = nullptr; // "/bin/sh path args...", tried on ENOEXEC
     int in = -1, out = -1, err = -1, report = -1;
     std::uint64_t outputBytes = 0;
+    // Off-screen runs end when this process does, even by SIGKILL; `parent`
+    // is its id, taken before the fork. A program on the terminal (the
+    // editor) is left to finish.
+    bool endWithParent = false;
+    pid_t parent = 0;
 };
 
 // The argument vectors, built before the fork: the child may not allocate.
@@ -44,6 +49,10 @@ struct Argv {
 int openOutput(const Redirections& r);
 int openNull(int flags);
 int openInput(const std::string& in);
+// Standard input for a run: the open file when one is given (a reading of
+// its own from the start), else the named file as openInput; -1 when the
+// open file cannot be read again.
+int openRunInput(const Redirections& r);
 void closeIf(int& fd);
 bool runsWithShell(const std::string& path);
 // In the child, between fork and exec: only async-signal-safe calls. A failed

@@ -24,6 +24,7 @@ struct InputEvent {
     enum Kind { Key, Mouse, Resize } kind = Key;
     int key = 0; // BIOS key code
     MouseReport mouse{};
+    bool pasted = false; // a character of a bracketed paste
 };
 
 struct Backend {

@@ -22,9 +22,13 @@ struct MouseModel {
     int xMin = 0, xMax = 639, yMin = 0, yMax = 199;
 };
 
+// Marks a pasted key in the buffer; readKey takes the mark off.
+constexpr int kPastedKey = 0x10000;
+
 struct InputState {
     std::unique_ptr<Backend> backend;
     std::deque<int> keys;
+    bool lastPasted = false;
     std::string f5;
     MouseModel mouse;
     // Events that came behind a button change in the same batch. The program
@@ -53,7 +57,7 @@ void apply(const InputEvent& e, bool& buttonChanged) {
             for (char c : g_input.f5)
                 g_input.keys.push_back(static_cast<uint8_t>(c));
         } else {
-            g_input.keys.push_back(e.key);
+            g_input.keys.push_back(e.pasted ? e.key | kPastedKey : e.key);
         }
     } else if (e.kind == InputEvent::Mouse && g_input.mouse.present) {
         buttonChanged = applyMouse(e.mouse);
@@ -107,7 +111,34 @@ int readKey() {
     if (g_input.keys.empty()) return 0;
     int k = g_input.keys.front();
     g_input.keys.pop_front();
-    return k;
+    g_input.lastPasted = (k & kPastedKey) != 0;
+    return k & ~kPastedKey;
+}
+
+bool lastKeyPasted() {
+    return g_input.lastPasted;
+}
+
+std::size_t dropPastedKeys() {
+    std::size_t dropped = 0;
+    for (;;) {
+        auto& k = g_input.keys;
+        while (!k.empty() && (k.front() & kPastedKey)) {
+            k.pop_front();
+            ++dropped;
+        }
+        if (!k.empty()) return dropped;
+        // What the terminal has delivered of the paste so far goes too.
+        auto& held = g_input.held;
+        while (!held.empty() && held.front().kind == InputEvent::Key && held.front().pasted) {
+            held.pop_front();
+            ++dropped;
+        }
+        if (!held.empty()) return dropped;
+        bool got = false;
+        pump(std::chrono::milliseconds(0), &got);
+        if (!got) return dropped;
+    }
 }
 
 bool keyWaiting() {

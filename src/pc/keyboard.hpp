@@ -55,6 +55,11 @@ bool takeEscapeAfter(std::size_t mark);
 void setF5Text(const std::string& cp437);
 // Puts keys straight into the keyboard buffer, as if typed before now.
 void typeAhead(std::initializer_list<int> keys);
+// Whether the key last read came from a bracketed paste.
+bool lastKeyPasted();
+// Drops the pasted keys waiting at the front of the buffer (the rest of a
+// paste that cannot be taken); answers how many.
+std::size_t dropPastedKeys();
 
 // Blocks until the next input event (key, mouse, resize). Every polling loop
 // that finds nothing calls this, so an idle program uses no CPU.

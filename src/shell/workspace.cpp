@@ -7,13 +7,34 @@
 
 #include "os/files.hpp"
 #include "os/process.hpp"
+#include "os/run_files.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 
 namespace mql {
 
+namespace {
+
+// The hold on this run's workspace, kept until it is removed.
+int heldWorkspace = -1;
+
+void releaseWorkspace() {
+    platform::releaseDirectory(heldWorkspace);
+    heldWorkspace = -1;
+}
+
+} // namespace
+
 bool EnsureWorkspace(const AppState& s) {
-    return !s.workspaceDir.empty() && platform::makePrivateDirectory(s.workspaceDir);
+    if (s.workspaceDir.empty() || !platform::makePrivateDirectory(s.workspaceDir)) return false;
+    if (platform::holdsDirectory(heldWorkspace, s.workspaceDir)) return true;
+    // Made again after it was removed under the run: held anew, unless another
+    // copy has taken the name meanwhile.
+    const int hold = platform::holdDirectory(s.workspaceDir);
+    if (hold < 0) return false;
+    releaseWorkspace();
+    heldWorkspace = hold;
+    return true;
 }
 
 std::string ProbeFile(const std::string& name) {
@@ -55,47 +76,82 @@ void workspaceNotice(const std::string& base) {
     platform::printLine("are set incorrectly.");
 }
 
-// Whatever an earlier run left in it goes: each run starts empty.
-bool freshWorkspace(const std::string& dir) {
-    return platform::makePrivateDirectory(dir) && platform::emptyPrivateDirectory(dir);
+// Private workspaces of copies that ended without removing theirs; one a
+// live copy holds stays.
+void removeEndedCopies(const std::string& base) {
+    for (const auto& name : platform::listDirectories(base, "mqltemp-??????")) {
+        const std::string dir = base + name;
+        const int hold = platform::holdDirectory(dir);
+        if (hold < 0) continue;
+        platform::removePrivateDirectory(dir);
+        platform::releaseDirectory(hold);
+    }
+}
+
+// This run's own workspace in the base: mqltemp when no live copy holds it
+// and it is ours, else a private one beside it. Empty when neither can be had.
+std::string claimWorkspace(const std::string& base) {
+    removeEndedCopies(base);
+    const std::string shared = base + "mqltemp";
+    // Another start may take or remove a directory between our steps: again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (platform::makePrivateDirectory(shared)) {
+            const int hold = platform::holdDirectory(shared);
+            if (hold >= 0) {
+                if (platform::emptyPrivateDirectory(shared)) {
+                    heldWorkspace = hold;
+                    return shared;
+                }
+                platform::releaseDirectory(hold);
+            }
+        }
+        const auto own = platform::makeUniqueDirectory(base + "mqltemp-");
+        if (!own) return {};
+        const int hold = platform::holdDirectory(*own);
+        if (hold >= 0) {
+            heldWorkspace = hold;
+            return *own;
+        }
+    }
+    return {};
 }
 
 } // namespace
 
 void PrepareWorkspace(AppState& s) {
+    // Without a variable the base is /tmp, as for any POSIX program.
     const std::string fallback = "/tmp/";
     std::string base;
     for (const char* name : {"TEMP", "TMP", "TMPDIR", "XDG_RUNTIME_DIR"}) {
         base = platform::environment(name);
         if (!base.empty()) break;
     }
-    if (base.empty()) {
-        platform::printLine("Couldn`t find 'TEMP' or 'TMP' environment variables,");
-        platform::printLine("so I`m using the root directory.");
-        platform::pauseOneSecond();
-        base = fallback;
-    }
+    if (base.empty()) base = fallback;
     base = platform::toPosixSeparators(base);
     // Start-up changes directory to the fonts; a relative base must not move with it.
     if (base.front() != '/') base = platform::currentDirectory() + "/" + base;
     if (base.back() != '/') base += '/';
-    if (!freshWorkspace(base + "mqltemp")) {
+    releaseWorkspace();
+    std::string dir = claimWorkspace(base);
+    if (dir.empty()) {
         workspaceNotice(base);
         base = fallback;
         // Retrying forever, as DOS would, only repeats the notice.
-        if (!freshWorkspace(base + "mqltemp")) {
+        dir = claimWorkspace(base);
+        if (dir.empty()) {
             workspaceNotice(base);
             throw RunEnded{1};
         }
     }
-    s.workspaceDir = base + "mqltemp/";
+    s.workspaceDir = dir + "/";
 }
 
 void RemoveWorkspace(const AppState& s) {
-    // Only the directory made for the run, by its exact name: a second copy
-    // may have removed it already, and a user's own MQLTEMP beside it stays.
+    // Only the directory made for the run, by its exact name, and while it is
+    // still held: a user's own MQLTEMP beside it stays.
     if (s.workspaceDir.empty()) return;
     platform::removePrivateDirectory(s.workspaceDir);
+    releaseWorkspace();
 }
 
 void EndRun(AppState& s) {

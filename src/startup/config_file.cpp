@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "os/files.hpp"
 #include "pc/keyboard.hpp"
@@ -18,6 +19,13 @@ constexpr const char* kConfigName = "marqlab.ini";
 // setup file.
 constexpr size_t kConfigBound = size_t{64} << 10;
 
+// Some editors start a UTF-8 file with a byte-order mark; it is not part of
+// the first line.
+std::string withoutByteOrderMark(std::string text) {
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    return text;
+}
+
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -32,7 +40,7 @@ Settings ReadSettings(const std::string& file, bool* cut) {
     if (more) text.erase(text.find_last_of("\r\n") + 1);
     if (cut) *cut = more;
     Settings settings;
-    for (const std::string& item : ItemsOf(text)) {
+    for (const std::string& item : ItemsOf(withoutByteOrderMark(std::move(text)))) {
         // One stray line must not throw away every setting, so blank items and
         // items without "=" are passed over.
         auto eq = item.find('=');

@@ -13,6 +13,7 @@
 #include "mainscreen/credits.hpp"
 #include "mainscreen/info_screens.hpp"
 #include "os/files.hpp"
+#include "os/run_files.hpp"
 #include "pc/backend.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
@@ -226,18 +227,21 @@ void StartUp(AppState& s, const std::string& commandTail) {
             platform::printLine(line);
         throw RunEnded{0};
     }
+    const std::string shareDir = installedShareDirectory();
+    // The version too is answered without a workspace.
+    if (isVersionSwitch(tail)) {
+        printVersionBox(s);
+        platform::printLine("   Please see " + findDocumentation(shareDir) + " for more info");
+        EndRun(s);
+    }
     PrepareWorkspace(s);
     s.startDirectory = CaptureCurrentDirectory(s);
+    // Scratch output that copies killed mid-run left beside the FIGures.
+    platform::removeEndedScratch("", ".mqlout-");
     s.customParameters.clear();
     s.commentStyle = "//";
 
-    const std::string shareDir = installedShareDirectory();
     s.documentationFile = findDocumentation(shareDir);
-    if (isVersionSwitch(tail)) {
-        printVersionBox(s);
-        platform::printLine("   Please see " + s.documentationFile + " for more info");
-        EndRun(s);
-    }
 
     EnsureConfigFile(s, shareDir);
     s.figletProgram = programBesideConfigFile(s, settingOr(s, "figlet", "figlet.exe"));

@@ -529,7 +529,7 @@ void TerminalBackend::present(const TextScreen& s) {
 
 void TerminalBackend::bell() {
     if (curses && !inProgram) {
-        beep();
+        ::beep(); // curses, not the PC speaker above it
         sendCurses();
     } else {
         writeAll("\a");

@@ -365,7 +365,13 @@ Parsed parseNext(InputDecoder& d, std::string_view s, std::vector<InputEvent>& o
     switch (d.mode) {
     case InputMode::String: return skipString(d, s);
     case InputMode::Csi: return skipCsi(d, s);
-    case InputMode::Paste: return parsePaste(d, s, out);
+    case InputMode::Paste: {
+        const std::size_t before = out.size();
+        Parsed p = parsePaste(d, s, out);
+        for (std::size_t i = before; i < out.size(); ++i)
+            out[i].pasted = true;
+        return p;
+    }
     case InputMode::Keys: break;
     }
     return parseOne(d, s, out);

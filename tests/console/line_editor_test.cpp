@@ -191,3 +191,65 @@ TEST(LineEditor, F5TypesItsTextSubjectToTheLimits) {
     // "l", "l", "o" do not fit: the repeated "l" is dropped by the beep memory.
     EXPECT_EQ(headless().bells, 2);
 }
+
+namespace {
+
+std::vector<InputEvent> pastedText(const std::string& text) {
+    std::vector<InputEvent> events;
+    for (char c : text) {
+        InputEvent e = keyEvent(static_cast<unsigned char>(c));
+        e.pasted = true;
+        events.push_back(e);
+    }
+    return events;
+}
+
+std::string letters(size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i)
+        s += static_cast<char>('a' + i % 26);
+    return s;
+}
+
+} // namespace
+
+// What does not fit goes at once with one bell, however the paste arrives;
+// keys typed after it are taken as ever.
+TEST(LineEditor, APasteThatDoesNotFitIsCutWithOneBell) {
+    using namespace keys;
+    installHeadless();
+    const std::string paste = letters(3000);
+    scriptTogether(pastedText(paste.substr(0, 1000)));
+    scriptTogether(pastedText(paste.substr(1000, 1000)));
+    auto last = pastedText(paste.substr(2000));
+    last.push_back(keyEvent('Z')); // typed behind the paste in the same read
+    scriptTogether(last);
+    scriptKeys({Backspace, 'Q', Enter});
+    std::string text(120, '-');
+    EXPECT_EQ(editLine(1, 4, text, 79), EditExit::Enter);
+    EXPECT_EQ(text, std::string(120, '-') + paste.substr(0, 7) + "Q");
+    // One for the paste, one for the typed Z that did not fit either.
+    EXPECT_EQ(headless().bells, 2);
+
+    // In overwrite mode the paste writes over the line up to its end.
+    installHeadless();
+    scriptKeys({Home, Ins});
+    scriptTogether(pastedText(paste.substr(0, 200)));
+    scriptTogether(pastedText(paste.substr(200, 50)));
+    scriptKey(Enter);
+    text = "0123456789";
+    editLine(1, 4, text, 79);
+    EXPECT_EQ(text, paste.substr(0, 128));
+    EXPECT_EQ(headless().bells, 1);
+
+    // Two pastes with a key between them: a bell each.
+    installHeadless();
+    scriptTogether(pastedText("xyz"));
+    scriptKey(Left);
+    scriptTogether(pastedText("uvw"));
+    scriptKey(Enter);
+    text = std::string(127, '-');
+    editLine(1, 4, text, 79);
+    EXPECT_EQ(text, std::string(127, '-') + "x");
+    EXPECT_EQ(headless().bells, 2);
+}

@@ -211,6 +211,29 @@ TEST_F(FigureTest, FailedRunsAreReportedAndKeepTheWorkingFiles) {
     }
 }
 
+// FIGlet's input that cannot be had (here a directory stands at its name)
+// is reported and FIGlet is not run: the previous results stay.
+TEST_F(FigureTest, AnInputThatCannotBeReadIsReportedAndKeepsThePreviousFigure) {
+    writeFile(home / "FIGURE.TXT", "old figure\n");
+    writeFile(home / "FILEFIG.TXT", "old file figure\n");
+    writeFile(home / "PREV.TXT", "old preview\n");
+    writeFile(home / "words.txt", "Hi\n");
+    s.textLines = {"Hi", "", "", ""};
+    s.textFileName = "words.txt";
+    const std::string base = "Could not process FIGure - an error occured\rCould not read ";
+    std::filesystem::remove(ws("mqlproc.txt"));
+    std::filesystem::create_directory(ws("mqlproc.txt"));
+    mql::platform::installHeadless();
+    mql::ProcessFigure(s);
+    EXPECT_EQ(s.statusMessage, base + ws("mqlproc.txt"));
+    mql::platform::installHeadless();
+    mql::platform::scriptKey(k::Enter); // the file name as offered
+    mql::FigureFromFile(s);
+    EXPECT_EQ(s.statusMessage, base + ws("mqlproc.txt"));
+    EXPECT_EQ(readFile(home / "FIGURE.TXT"), "old figure\n");
+    EXPECT_EQ(readFile(home / "FILEFIG.TXT"), "old file figure\n");
+}
+
 TEST_F(FigureTest, AScriptWithoutInterpreterLineRunsWithTheShell) {
     s.figletProgram = raw("shfig", "cat\n");
     s.textLines = {"Hi", "", "", ""};
@@ -659,17 +682,13 @@ bool onlyUserFiles(const mqltest::Home& home) {
 
 } // namespace
 
-TEST_F(FigureTest, TwoCopiesOnOneTempBothWorkUntilEachQuits) {
-    // A user's own MQLTEMP stands beside the workspace the two copies share;
-    // this test's state is the copy that runs on.
+TEST_F(FigureTest, AWorkspaceRemovedUnderTheRunIsMadeAgain) {
+    // A user's own MQLTEMP stands beside the workspace.
     std::filesystem::create_directory(home / "tmp/MQLTEMP");
     writeFile(home / "tmp/MQLTEMP/mine.txt", "the user's");
-    for (int other = 0; other < 2; ++other) {
-        // A second copy starts, finds the workspace there, and quits.
-        mql::platform::installHeadless();
-        ASSERT_EQ(mql::runMarqueelab("-v"), 0);
-        EXPECT_FALSE(exists(home.workspace()));
-        // This copy goes on: its workspace is made again as it needs it.
+    for (int round = 0; round < 2; ++round) {
+        // Something (a cleaner of old files) removes it while the copy runs.
+        std::filesystem::remove_all(home.workspace());
         for (const auto& c : kCommands) {
             run(s, home, c);
             EXPECT_EQ(s.statusMessage, saved(c)) << c.target;

@@ -2,6 +2,7 @@
 
 #include "os/files.hpp"
 #include "os/process.hpp"
+#include "os/run_files.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 #include "support/headless.hpp"
@@ -119,6 +120,39 @@ TEST(Process, RedirectionsInOutAndAppend) {
     mqltest::writeFile(t / "mqlproc.txt", "Hi\n");
     runProgram("figlet.exe", {"-w80"}, to("FIGURE.TXT", "mqlproc.txt"));
     EXPECT_NE(mqltest::readFile(t / "FIGURE.TXT").find("_   _ _"), std::string::npos);
+}
+
+TEST(Process, AnInputHeldOpenIsReadWhateverBecomesOfItsName) {
+    installHeadless();
+    TempDir t;
+    fs::current_path(t.path);
+    mqltest::writeFile(t / "in.txt", "held\n");
+    const int held = openForReading("in.txt");
+    ASSERT_GE(held, 0);
+    // The name removed and another file put in its place.
+    fs::remove(t / "in.txt");
+    mqltest::writeFile(t / "in.txt", "planted\n");
+    Redirections r = to("out1.txt", "in.txt");
+    r.inHandle = held;
+    runProgram("cat", {}, r);
+    EXPECT_EQ(mqltest::readFile(t / "out1.txt"), "held\n");
+    // Each run reads it from the start, side by side as the preview runs them.
+    std::vector<BackgroundRun> runs;
+    for (const char* out : {"out2.txt", "out3.txt"}) {
+        Redirections b = to(out, "in.txt");
+        b.inHandle = held;
+        runs.push_back(startProgram("cat", {}, b));
+    }
+    for (auto& run : runs)
+        while (!run.done())
+            waitForRuns({&run}, std::chrono::milliseconds(100));
+    EXPECT_EQ(mqltest::readFile(t / "out2.txt"), "held\n");
+    EXPECT_EQ(mqltest::readFile(t / "out3.txt"), "held\n");
+    closeFile(held);
+    // What is not a regular file is not opened.
+    fs::create_directory(t / "dir");
+    EXPECT_LT(openForReading("dir"), 0);
+    EXPECT_LT(openForReading("absent"), 0);
 }
 
 TEST(Process, ArgumentsReachTheProgramUnchanged) {

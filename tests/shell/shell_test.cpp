@@ -32,16 +32,7 @@ void clearWorkspaceVariables() {
 struct Shell : ::testing::Test {
     mqltest::SavedEnvironment environment{kBaseVariables};
     std::string cwd = mqltest::startingDirectory();
-    // The fallback workspace is the real /tmp/mqltemp; leave it as it was found.
-    bool hadTmpWorkspace = mqltest::exists("/tmp/mqltemp");
-    void TearDown() override {
-        fs::current_path(cwd);
-        // Only when empty: a test running beside this one may be using it.
-        if (!hadTmpWorkspace) {
-            std::error_code ec;
-            fs::remove("/tmp/mqltemp", ec);
-        }
-    }
+    void TearDown() override { fs::current_path(cwd); }
 };
 
 } // namespace
@@ -303,16 +294,43 @@ TEST_F(Shell, WorkspaceBases) {
     clearWorkspaceVariables();
 }
 
-TEST_F(Shell, WorkspaceWithoutVariablesUsesTmpAfterTheNotice) {
-    clearWorkspaceVariables();
-    auto& h = platform::installHeadless();
-    platform::scriptIdle(); // the pause runs its full second
-    AppState s;
-    PrepareWorkspace(s);
-    EXPECT_EQ(s.workspaceDir, "/tmp/mqltemp/");
-    EXPECT_EQ(h.transcript, "Couldn`t find 'TEMP' or 'TMP' environment variables,\n"
-                            "so I`m using the root directory.\n");
-    EXPECT_TRUE(h.script.empty()); // the pause waited
+namespace {
+
+// Runs `body` in a child with a /tmp of its own (a private mount namespace),
+// so the test neither sees nor leaves anything in the shared /tmp. The
+// child's exit status comes back; 77 when no namespace can be had.
+template <typename Body> int withPrivateTmp(Body body, unsigned long tmpFlags = 0) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", "/tmp", "tmpfs", tmpFlags, nullptr) != 0)
+            _exit(77);
+        _exit(body());
+    }
+    int w = 0;
+    if (waitpid(pid, &w, 0) != pid || !WIFEXITED(w)) return -1;
+    return WEXITSTATUS(w);
+}
+
+} // namespace
+
+TEST_F(Shell, WorkspaceWithoutVariablesIsInTmpSilently) {
+    const int status = withPrivateTmp([] {
+        clearWorkspaceVariables();
+        auto& h = platform::installHeadless();
+        platform::scriptKey('x'); // a pause would take it
+        AppState s;
+        PrepareWorkspace(s);
+        if (s.workspaceDir != "/tmp/mqltemp/" || !platform::isPrivateDirectory("/tmp/mqltemp"))
+            return 2;
+        if (!h.transcript.empty()) return 3;
+        if (h.script.empty()) return 4;
+        return 0;
+    });
+    if (status == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(status, 0) << "2: not /tmp/mqltemp; 3: a notice; 4: a pause";
 }
 
 TEST_F(Shell, WorkspaceReusedOnlyWhenRealAndOwn) {
@@ -343,7 +361,7 @@ TEST_F(Shell, WorkspaceReusedOnlyWhenRealAndOwn) {
     clearWorkspaceVariables();
 }
 
-TEST_F(Shell, WorkspaceThatIsNotOursFallsBackToTmp) {
+TEST_F(Shell, WorkspaceThatIsNotOursGivesAPrivateOneBeside) {
     enum Kind { Link, File, Foreign, Open };
     for (Kind kind : {Link, File, Foreign, Open}) {
         TempDir t;
@@ -366,56 +384,154 @@ TEST_F(Shell, WorkspaceThatIsNotOursFallsBackToTmp) {
         auto& h = platform::installHeadless();
         AppState s;
         PrepareWorkspace(s);
-        EXPECT_EQ(s.workspaceDir, "/tmp/mqltemp/") << kind;
-        EXPECT_EQ(h.transcript,
-                  "ERROR!\n\nMarqueelab was unable to prepare a temporary directory.\n"
-                  "The directory it was attempting to use was " +
-                      t.path +
-                      "/.\n"
-                      "The temporary directory is selected using the TEMP or TMP\n"
-                      "environment variables. You may get this message if these\n"
-                      "are set incorrectly.\n")
-            << kind;
+        EXPECT_EQ(s.workspaceDir.rfind(t.path + "/mqltemp-", 0), 0u) << s.workspaceDir;
+        EXPECT_EQ(s.workspaceDir.size(), t.path.size() + std::string("/mqltemp-XXXXXX/").size());
+        EXPECT_TRUE(platform::isPrivateDirectory(s.workspaceDir)) << kind;
+        EXPECT_EQ(h.transcript, "") << kind;
         EXPECT_TRUE(fs::is_empty(t / "elsewhere"));
         if (kind == Open) {
             EXPECT_TRUE(mqltest::exists(t / "mqltemp/theirs"));
         }
+        RemoveWorkspace(s);
+        EXPECT_FALSE(mqltest::exists(s.workspaceDir)) << kind;
+        EXPECT_TRUE(mqltest::exists(t / "mqltemp")) << kind;
         clearWorkspaceVariables();
     }
+}
+
+namespace {
+
+// Another copy: a process of its own that prepares its workspace in TEMP
+// and answers its path through the pipe, then waits until `release` has a
+// byte (or its end closes) and ends without removing it, as a killed copy.
+struct OtherCopy {
+    pid_t pid = -1;
+    int answer[2] = {-1, -1}, release[2] = {-1, -1};
+    std::string workspace;
+    OtherCopy() {
+        if (pipe(answer) != 0 || pipe(release) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(answer[0]);
+            close(release[1]);
+            platform::installHeadless();
+            AppState s;
+            PrepareWorkspace(s);
+            ssize_t ignored = write(answer[1], s.workspaceDir.data(), s.workspaceDir.size());
+            close(answer[1]);
+            char c;
+            ignored = read(release[0], &c, 1);
+            (void)ignored;
+            _exit(0);
+        }
+        close(answer[1]);
+        close(release[0]);
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(answer[0], buf, sizeof buf)) > 0)
+            workspace.append(buf, static_cast<size_t>(n));
+        close(answer[0]);
+    }
+    void end() {
+        if (pid <= 0) return;
+        close(release[1]);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    ~OtherCopy() { end(); }
+};
+
+} // namespace
+
+TEST_F(Shell, EachRunningCopyHasAWorkspaceOfItsOwn) {
+    installHeadless();
+    TempDir t;
+    clearWorkspaceVariables();
+    setenv("TEMP", t.path.c_str(), 1);
+    AppState first;
+    PrepareWorkspace(first);
+    EXPECT_EQ(first.workspaceDir, t.path + "/mqltemp/");
+    mqltest::writeFile(first.workspaceDir + "mqltext.txt", "the first copy's");
+
+    std::string left;
+    {
+        // A second and a third copy while the first runs: one each, and the
+        // first copy's files untouched.
+        OtherCopy second, third;
+        ASSERT_FALSE(second.workspace.empty());
+        EXPECT_EQ(second.workspace.rfind(t.path + "/mqltemp-", 0), 0u) << second.workspace;
+        EXPECT_NE(second.workspace, third.workspace);
+        EXPECT_NE(third.workspace, first.workspaceDir);
+        EXPECT_TRUE(platform::isPrivateDirectory(second.workspace));
+        EXPECT_EQ(mqltest::readFile(first.workspaceDir + "mqltext.txt"), "the first copy's");
+        // A copy started now leaves the live ones' workspaces alone.
+        OtherCopy fourth;
+        EXPECT_TRUE(mqltest::exists(second.workspace));
+        EXPECT_TRUE(mqltest::exists(third.workspace));
+        left = second.workspace;
+        // The copies end without removing theirs, as when killed.
+    }
+    EXPECT_TRUE(mqltest::exists(left));
+    // The next start removes what no live copy holds; the first copy's stays.
+    {
+        OtherCopy fifth;
+        EXPECT_FALSE(mqltest::exists(left));
+        EXPECT_EQ(mqltest::readFile(first.workspaceDir + "mqltext.txt"), "the first copy's");
+    }
+    // Once the first copy quits, the next copy to start has mqltemp.
+    RemoveWorkspace(first);
+    EXPECT_FALSE(mqltest::exists(t / "mqltemp"));
+    OtherCopy sixth;
+    EXPECT_EQ(sixth.workspace, t.path + "/mqltemp/");
+    sixth.end();
+    clearWorkspaceVariables();
+}
+
+TEST_F(Shell, AWorkspaceRemovedUnderTheRunIsNeverTakenBackFromAnotherCopy) {
+    installHeadless();
+    TempDir t;
+    clearWorkspaceVariables();
+    setenv("TEMP", t.path.c_str(), 1);
+    AppState s;
+    PrepareWorkspace(s);
+    // Removed under the run (a cleaner of old files): made again and held again.
+    fs::remove_all(t / "mqltemp");
+    EXPECT_TRUE(EnsureWorkspace(s));
+    {
+        OtherCopy other;
+        EXPECT_NE(other.workspace, t.path + "/mqltemp/") << "the name was still held";
+    }
+    // Removed again, and this time another copy takes the name first.
+    fs::remove_all(t / "mqltemp");
+    OtherCopy other;
+    ASSERT_EQ(other.workspace, t.path + "/mqltemp/");
+    EXPECT_FALSE(EnsureWorkspace(s));
+    EXPECT_TRUE(fs::is_empty(t / "mqltemp"));
+    other.end();
     clearWorkspaceVariables();
 }
 
 TEST_F(Shell, WorkspaceThatCannotBeMadeAnywhereEndsWithStatus1) {
-    // The fallback is /tmp itself; a private mount namespace gives this test a
-    // /tmp of its own where a file stands in the workspace's way.
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", "/tmp", "tmpfs", 0, nullptr) != 0)
-            _exit(77);
-        mqltest::writeFile("/tmp/mqltemp", "x");
-        fs::create_directory("/tmp/base");
-        mqltest::writeFile("/tmp/base/mqltemp", "x");
-        clearWorkspaceVariables();
-        setenv("TEMP", "/tmp/base", 1);
-        auto& h = platform::installHeadless();
-        AppState st;
-        try {
-            PrepareWorkspace(st);
-        } catch (const RunEnded& e) {
-            bool both = h.transcript.find("was /tmp/base/.") != std::string::npos &&
-                        h.transcript.find("was /tmp/.") != std::string::npos;
-            _exit(e.status == 1 && both ? 0 : 2);
-        }
-        _exit(3);
-    }
-    int w = 0;
-    ASSERT_EQ(waitpid(pid, &w, 0), pid);
-    ASSERT_TRUE(WIFEXITED(w));
-    if (WEXITSTATUS(w) == 77) GTEST_SKIP() << "no private mount namespace here";
-    EXPECT_EQ(WEXITSTATUS(w), 0) << "2: wrong status or notices; 3: it went on without a workspace";
+    // A read-only /tmp of the test's own: neither the base nor the fallback
+    // can hold a workspace.
+    const int status = withPrivateTmp(
+        [] {
+            clearWorkspaceVariables();
+            setenv("TEMP", "/tmp/base", 1);
+            auto& h = platform::installHeadless();
+            AppState st;
+            try {
+                PrepareWorkspace(st);
+            } catch (const RunEnded& e) {
+                bool both = h.transcript.find("was /tmp/base/.") != std::string::npos &&
+                            h.transcript.find("was /tmp/.") != std::string::npos;
+                return e.status == 1 && both ? 0 : 2;
+            }
+            return 3;
+        },
+        MS_RDONLY);
+    if (status == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(status, 0) << "2: wrong status or notices; 3: it went on without a workspace";
 }
 
 TEST_F(Shell, RemoveWorkspaceRemovesAllAndFollowsNoLink) {

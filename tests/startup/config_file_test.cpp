@@ -47,6 +47,14 @@ const LookupCase kLookups[] = {
     {"ItemAfterCommaIsSetting", "texteditor=edit,fonts=late\n", "fonts", "late"},
     {"CrLfLineEnds", "fonts=dos\r\nfiglet=fig\r\n", "fonts", "dos"},
     {"AbsentKey", "fonts=a\n", "texteditor", ""},
+    {"ByteOrderMarkBeforeFirstLine",
+     "\xEF\xBB\xBF"
+     "fonts=marked\r\nfiglet=f\r\n",
+     "fonts", "marked"},
+    {"ByteOrderMarkOnlyAtTheStart",
+     "fonts=a\n\xEF\xBB\xBF"
+     "fonts=b\n",
+     "fonts", "a"},
 };
 
 void PrintTo(const LookupCase& c, std::ostream* os) {

@@ -203,10 +203,32 @@ TEST(StartUp, LeftoverWorkspaceIsReusedAndRemovedAtTheEnd) {
     fs::create_directory(home.workspace());
     chmod(home.workspace().c_str(), 0700);
     mqltest::writeFile(home.workspace() + "/mqltext.txt", "old run\n");
+    // The version makes no workspace: the leftover is not even looked at.
     pf::installHeadless();
     EXPECT_EQ(runMarqueelab("-v"), 0);
     EXPECT_EQ(printed(), versionBox() + "   Please see MARQLAB.TXT for more info\n\n");
+    EXPECT_EQ(mqltest::readFile(home.workspace() + "/mqltext.txt"), "old run\n");
+    // A start ended by EndRun (here the documentation check) takes it and removes it.
+    fs::rename(home / "MARQLAB.TXT", home / "elsewhere.txt");
+    pf::installHeadless();
+    EXPECT_EQ(runMarqueelab(""), 0);
     EXPECT_FALSE(mqltest::exists(home.workspace()));
+    EXPECT_TRUE(fs::is_empty(home / "tmp"));
+}
+
+TEST(StartUp, VersionAndHelpMakeNoWorkspace) {
+    for (const char* tail : {"-v", "--version", "/?", "--help", "-h"}) {
+        SCOPED_TRACE(tail);
+        mqltest::Home home;
+        // A base that cannot hold one would print the workspace notice.
+        fs::remove(home / "tmp");
+        mqltest::writeFile(home / "tmp", "in the way");
+        setenv("TEMP", (home / "tmp").c_str(), 1);
+        pf::installHeadless();
+        EXPECT_EQ(runMarqueelab(tail), 0);
+        EXPECT_EQ(printed().find("ERROR!"), std::string::npos);
+        EXPECT_EQ(mqltest::readFile(home / "tmp"), "in the way");
+    }
 }
 
 TEST(StartUp, DocumentationCheck) {

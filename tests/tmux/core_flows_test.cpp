@@ -210,3 +210,17 @@ TEST_F(CoreFlows, F10QuitsAsEscapeDoes) {
     EXPECT_NE(pane.find("\n" + std::string(44, '-') + "\n"), std::string::npos) << pane;
     EXPECT_FALSE(fs::exists(dir / "tmp/mqltemp"));
 }
+
+// An unbound key beeps through curses, and the program goes on.
+TEST_F(CoreFlows, AnUnboundKeyBeepsAndTheProgramGoesOn) {
+    mqltest::RunDirCopy dir;
+    mqltest::TmuxSession t(dir.path(), {dir / "marqlab"}, {"TEMP=" + dir / "tmp"});
+    ASSERT_TRUE(t.started);
+    ASSERT_TRUE(t.waitFor("Welcome to Marqueelab!")) << t.capture();
+    t.sendKeys({"F12", "F12", "M-j"});
+    ASSERT_TRUE(t.waitFor("Right")) << t.capture();
+    EXPECT_FALSE(t.exited());
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitForExit()) << t.capture();
+    EXPECT_EQ(t.exitStatus(), 0);
+}

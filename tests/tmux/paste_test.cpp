@@ -1,0 +1,36 @@
+// A bracketed paste far longer than the text line, in a real terminal: the
+// line takes what fits, the rest goes at once, and the program answers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/figlet_output.hpp"
+#include "tmux/tmux_session.hpp"
+
+TEST(Paste, ALongPasteFillsTheLineAndTheRestIsDropped) {
+    if (!mqltest::haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    mqltest::RunDirCopy dir;
+    mqltest::writeFile(dir / "MARQLAB.INI", "fonts=fonts\nfiglet=figlet\ntexteditor=edit\n"
+                                            "scrollview=yes\nautoprevview=no\nautofileview=no\n");
+    std::string text;
+    for (int i = 0; text.size() < 2'000'000; ++i)
+        text += static_cast<char>('a' + i % 26);
+    // The bytes a terminal sends for a paste when it brackets them.
+    mqltest::writeFile(dir / "paste.txt", "\x1b[200~" + text + "\x1b[201~");
+    mqltest::TmuxSession t(dir.path(), {dir.program()}, dir.env());
+    ASSERT_TRUE(t.started && t.waitFor("Welcome to Marqueelab!")) << t.capture();
+    ASSERT_EQ(t.tmux({"load-buffer", "-b", "p", dir / "paste.txt"}).status, 0);
+    t.sendKeys({"M-t"});
+    ASSERT_TRUE(t.waitFor("Type text and press ENTER.")) << t.capture();
+    ASSERT_EQ(t.tmux({"paste-buffer", "-b", "p", "-t", t.target}).status, 0);
+    // Typed after the paste: taken as keys, not lost with the paste's rest.
+    t.sendKeys({"BSpace", "Enter", "M-g"});
+    ASSERT_TRUE(
+        t.waitFor("FIGure saved as FIGURE.TXT in current directory.", std::chrono::seconds(60)))
+        << t.capture();
+    EXPECT_EQ(mqltest::readFile(dir / "FIGURE.TXT"),
+              mqltest::figletOutput({"-w", "80", "-f", "fonts/standard"},
+                                    text.substr(0, 127) + "\n", dir.path()));
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitForExit()) << t.capture();
+}
