@@ -216,6 +216,10 @@ void installHandlers() {
 
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
+// Bracketed paste: a paste arrives marked, so what the line cannot take is
+// dropped at once instead of beeping key by key.
+constexpr const char* kPasteOn = "\x1b[?2004h";
+constexpr const char* kPasteOff = "\x1b[?2004l";
 // xterm: Alt sends Escape first (the eighth-bit form would collide with
 // UTF-8); saved and restored around the run.
 constexpr const char* kMetaEscOn = "\x1b[?1036s\x1b[?1034s\x1b[?1036h\x1b[?1034l";
@@ -324,6 +328,7 @@ TerminalBackend::TerminalBackend(TerminalCaps terminal) : caps(std::move(termina
 
     std::string reset = "\x18"; // cancels a sequence cut off by the signal
     reset += kMouseOff;
+    reset += kPasteOff;
     if (caps.cursorShape) reset += "\x1b[0 q";
     reset += "\x1b[0m\x1b[?25h";
     if (caps.xtermMeta) reset += kMetaEscOff;
@@ -411,7 +416,7 @@ void TerminalBackend::startCurses() {
                               ansiColour(bg));
     }
     // Goes out with the first screen.
-    sendCurses({}, caps.mouse ? kMouseOn : "");
+    sendCurses({}, std::string(kPasteOn) + (caps.mouse ? kMouseOn : ""));
     checkSize();
     shapeSent = false;
 }
@@ -547,6 +552,7 @@ void TerminalBackend::sendClipboard(std::string_view sequence) {
 void TerminalBackend::cursesOff() {
     if (curses) {
         std::string first;
+        first += kPasteOff;
         if (caps.mouse) first += kMouseOff;
         if (caps.cursorShape) first += "\x1b[0 q";
         curs_set(1);
@@ -564,7 +570,7 @@ void TerminalBackend::cursesBackOn() {
     if (!curses) return;
     refresh(); // curses takes the alternate screen back
     g_restore.fullScreen = 1;
-    sendCurses({}, caps.mouse ? kMouseOn : "");
+    sendCurses({}, std::string(kPasteOn) + (caps.mouse ? kMouseOn : ""));
     checkSize();
     shapeSent = false;
 }

@@ -103,9 +103,11 @@ TEST(TerminalBackend, TerminateRestoresTheTerminalBeforeTheRuntimeSpeaks) {
     EXPECT_TRUE(sameModes(after, before));
     std::size_t fullScreen = out.rfind("\x1b[?1000h");
     ASSERT_NE(fullScreen, std::string::npos) << out;
+    // Pastes arrive bracketed, so the line can drop what it cannot take.
+    EXPECT_NE(out.find("\x1b[?2004h"), std::string::npos) << out;
     std::size_t words = out.find("terminate called");
     ASSERT_NE(words, std::string::npos) << out;
-    for (const char* back : {"\x1b[?1000l", "\x1b[?25h", "\x1b[?1049l"}) {
+    for (const char* back : {"\x1b[?1000l", "\x1b[?2004l", "\x1b[?25h", "\x1b[?1049l"}) {
         std::size_t at = out.find(back, fullScreen);
         EXPECT_LT(at, words) << back << "\n" << out;
     }
