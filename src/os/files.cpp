@@ -47,18 +47,6 @@ bool existsNoFollow(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-std::vector<std::string> directoryEntries(const std::string& dir) {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return names;
-    while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n != "." && n != "..") names.push_back(std::move(n));
-    }
-    closedir(d);
-    return names;
-}
-
 // The entry of `dir` that is `name` in another letter case. Where several
 // are, the first in byte order, so the answer does not hang on listing order.
 std::optional<std::string> entryIgnoringCase(const std::string& dir, const std::string& name) {
@@ -190,6 +178,18 @@ std::string withoutTrailingSlashes(std::string_view path) {
 }
 
 } // namespace
+
+std::vector<std::string> directoryEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return names;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(std::move(n));
+    }
+    closedir(d);
+    return names;
+}
 
 std::string toPosixSeparators(std::string_view path) {
     std::string p(path);

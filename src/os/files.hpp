@@ -30,6 +30,9 @@ bool wildcardMatch(std::string_view pattern, std::string_view name);
 // (directory order unless sorted: then by name without regard to case).
 // A pattern without wildcards naming a file there as spelt answers that name.
 std::vector<std::string> listFiles(std::string_view dir, std::string_view pattern, bool sorted);
+// Every name in `dir` (the current directory when empty) but "." and "..",
+// in directory order; none when it cannot be read.
+std::vector<std::string> directoryEntries(const std::string& dir);
 bool isRegularFile(std::string_view path);
 bool isDirectory(std::string_view path);
 // Both names, exactly as given, lead to one existing file.

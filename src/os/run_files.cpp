@@ -16,18 +16,6 @@ namespace mql::platform {
 
 namespace {
 
-std::vector<std::string> entriesOf(const std::string& dir) {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return names;
-    while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n != "." && n != "..") names.push_back(std::move(n));
-    }
-    closedir(d);
-    return names;
-}
-
 std::string joined(std::string_view dir, const std::string& name) {
     std::string p(dir);
     if (!p.empty() && p.back() != '/') p += '/';
@@ -78,7 +66,7 @@ std::optional<std::string> makeUniqueDirectory(std::string_view prefix) {
 
 std::vector<std::string> listDirectories(std::string_view dir, std::string_view pattern) {
     std::vector<std::string> found;
-    for (const auto& name : entriesOf(std::string(dir))) {
+    for (const auto& name : directoryEntries(std::string(dir))) {
         struct stat st {};
         if (wildcardMatch(pattern, name) && lstat(joined(dir, name).c_str(), &st) == 0 &&
             S_ISDIR(st.st_mode))
@@ -109,7 +97,7 @@ bool processRuns(int pid) {
 }
 
 void removeEndedScratch(std::string_view dir, std::string_view prefix) {
-    for (const auto& name : entriesOf(std::string(dir))) {
+    for (const auto& name : directoryEntries(std::string(dir))) {
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string rest = name.substr(prefix.size());
         const std::size_t dash = rest.find('-');
