@@ -57,19 +57,18 @@ std::string commentedFigure(std::string_view figure, std::string_view style) {
     const auto rows = trimmedRows(figure);
     if (rows.empty()) return {};
     // Block comments open and close on rows of their own; the rest mark every row.
-    std::string opening, prefix, closing;
+    std::string_view opening, prefix = style, closing;
     if (style == "/*") {
         opening = "/*";
         prefix = " *";
         closing = " */";
     } else if (style == "<!--") {
         opening = "<!--";
+        prefix = {};
         closing = "-->";
-    } else {
-        prefix = std::string(style);
     }
     std::string out;
-    if (!opening.empty()) out += opening + "\n";
+    if (!opening.empty()) (out += opening) += '\n';
     for (std::string_view row : rows) {
         out += prefix;
         // The blank after the mark only before text, so no row ends in a blank.
@@ -77,7 +76,7 @@ std::string commentedFigure(std::string_view figure, std::string_view style) {
         out += row;
         out += '\n';
     }
-    if (!closing.empty()) out += closing + "\n";
+    if (!closing.empty()) (out += closing) += '\n';
     return out;
 }
 
