@@ -37,10 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(mql::ReadItems("marqlab.ini") == items);
     FUZZ_CHECK(mql::FirstItemOf(std::string(text)) == (items.empty() ? "" : items.front()));
 
+    // A settings file may start with a UTF-8 byte-order mark that is no part of it.
+    const bool marked = text.substr(0, 3) == "\xEF\xBB\xBF";
+    const std::vector<std::string> settingItems =
+        marked ? mql::ItemsOf(std::string(text.substr(3))) : items;
     const mql::Settings settings = mql::ReadSettings("marqlab.ini");
     for (const char* key : {"fonts", "FIGLET", "scrollView", ""}) {
         std::string expected;
-        for (const auto& item : items) {
+        for (const auto& item : settingItems) {
             auto eq = item.find('=');
             if (eq != std::string::npos && upper(item.substr(0, eq)) == upper(key))
                 expected = item.substr(eq + 1);
