@@ -1,9 +1,12 @@
 // The line reader both viewers share, and the part of a line a viewer shows:
 // at most 400 lines, each exactly the bytes between line feeds, and a shown
 // part never longer than asked nor past a carriage return.
+#include <algorithm>
 #include <string>
 
 #include "fuzz/fuzz_support.hpp"
+#include "os/files.hpp"
+#include "pc/code_page.hpp"
 #include "viewers/text_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     FUZZ_CHECK(t.lineCount == line);
+    // A line in UTF-8 (a TOIlet font's FIGure) is held as the screen shows it.
+    for (auto& l : expected) {
+        const bool eightBit = std::any_of(l.begin(), l.end(), [](char c) { return c & 0x80; });
+        if (eightBit && mql::platform::isWholeUtf8(l)) l = mql::platform::fileNameForScreen(l);
+    }
     for (int i = 0; i <= 400; ++i)
         FUZZ_CHECK(t.lines[static_cast<size_t>(i)] == expected[i]);
 
