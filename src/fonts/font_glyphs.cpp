@@ -372,9 +372,19 @@ std::optional<FontGlyphs> parseFontGlyphs(std::string_view font) {
 std::optional<FontGlyphs> readFontGlyphs(const std::string& path) {
     auto bytes = platform::readWholeFile(path);
     if (!bytes) return std::nullopt;
+    // Every Alt+G asks again for the same font: reading it is cheap, parsing
+    // it is not, and the same bytes parse the same.
+    struct Last {
+        std::string path, bytes;
+        std::optional<FontGlyphs> glyphs;
+    };
+    static Last last;
+    if (last.path == path && last.bytes == *bytes) return last.glyphs;
     // FIGlet opens a .tlf file as a TOIlet font only.
     const bool toilet = path.size() >= 4 && path.compare(path.size() - 4, 4, ".tlf") == 0;
-    return parseAs(fontFileText(*bytes), toilet ? "tlf2" : "flf2");
+    auto glyphs = parseAs(fontFileText(*bytes), toilet ? "tlf2" : "flf2");
+    last = {path, std::move(*bytes), glyphs};
+    return glyphs;
 }
 
 std::optional<FontGlyphs> openFontGlyphs(const std::string& fontPath) {

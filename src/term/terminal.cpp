@@ -486,6 +486,12 @@ void TerminalBackend::drawCell(int r, int c, const Cell& d) {
     }
     const int line = r - 1 - rowOffset;
     if (line < 0 || line >= LINES) return;
+    // Plain ASCII needs none of the wide-character work (a width lookup per
+    // cell), which is most of what a full screen costs.
+    if (d.ch >= 32 && d.ch < 127) {
+        mvaddch(line, c - 1, static_cast<chtype>(d.ch) | attr | COLOR_PAIR(pair));
+        return;
+    }
     wchar_t wch[2] = {static_cast<wchar_t>(cp437ToUnicode(d.ch)), 0};
     cchar_t cc;
     setcchar(&cc, wch, attr, pair, nullptr);
