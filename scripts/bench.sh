@@ -368,12 +368,31 @@ watch_figlets() {
   echo "$most $seen" >"$work/watch.out"
 }
 
+# The pane's text, through a control-mode client started once: a look costs
+# a fraction of a millisecond, where a capture-pane process of its own costs
+# several and would be most of the figure.
+looked=""
+look() {
+  local line inside=0
+  looked=""
+  echo "capture-pane -p -t b" >&"${LOOK[1]}"
+  while IFS= read -r line <&"${LOOK[0]}"; do
+    if ((inside)); then
+      [[ $line == %end* || $line == %error* ]] && return
+      looked+="$line"$'\n'
+    elif [[ $line == %begin* ]]; then
+      inside=1
+    fi
+  done
+}
+
 bench_chooser() {
-  local home pid landing c0 c1 t0 t1 cap i r watcher most seen
+  local home pid landing c0 c1 t0 t1 i r watcher most seen
   local downs=() ups=() ours=() ref=() cpu=()
   home="$work/chooser400"
   make_home "$home" "$work/fonts400" $'fontsample=yes\n'
   start_pane "$home"
+  coproc LOOK { tmx -C attach -t b 2>/dev/null; }
   keys M-t Hello Enter
   wait_screen "Hello"
   pid=$(child_pid "$home")
@@ -390,9 +409,9 @@ bench_chooser() {
     c0=$(awk '{ print $1 }' "/proc/$pid/schedstat")
     keys "${downs[@]}"
     t0=$(now_us)
-    for ((i = 0; i < 20000; i++)); do
-      cap=$(tmx capture-pane -p -t b)
-      [[ $cap == *"$landing: "*" columns, "* ]] && break
+    for ((i = 0; i < 200000; i++)); do
+      look
+      [[ $looked == *"$landing: "*" columns, "* ]] && break
     done
     t1=$(now_us)
     c1=$(awk '{ print $1 }' "/proc/$pid/schedstat")
@@ -419,6 +438,8 @@ bench_chooser() {
   touch "$work/watch.stop"
   wait "$watcher"
   read -r most seen <"$work/watch.out"
+  echo detach-client >&"${LOOK[1]}"
+  wait "$LOOK_PID" 2>/dev/null || true
   keys Escape "${quit[@]}"
   wait_end "$home" >/dev/null
   report "chooser: 60 Down to the sample" ours ref

@@ -438,7 +438,14 @@ void FontChooser(AppState& s) {
             s.fontIndex = c.font();
             break;
         }
-        if (key != 0) redraw(s, c);
+        // Keys still waiting move on past this font, so its panel (which reads
+        // the font file) is drawn only for the font they end on.
+        if (key != 0) {
+            if (platform::keyWaiting())
+                drawList(s, c);
+            else
+                redraw(s, c);
+        }
         if (s.fontSample) {
             // Never for a font the keys waiting will move past.
             const SampleRequest wanted = sampleRequest(s, c.font());
