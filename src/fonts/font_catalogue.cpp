@@ -27,16 +27,6 @@ bool endsWith(const std::string& text, const std::string& tail) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Names in order without regard to case, as the DIR listing sorts them.
-bool nameLess(const std::string& a, const std::string& b) {
-    auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (low(a[i]) != low(b[i]))
-            return static_cast<unsigned char>(low(a[i])) < static_cast<unsigned char>(low(b[i]));
-    if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;
-}
-
 // The name without its last four characters. An item of four or fewer (a
 // comma inside a file name can make one) is all base, so no entry is blank.
 std::string withoutExtension(const std::string& name) {
@@ -133,8 +123,9 @@ void ListFonts(AppState& s) {
         listed.insert(lower(withoutExtension(f.file)));
     for (const std::string& dir : s.fontDirectories) {
         std::vector<FoundFont> more = fontsIn(dir, dir, s.tlfFonts);
-        std::sort(more.begin(), more.end(),
-                  [](const FoundFont& a, const FoundFont& b) { return nameLess(a.file, b.file); });
+        std::sort(more.begin(), more.end(), [](const FoundFont& a, const FoundFont& b) {
+            return platform::nameLess(a.file, b.file);
+        });
         std::set<std::string> here;
         for (FoundFont& f : more) {
             const std::string name = lower(withoutExtension(f.file));
@@ -145,7 +136,7 @@ void ListFonts(AppState& s) {
         listed.insert(here.begin(), here.end());
     }
     std::stable_sort(found.begin(), found.end(), [](const FoundFont& a, const FoundFont& b) {
-        return nameLess(a.file, b.file);
+        return platform::nameLess(a.file, b.file);
     });
 
     FontCatalogue& cat = s.fonts;

@@ -31,17 +31,6 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Name order without regard to case; ties broken by the bytes so the order is total.
-bool nameLess(const std::string& a, const std::string& b) {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        char x = lowerAscii(a[i]), y = lowerAscii(b[i]);
-        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;
-}
-
 bool existsNoFollow(const std::string& path) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0;
@@ -178,6 +167,16 @@ std::string withoutTrailingSlashes(std::string_view path) {
 }
 
 } // namespace
+
+bool nameLess(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        char x = lowerAscii(a[i]), y = lowerAscii(b[i]);
+        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
 
 std::vector<std::string> directoryEntries(const std::string& dir) {
     std::vector<std::string> names;

@@ -33,6 +33,9 @@ std::vector<std::string> listFiles(std::string_view dir, std::string_view patter
 // Every name in `dir` (the current directory when empty) but "." and "..",
 // in directory order; none when it cannot be read.
 std::vector<std::string> directoryEntries(const std::string& dir);
+// Name order without regard to case, as DIR sorts; ties broken by the bytes
+// so the order is total.
+bool nameLess(const std::string& a, const std::string& b);
 bool isRegularFile(std::string_view path);
 bool isDirectory(std::string_view path);
 // Both names, exactly as given, lead to one existing file.
