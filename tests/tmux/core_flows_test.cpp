@@ -20,23 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using mqltest::rtrim;
+using mqltest::splitLines;
+
 using mqltest::readFile;
 using mqltest::writeFile;
-
-std::string rtrim(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\r'))
-        s.pop_back();
-    return s;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::stringstream ss(text);
-    std::string line;
-    while (std::getline(ss, line))
-        lines.push_back(rtrim(line));
-    return lines;
-}
 
 // Rows 1 to 25 of the pane, trailing blanks cut.
 std::vector<std::string> rows(const mqltest::TmuxSession& t) {

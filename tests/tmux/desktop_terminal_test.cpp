@@ -17,26 +17,14 @@
 
 namespace {
 
+using mqltest::rtrim;
+using mqltest::splitLines;
+
 using mqltest::RunDirCopy;
 using mqltest::TmuxSession;
 
 constexpr const char* kWelcome = "Welcome to Marqueelab!";
 constexpr const char* kWidthPrompt = "Output Width (80 is default):80";
-
-std::string rtrim(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\r'))
-        s.pop_back();
-    return s;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::stringstream ss(text);
-    std::string line;
-    while (std::getline(ss, line))
-        lines.push_back(rtrim(line));
-    return lines;
-}
 
 // The pane's rows, trailing blanks cut, exactly as many as it has.
 std::vector<std::string> paneRows(const TmuxSession& t, int count) {

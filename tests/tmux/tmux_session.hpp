@@ -307,6 +307,23 @@ struct RunDirCopy {
 #endif
 
 // True when tmux can be run at all (tests skip otherwise).
+// A line without its trailing blanks and carriage return, as a pane shows it.
+inline std::string rtrim(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\r'))
+        s.pop_back();
+    return s;
+}
+
+// The lines of a text (a pane's capture, FIGlet's output), each trimmed so.
+inline std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream ss(text);
+    std::string line;
+    while (std::getline(ss, line))
+        lines.push_back(rtrim(line));
+    return lines;
+}
+
 inline bool haveTmux() {
     return runTmux({"-V"}).status == 0;
 }
