@@ -191,6 +191,7 @@ int spawnChild(const ChildSetup& c, pid_t& pid) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (getppid() != parent) _exit(127);
         }
+        if (c.ownGroup) setpgid(0, 0);
         struct sigaction dfl {};
         dfl.sa_handler = SIG_DFL;
         for (int sig = 1; sig < NSIG; ++sig)

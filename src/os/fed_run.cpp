@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,55 +11,11 @@
 #include <cstring>
 
 #include "os/children.hpp"
+#include "os/process_detail.hpp"
 
 namespace mql::platform {
 
-namespace {
-
-void closeIf(int& fd) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-}
-
-// Signals as a fresh program has them; its own group, so killRun reaches
-// the children of a FIGlet wrapper script too.
-int spawnFed(const std::string& path, std::vector<char*>& argv, int in, int out, int err,
-             pid_t& pid) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in, 0);
-    posix_spawn_file_actions_adddup2(&actions, out, 1);
-    posix_spawn_file_actions_adddup2(&actions, err, 2);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t all, none, old;
-    sigfillset(&all);
-    sigdelset(&all, SIGKILL);
-    sigdelset(&all, SIGSTOP);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
-                                        POSIX_SPAWN_SETPGROUP);
-    // Held until the child is on the list a fatal signal ends.
-    sigprocmask(SIG_BLOCK, &all, &old);
-    int e = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
-    if (e == ENOEXEC) {
-        // A script without "#!", as the command interpreter would run it.
-        std::vector<char*> shell{const_cast<char*>("sh")};
-        shell.insert(shell.end(), argv.begin(), argv.end());
-        e = posix_spawn(&pid, "/bin/sh", &actions, &attr, shell.data(), environ);
-    }
-    if (e == 0) trackChild(pid);
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    return e;
-}
-
-} // namespace
+using detail::closeIf;
 
 BackgroundRun startProgramFed(std::string_view word, const std::vector<std::string>& args,
                               std::string_view input) {
@@ -99,14 +54,21 @@ BackgroundRun startProgramFed(std::string_view word, const std::vector<std::stri
     }
     closeIf(in[1]);
 
-    std::vector<std::string> store{*program};
-    store.insert(store.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : store)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    // The one way a child starts: signals as a fresh program has them, ended
+    // with this process, and in a group of its own for killRun.
+    detail::Argv argv(*program, args);
+    detail::ChildSetup setup;
+    setup.path = program->c_str();
+    setup.argv = argv.argv.data();
+    setup.shellArgv = argv.shellArgv.data();
+    setup.in = in[0];
+    setup.out = out[1];
+    setup.err = err[1];
+    setup.endWithParent = true;
+    setup.parent = getpid();
+    setup.ownGroup = true;
     pid_t pid = -1;
-    if (int e = spawnFed(*program, argv, in[0], out[1], err[1], pid)) {
+    if (int e = detail::spawnChild(setup, pid)) {
         const bool noProcess = e == EAGAIN || e == ENOMEM;
         return fail(noProcess ? ProgramRun::StartFailed : ProgramRun::ExecFailed,
                     noProcess ? std::string("fork") : "Cannot start " + *program, e);

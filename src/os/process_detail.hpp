@@ -26,6 +26,8 @@ struct ChildSetup {
     // editor) is left to finish.
     bool endWithParent = false;
     pid_t parent = 0;
+    // A group of its own, so one signal reaches what a wrapper script starts.
+    bool ownGroup = false;
 };
 
 // The argument vectors, built before the fork: the child may not allocate.

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "os/fed_run.hpp"
 #include "os/files.hpp"
 #include "os/process.hpp"
 #include "os/run_files.hpp"
@@ -346,4 +353,38 @@ TEST(Process, AProgramOnTheTerminalGetsTheRealTerminal) {
 
     runProgram("noeditor", {}, Redirections{});
     EXPECT_EQ(h.programsWithTerminal, 1); // not found: the terminal is not handed over
+}
+
+// A run fed its input (the font chooser's sample) ends with the program that
+// started it, even when that program is killed and has no say.
+TEST(Process, AFedRunEndsWithTheProgramThatStartedIt) {
+    TempDir t;
+    const std::string pidFile = t.path + "/pid";
+    const std::string sleeper = fakeProgram(t.path, "sleeper",
+                                            "echo $$ >\"" + pidFile + ".new\"; mv \"" + pidFile +
+                                                ".new\" \"" + pidFile + "\"; exec sleep 60");
+    pid_t starter = fork();
+    ASSERT_GE(starter, 0);
+    if (starter == 0) {
+        BackgroundRun run = startProgramFed(sleeper, {}, "text\n");
+        for (int i = 0; i < 500 && !fs::exists(pidFile); ++i)
+            usleep(10000);
+        raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(starter, &status, 0), starter);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(fs::exists(pidFile));
+    const pid_t sleeping = std::stoi(mqltest::readFile(pidFile));
+    // Gone, or a zombie waiting for whoever took it over.
+    auto ended = [&] {
+        std::string stat = mqltest::readFile("/proc/" + std::to_string(sleeping) + "/stat");
+        auto close = stat.rfind(')');
+        return stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
+    };
+    bool gone = false;
+    for (int i = 0; i < 500 && !(gone = ended()); ++i)
+        usleep(10000);
+    EXPECT_TRUE(gone) << "the sample's FIGlet outlived the program";
+    if (!gone) kill(sleeping, SIGKILL);
 }
