@@ -15,11 +15,12 @@ declare -A may=(
   [core]="os pc"
   [console]="core os pc"
   [shell]="core os pc"
-  [viewers]="console shell core os pc"
-  [fonts]="console shell core os pc"
-  [figure]="viewers fonts console shell core os pc"
-  [mainscreen]="figure fonts viewers console shell core os pc"
-  [startup]="mainscreen figure fonts viewers console shell core os pc"
+  [paint]="pc"
+  [viewers]="console shell paint core os pc"
+  [fonts]="console shell paint core os pc"
+  [figure]="viewers fonts console shell paint core os pc"
+  [mainscreen]="figure fonts viewers console shell paint core os pc"
+  [startup]="mainscreen figure fonts viewers console shell paint core os pc"
 )
 curses='curses\.h|ncurses\.h|ncursesw/|term\.h|termcap\.h|terminfo'
 system='unistd\.h|spawn\.h|sys/wait\.h|signal\.h|csignal|sys/resource\.h|sys/syscall\.h|pthread\.h|termios\.h|sys/ioctl\.h'

@@ -17,6 +17,7 @@
 #include "fonts/font_filters.hpp"
 #include "fonts/font_glyphs.hpp"
 #include "fonts/font_sample.hpp"
+#include "paint/screen_paint.hpp"
 #include "os/fed_run.hpp"
 #include "os/files.hpp"
 #include "os/process.hpp"
@@ -175,6 +176,10 @@ void drawSample(const AppState& s, const Chooser& c) {
     const SampleRequest wanted = sampleRequest(s, c.font());
     const Sample* sample = drawing(sampler, wanted) ? nullptr : findSample(sampler, wanted);
     printAt(kListRows, kFactsColumn, 14, factsLine(s, c, wanted, sample));
+    std::vector<std::string> shown;
+    for (int r = 0; sample && r < kSampleRows && static_cast<size_t>(r) < sample->rows.size(); ++r)
+        shown.push_back(sample->rows[static_cast<size_t>(r)]);
+    const auto paint = paint::screenPaint(s.colourRecipe, shown, 1);
     for (int r = 0; r < kSampleRows; ++r) {
         std::string row;
         if (sample && static_cast<size_t>(r) < sample->rows.size()) {
@@ -183,6 +188,8 @@ void drawSample(const AppState& s, const Chooser& c) {
             row = row.substr(0, row.find('\r'));
         }
         printAt(kSampleTop + r, 1, 15, row);
+        paint::paintScreenRow(paint, static_cast<size_t>(r), kSampleTop + r, 1,
+                              platform::kScreenCols, 0);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "mainscreen/info_screens.hpp"
 #include "mainscreen/main_screen.hpp"
 #include "mainscreen/option_commands.hpp"
+#include "mainscreen/paint_commands.hpp"
 #include "os/files.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
@@ -93,6 +94,8 @@ bool dispatch(AppState& s, int key) {
         CopyFigure(s);
         return true;
     case keys::AltK: CommentFigure(s); return true;
+    case keys::AltP: SetColourRecipe(s); return true;
+    case keys::AltX: ExportFigure(s); return true;
     case keys::AltEquals: Quip(s); return true;
     case keys::AltMinus: BannerFlash(s); return true;
     case keys::Alt2: inSkipMode(s, [](AppState& st) { viewFile(st, "FIGURE.TXT"); }); return true;

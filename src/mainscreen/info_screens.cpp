@@ -84,6 +84,10 @@ void HelpScreen(AppState& s) {
         platform::printLine("   Arrows  Scroll the miniviewer");
         platform::printLine("   Ctrl+Home  Return to top left of FIGure in the miniviewer");
     }
+    platform::locate(25, 1);
+    platform::print("   Alt+P   Colour the FIGure");
+    platform::locate(25, 41);
+    platform::print("   Alt+X   Export it in colour");
     platform::locate(23, 1);
     platform::print("Press Ctrl+H now to view the documentation for the program.");
     if (platform::waitKey() == platform::keys::Backspace) viewFile(s, s.documentationFile);

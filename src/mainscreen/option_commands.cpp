@@ -198,10 +198,6 @@ void CopyFigure(AppState& s) {
     s.statusMessage = "FIGure sent to the clipboard (" + std::to_string(lines) + " lines)";
 }
 
-namespace {
-
-// Written as FIGlet's output is: a new file beside the target takes its place
-// only once written whole. Anything but a regular file at the name is refused.
 bool writeBeside(const std::string& target, const std::string& bytes) {
     if (findPath(target) && !isRegularFile(target)) return false;
     auto temp = createFileBeside(target);
@@ -212,8 +208,6 @@ bool writeBeside(const std::string& target, const std::string& bytes) {
     }
     return replaceWithFile(*temp, target);
 }
-
-} // namespace
 
 void CommentFigure(AppState& s) {
     std::optional<std::string> figure;

@@ -13,6 +13,7 @@
 #include "mainscreen/credits.hpp"
 #include "mainscreen/info_screens.hpp"
 #include "os/files.hpp"
+#include "paint/colour_recipe.hpp"
 #include "os/run_files.hpp"
 #include "pc/backend.hpp"
 #include "pc/keyboard.hpp"
@@ -256,6 +257,10 @@ void StartUp(AppState& s, const std::string& commandTail) {
     s.autoPrevView = ParseYesNo(LookupSetting("autoprevview", s.settings));
     s.autoFileView = ParseYesNo(LookupSetting("autofileview", s.settings));
     ReadFontSettings(s);
+    // colour=: the recipe Alt+P starts from; one that does not parse is none.
+    const std::string colour = LookupSetting("colour", s.settings);
+    const bool colourParses = paint::parseColourRecipe(colour).has_value();
+    s.colourRecipe = colourParses ? colour : "";
     printVersionBox(s);
 
     // The fonts-directory error exit covers entering it and the splash.
@@ -268,6 +273,7 @@ void StartUp(AppState& s, const std::string& commandTail) {
     }
 
     s.statusMessage = "Welcome to Marqueelab!";
+    if (!colourParses) s.statusMessage += "\rcolour= in MARQLAB.INI is not a colour recipe: none used";
     if (!utf8Found)
         s.statusMessage += "\rutf8=yes, but FIGlet has no utf8.flc: text goes to it in ISO 8859-1.";
     s.outputWidth = 80;

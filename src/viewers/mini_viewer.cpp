@@ -1,6 +1,7 @@
 #include "viewers/mini_viewer.hpp"
 
 #include "pc/keyboard.hpp"
+#include "paint/screen_paint.hpp"
 #include "pc/screen.hpp"
 #include "shell/workspace.hpp"
 #include "viewers/text_file.hpp"
@@ -41,6 +42,7 @@ void drawFigureWindow(AppState& s, int left, int top, int width, int height, dou
     if (s.figureChanged && !reloadFigure(s, left, top, width, height)) return;
     platform::setColor(15, 1);
     const TextLines& t = s.figureLines;
+    const auto paint = paint::screenPaint(s.colourRecipe, figureRowsOf(t), 1);
     for (int r = 0; r <= height; ++r) {
         int row = top + 1 + r;
         platform::blankCells(row, left, width);
@@ -50,6 +52,8 @@ void drawFigureWindow(AppState& s, int left, int top, int width, int height, dou
         if (part.empty()) continue;
         platform::locate(row, left);
         platform::print(part);
+        paint::paintScreenRow(paint, static_cast<size_t>(index), row, left, width,
+                              static_cast<int>(column) - 1);
     }
 }
 

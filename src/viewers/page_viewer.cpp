@@ -5,6 +5,7 @@
 
 #include "console/mouse_driver.hpp"
 #include "os/files.hpp"
+#include "paint/screen_paint.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 #include "shell/text_editor.hpp"
@@ -23,6 +24,7 @@ struct Page {
     int longestLine = 0;
     int topLine = 0;     // 0-based
     int firstColumn = 1; // 1-based
+    paint::ScreenPaint paint; // the colour recipe, for FIGURE.TXT alone
 };
 
 void paintFrame(const AppState& s, bool documentation) {
@@ -56,6 +58,8 @@ void paintText(const Page& p) {
         if (static_cast<size_t>(p.firstColumn) > line.size()) continue;
         platform::locate(i + 1, 1);
         platform::print(shownPart(line, static_cast<size_t>(p.firstColumn), kWidth));
+        paint::paintScreenRow(p.paint, static_cast<size_t>(p.topLine + i - 1), i + 1, 1, kWidth,
+                              p.firstColumn - 1);
     }
 }
 
@@ -129,6 +133,7 @@ void viewFile(AppState& s, const std::string& name) {
     if (!readTextLines(name, *p.text)) return;
     for (int i = 0; i <= p.text->lineCount; ++i)
         p.longestLine = std::max(p.longestLine, static_cast<int>(p.text->lines[i].size()));
+    if (name == "FIGURE.TXT") p.paint = paint::screenPaint(s.colourRecipe, figureRowsOf(*p.text), 1);
     paintFrame(s, documentation);
     paintText(p);
     if (s.mousePresent) readWheel(); // notches turned before it opened are not its own

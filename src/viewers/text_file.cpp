@@ -50,4 +50,11 @@ std::string shownPart(const std::string& line, size_t column, size_t width) {
     return part;
 }
 
+std::vector<std::string> figureRowsOf(const TextLines& t) {
+    std::vector<std::string> rows(t.lines.begin(), t.lines.begin() + t.lineCount);
+    if (!t.lines[static_cast<size_t>(t.lineCount)].empty())
+        rows.push_back(t.lines[static_cast<size_t>(t.lineCount)]);
+    return rows;
+}
+
 } // namespace mql

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/text_lines.hpp"
 
@@ -14,5 +15,8 @@ bool readTextLines(const std::string& path, TextLines& out);
 // What a viewer shows of a line from 1-based `column`: at most `width`
 // characters, ended by a carriage return; empty past the end of the line.
 std::string shownPart(const std::string& line, size_t column, size_t width);
+
+// The lines read, the last one without its line feed included.
+std::vector<std::string> figureRowsOf(const TextLines& t);
 
 } // namespace mql
