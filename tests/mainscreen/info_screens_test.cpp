@@ -123,6 +123,9 @@ TEST(HelpScreen, ListsTheCommandsWithTheScrollLinesOnlyForTheMiniviewer) {
         EXPECT_EQ(trimmed(rowText(22)), "");
         EXPECT_EQ(trimmed(rowText(23)),
                   "Press Ctrl+H now to view the documentation for the program.");
+        // Two to a row, the right one clear of the bottom right cell.
+        EXPECT_EQ(rowText(25), std::string("   Alt+P   Colour the FIGure") + std::string(12, ' ') +
+                                   "   Alt+X   Export it in colour" + std::string(10, ' '));
     }
 }
 

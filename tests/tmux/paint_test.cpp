@@ -112,6 +112,17 @@ TEST(PaintFlows, RecipeOnScreenInSixteenColoursAndEveryExportWritten) {
     t.sendKeys({"Escape"});
     ASSERT_TRUE(t.waitFor("Alt+G process FIGure")) << t.capture();
 
+    // So does the chooser's sample.
+    t.sendKeys({"M-f"});
+    ASSERT_TRUE(mqltest::TmuxSession::waitUntil(
+        [&] { return row(t, 11).find(" rows, ") != std::string::npos; }, std::chrono::seconds(20)))
+        << t.capture();
+    const std::string sample = colouredRows(t, 12, 22);
+    EXPECT_TRUE(only16Colours(sgrParameters(sample))) << sample;
+    EXPECT_TRUE(sgrParameters(sample).count(94)) << sample;
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitFor("Font selection cancelled")) << t.capture();
+
     // Alt+X: an unknown format keeps the box; each known one writes its file.
     t.sendKeys({"M-x"});
     ASSERT_TRUE(rowIs(23, "Export: ansi  html  svg  irc  issue  motd  update-motd  (blank: none)"))
