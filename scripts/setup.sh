@@ -3,7 +3,8 @@
 # packages. Safe to run twice: installs only what is missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build libncurses-dev googletest libgtest-dev figlet tmux clang-format
-  clang libclang-rt-14-dev dpkg-dev groff-base lintian zlib1g-dev toilet-fonts strace locales)
+  clang libclang-rt-14-dev dpkg-dev groff-base lintian zlib1g-dev toilet-fonts strace locales
+  libxml2-utils shellcheck python3 util-linux bsdutils debianutils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
