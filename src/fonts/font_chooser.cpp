@@ -17,10 +17,10 @@
 #include "fonts/font_filters.hpp"
 #include "fonts/font_glyphs.hpp"
 #include "fonts/font_sample.hpp"
-#include "paint/screen_paint.hpp"
 #include "os/fed_run.hpp"
 #include "os/files.hpp"
 #include "os/process.hpp"
+#include "paint/screen_paint.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 

@@ -32,7 +32,8 @@ void promptRows(const std::string& forms, const std::string& label) {
 }
 
 // Asks until the answer is accepted; false on Escape.
-bool askUntil(const std::string& label, int width, std::string& typed, bool (*accepted)(const std::string&)) {
+bool askUntil(const std::string& label, int width, std::string& typed,
+              bool (*accepted)(const std::string&)) {
     for (;;) {
         setColor(15, 1);
         locate(24, 1);
@@ -68,11 +69,11 @@ struct ExportTarget {
 };
 
 constexpr ExportTarget kTargets[] = {
-    {"ansi", "FIGURE.ANS", false},  {"ansi16", "FIGURE.ANS", false},
+    {"ansi", "FIGURE.ANS", false},    {"ansi16", "FIGURE.ANS", false},
     {"ansi256", "FIGURE.ANS", false}, {"ansi24", "FIGURE.ANS", false},
-    {"html", "FIGURE.HTM", false},  {"svg", "FIGURE.SVG", false},
-    {"irc", "FIGURE.IRC", false},   {"issue", "ISSUE.TXT", true},
-    {"motd", "MOTD.TXT", true},     {"update-motd", "60-marqlab", true},
+    {"html", "FIGURE.HTM", false},    {"svg", "FIGURE.SVG", false},
+    {"irc", "FIGURE.IRC", false},     {"issue", "ISSUE.TXT", true},
+    {"motd", "MOTD.TXT", true},       {"update-motd", "60-marqlab", true},
 };
 
 std::optional<ExportTarget> targetOf(const std::string& typed) {

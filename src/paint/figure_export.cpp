@@ -32,9 +32,10 @@ std::vector<Run> runsOf(const PaintedFigure& f, size_t row, KeyOf key) {
         if (g.width > 0) p = f.cells[row][static_cast<size_t>(g.column)];
         const std::string bg = p.bg ? key(*p.bg, true) : "";
         const std::string fg = p.fg ? key(*p.fg, false) : "";
-        const bool joins = !runs.empty() && (g.width == 0 || (g.blank ? runs.back().bg == bg
-                                                                       : runs.back().fg == fg &&
-                                                                             runs.back().bg == bg));
+        const bool joins =
+            !runs.empty() &&
+            (g.width == 0 ||
+             (g.blank ? runs.back().bg == bg : runs.back().fg == fg && runs.back().bg == bg));
         if (joins) {
             Run& r = runs.back();
             r.last = i + 1;
@@ -137,8 +138,8 @@ std::string keyIrc(const Colour& c, bool) {
 
 // agetty's names; its bright white is bold grey.
 constexpr std::array<const char*, 16> kAgetty = {
-    "black",    "red",      "green",      "brown",  "blue",      "magenta",
-    "cyan",     "gray",     "darkgray",   "lightred", "lightgreen", "yellow",
+    "black",     "red",          "green",     "brown",         "blue",       "magenta",
+    "cyan",      "gray",         "darkgray",  "lightred",      "lightgreen", "yellow",
     "lightblue", "lightmagenta", "lightcyan", "bold}\\e{gray",
 };
 
@@ -176,7 +177,8 @@ std::string ansiExport(std::string_view figure, const ColourRecipe& recipe, Ansi
         for (const Run& run : runsOf(f, r, key)) {
             std::string params;
             if (run.fg != fg) params = run.fg.empty() ? "39" : run.fg;
-            if (run.bg != bg) params += (params.empty() ? "" : ";") + (run.bg.empty() ? "49" : run.bg);
+            if (run.bg != bg)
+                params += (params.empty() ? "" : ";") + (run.bg.empty() ? "49" : run.bg);
             if (!params.empty()) {
                 out += "\x1b[" + params + "m";
                 set = true;
@@ -189,15 +191,18 @@ std::string ansiExport(std::string_view figure, const ColourRecipe& recipe, Ansi
     });
 }
 
-std::string htmlExport(std::string_view figure, const ColourRecipe& recipe, std::string_view typed) {
+std::string htmlExport(std::string_view figure, const ColourRecipe& recipe,
+                       std::string_view typed) {
     const PaintedFigure f = paintRows(recipe, figureRows(figure));
-    std::string out = "<pre class=\"figure\" role=\"img\" aria-label=\"" + markupText(typed) + "\">";
+    std::string out =
+        "<pre class=\"figure\" role=\"img\" aria-label=\"" + markupText(typed) + "\">";
     out += eachRow(figure, f, [&](std::string& o, size_t r) {
         for (const Run& run : runsOf(f, r, keyHex)) {
             const std::string text = markupText(runText(f, r, run));
             std::string style;
             if (!run.fg.empty()) style = "color:" + run.fg;
-            if (!run.bg.empty()) style += (style.empty() ? "" : ";") + ("background-color:" + run.bg);
+            if (!run.bg.empty())
+                style += (style.empty() ? "" : ";") + ("background-color:" + run.bg);
             o += style.empty() ? text : "<span style=\"" + style + "\">" + text + "</span>";
         }
     });
@@ -219,8 +224,8 @@ std::string svgExport(std::string_view figure, const ColourRecipe& recipe, std::
     const PaintedFigure f = paintRows(recipe, figureRows(figure));
     const std::string w = std::to_string(f.columns * kCellWidth);
     const std::string h = std::to_string(static_cast<int>(f.rows.size()) * kCellHeight);
-    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
-                      "\" viewBox=\"0 0 " + w + " " + h + "\"";
+    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" +
+                      h + "\" viewBox=\"0 0 " + w + " " + h + "\"";
     out += " font-family=\"ui-monospace, 'DejaVu Sans Mono', Menlo, Consolas, 'Liberation Mono', "
            "monospace\" font-size=\"" +
            std::to_string(kFontSize) + "\">\n";
@@ -315,8 +320,8 @@ std::string updateMotdExport(std::string_view figure, const ColourRecipe& recipe
     std::string end = "MARQLAB_FIGURE";
     while (("\n" + text).find("\n" + end + "\n") != std::string::npos)
         end += "_";
-    return "#!/bin/sh\n# The FIGure Marqueelab made, as a login message.\ncat <<'" + end + "'\n" + text +
-           end + "\n";
+    return "#!/bin/sh\n# The FIGure Marqueelab made, as a login message.\ncat <<'" + end + "'\n" +
+           text + end + "\n";
 }
 
 } // namespace mql::paint

@@ -45,8 +45,10 @@ std::optional<Colour> foreground(const ColourRecipe& r, const Box& box, int row,
     switch (r.kind) {
     case ColourRecipe::None: return std::nullopt;
     case ColourRecipe::Solid: return r.stops[0];
-    case ColourRecipe::Rainbow: return named(kRainbow[static_cast<size_t>(dx + dy) % kRainbow.size()]);
-    case ColourRecipe::Metal: return named(kMetal[static_cast<size_t>(dx / 2 + dy) % kMetal.size()]);
+    case ColourRecipe::Rainbow:
+        return named(kRainbow[static_cast<size_t>(dx + dy) % kRainbow.size()]);
+    case ColourRecipe::Metal:
+        return named(kMetal[static_cast<size_t>(dx / 2 + dy) % kMetal.size()]);
     case ColourRecipe::Gradient:
         switch (r.direction) {
         case 'v': return gradientAt(r.stops, share(dy, h));
@@ -141,7 +143,8 @@ PaintedFigure paintRows(const ColourRecipe& recipe, std::vector<std::string> row
         for (const Glyph& g : f.glyphs[r]) {
             CellPaint paint;
             paint.bg = recipe.background;
-            if (!g.blank && !box.empty()) paint.fg = foreground(recipe, box, static_cast<int>(r), g.column);
+            if (!g.blank && !box.empty())
+                paint.fg = foreground(recipe, box, static_cast<int>(r), g.column);
             for (int c = 0; c < g.width; ++c)
                 f.cells[r][static_cast<size_t>(g.column + c)] = paint;
         }
@@ -172,7 +175,7 @@ int nearest256(Rgb rgb) {
     const int grey = std::clamp(((rgb.r + rgb.g + rgb.b) / 3 - 3) / 10, 0, 23);
     const uint8_t greyLevel = static_cast<uint8_t>(8 + 10 * grey);
     return distance(rgb, {greyLevel, greyLevel, greyLevel}) < distance(rgb, cubeRgb) ? 232 + grey
-                                                                                        : cube;
+                                                                                     : cube;
 }
 
 std::string hexOf(Rgb rgb) {

@@ -13,8 +13,8 @@
 #include "mainscreen/credits.hpp"
 #include "mainscreen/info_screens.hpp"
 #include "os/files.hpp"
-#include "paint/colour_recipe.hpp"
 #include "os/run_files.hpp"
+#include "paint/colour_recipe.hpp"
 #include "pc/backend.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
@@ -273,7 +273,8 @@ void StartUp(AppState& s, const std::string& commandTail) {
     }
 
     s.statusMessage = "Welcome to Marqueelab!";
-    if (!colourParses) s.statusMessage += "\rcolour= in MARQLAB.INI is not a colour recipe: none used";
+    if (!colourParses)
+        s.statusMessage += "\rcolour= in MARQLAB.INI is not a colour recipe: none used";
     if (!utf8Found)
         s.statusMessage += "\rutf8=yes, but FIGlet has no utf8.flc: text goes to it in ISO 8859-1.";
     s.outputWidth = 80;

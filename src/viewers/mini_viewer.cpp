@@ -1,7 +1,7 @@
 #include "viewers/mini_viewer.hpp"
 
-#include "pc/keyboard.hpp"
 #include "paint/screen_paint.hpp"
+#include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 #include "shell/workspace.hpp"
 #include "viewers/text_file.hpp"

@@ -22,8 +22,8 @@ constexpr int kWidth = 80;
 struct Page {
     std::unique_ptr<TextLines> text; // released when the viewer closes
     int longestLine = 0;
-    int topLine = 0;     // 0-based
-    int firstColumn = 1; // 1-based
+    int topLine = 0;          // 0-based
+    int firstColumn = 1;      // 1-based
     paint::ScreenPaint paint; // the colour recipe, for FIGURE.TXT alone
 };
 
@@ -133,7 +133,8 @@ void viewFile(AppState& s, const std::string& name) {
     if (!readTextLines(name, *p.text)) return;
     for (int i = 0; i <= p.text->lineCount; ++i)
         p.longestLine = std::max(p.longestLine, static_cast<int>(p.text->lines[i].size()));
-    if (name == "FIGURE.TXT") p.paint = paint::screenPaint(s.colourRecipe, figureRowsOf(*p.text), 1);
+    if (name == "FIGURE.TXT")
+        p.paint = paint::screenPaint(s.colourRecipe, figureRowsOf(*p.text), 1);
     paintFrame(s, documentation);
     paintText(p);
     if (s.mousePresent) readWheel(); // notches turned before it opened are not its own

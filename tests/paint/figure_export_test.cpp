@@ -239,15 +239,21 @@ TEST(SvgExport, ValidXmlAlignedByColumnsWithoutABackgroundUnlessAsked) {
 TEST(IrcExport, TwoDigitCodesGuardedAndPlainAtEveryRowEnd) {
     // "term" draws the text itself: digits and commas right after a code.
     const std::string irc = ircExport("1,x\n", recipe("red"));
-    EXPECT_EQ(irc, "\x03" "05\x02\x02" "1,x\x0f\n");
-    EXPECT_EQ(ircExport("ab\n", recipe("bright red on blue")), "\x03" "04,02ab\x0f\n");
+    EXPECT_EQ(irc, "\x03"
+                   "05\x02\x02"
+                   "1,x\x0f\n");
+    EXPECT_EQ(ircExport("ab\n", recipe("bright red on blue")), "\x03"
+                                                               "04,02ab\x0f\n");
     EXPECT_EQ(ircExport("a b\n", ColourRecipe{}), "a b\x0f\n");
     // Rainbow: a code per mark, none for the blanks between.
     const std::string rainbow = ircExport("ab c\n", recipe("rainbow"));
-    EXPECT_EQ(rainbow, "\x03" "04a\x03" "08b \x03" "11c\x0f\n");
+    EXPECT_EQ(rainbow, "\x03"
+                       "04a\x03"
+                       "08b \x03"
+                       "11c\x0f\n");
     const std::string figure = figlet("MAX");
-    const std::string plain = std::regex_replace(
-        ircExport(figure, recipe("#ff0000 #0000ff")), std::regex("\x03[0-9]{2}(\x02\x02)?|\x0f"), "");
+    const std::string plain = std::regex_replace(ircExport(figure, recipe("#ff0000 #0000ff")),
+                                                 std::regex("\x03[0-9]{2}(\x02\x02)?|\x0f"), "");
     EXPECT_EQ(plain, figure);
 }
 
@@ -277,17 +283,20 @@ TEST(IssueExport, AgettyShowsTheFigureInItsColours) {
 }
 
 TEST(UpdateMotdExport, RunPartsRunsItAndItPrintsTheAnsiText) {
-    if (!have("run-parts") || !have("shellcheck")) GTEST_SKIP() << "run-parts or shellcheck missing";
+    if (!have("run-parts") || !have("shellcheck"))
+        GTEST_SKIP() << "run-parts or shellcheck missing";
     mqltest::TempDir dir;
     const std::string figure = figlet("Hi");
     const std::string script = updateMotdExport(figure, recipe("rainbow"), AnsiDepth::Colours256);
     writeFile(dir / "60-marqlab", script);
     chmod((dir / "60-marqlab").c_str(), 0755);
     EXPECT_EQ(shellIn(dir, "run-parts --lsbsysinit --test ."), "./60-marqlab\n");
-    EXPECT_EQ(shellIn(dir, "sh 60-marqlab"), ansiExport(figure, recipe("rainbow"), AnsiDepth::Colours256));
+    EXPECT_EQ(shellIn(dir, "sh 60-marqlab"),
+              ansiExport(figure, recipe("rainbow"), AnsiDepth::Colours256));
     EXPECT_EQ(shellIn(dir, "shellcheck 60-marqlab"), "");
     // A row that is the delimiter cannot end the text early.
-    const std::string tricky = updateMotdExport("MARQLAB_FIGURE\n", ColourRecipe{}, AnsiDepth::Colours16);
+    const std::string tricky =
+        updateMotdExport("MARQLAB_FIGURE\n", ColourRecipe{}, AnsiDepth::Colours16);
     writeFile(dir / "60-marqlab", tricky);
     EXPECT_EQ(shellIn(dir, "sh 60-marqlab"), "MARQLAB_FIGURE\n");
 }

@@ -60,8 +60,8 @@ TEST(ColourRecipe, FormsParse) {
 TEST(ColourRecipe, ErrorsParseToNothing) {
     for (const char* bad :
          {"purple", "#ff00", "#ff00001", "#gg0000", "ff0000", "red h", "h", "red blue x",
-          "#000000 #111111 #222222 #333333 #444444", "rainbow v", "rainbow red", "on",
-          "red on", "red on rainbow", "red on red blue", "none red", "bright", "red blue h v"}) {
+          "#000000 #111111 #222222 #333333 #444444", "rainbow v", "rainbow red", "on", "red on",
+          "red on rainbow", "red on red blue", "none red", "bright", "red blue h v"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(parseColourRecipe(bad).has_value());
     }
@@ -119,7 +119,8 @@ TEST(FigurePaint, RainbowCyclesAndWideCharactersTakeTwoColumns) {
     for (size_t c = 1; c < 6; ++c)
         EXPECT_NE(f.cells[0][c].fg, f.cells[0][c - 1].fg) << c;
     // "日" is two columns, "e" plus a combining acute one.
-    auto w = painted("#ff0000 #0000ff", {"\xE6\x97\xA5" "e\xCC\x81x"});
+    auto w = painted("#ff0000 #0000ff", {"\xE6\x97\xA5"
+                                         "e\xCC\x81x"});
     EXPECT_EQ(w.columns, 4);
     EXPECT_EQ(w.cells[0][0].fg, w.cells[0][1].fg);
     EXPECT_EQ(w.cells[0][3].fg->rgb, (Rgb{0, 0, 255}));

@@ -36,8 +36,8 @@ std::string colouredRows(const mqltest::TmuxSession& t, int first, int last) {
 std::set<int> sgrParameters(const std::string& text) {
     std::set<int> params;
     static const std::regex sgr("\x1b\\[([0-9;]*)m");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), sgr); it != std::sregex_iterator();
-         ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), sgr);
+         it != std::sregex_iterator(); ++it) {
         std::stringstream list((*it)[1].str());
         std::string p;
         while (std::getline(list, p, ';'))
@@ -144,11 +144,12 @@ TEST(PaintFlows, RecipeOnScreenInSixteenColoursAndEveryExportWritten) {
         const char* file;
         const char* mark; // something only a coloured file of its kind holds
     };
-    for (const Export& e : {Export{"html", "FIGURE.HTM", "<span style=\"color:#"},
-                            Export{"svg", "FIGURE.SVG", "<title>Marqueelab</title>"},
-                            Export{"irc", "FIGURE.IRC", "\x03"}, Export{"issue", "ISSUE.TXT", "\\e{"},
-                            Export{"motd", "MOTD.TXT", "\x1b["},
-                            Export{"update-motd", "60-marqlab", "#!/bin/sh\n"}}) {
+    for (const Export& e :
+         {Export{"html", "FIGURE.HTM", "<span style=\"color:#"},
+          Export{"svg", "FIGURE.SVG", "<title>Marqueelab</title>"},
+          Export{"irc", "FIGURE.IRC", "\x03"}, Export{"issue", "ISSUE.TXT", "\\e{"},
+          Export{"motd", "MOTD.TXT", "\x1b["},
+          Export{"update-motd", "60-marqlab", "#!/bin/sh\n"}}) {
         SCOPED_TRACE(e.format);
         t.sendKeys({"M-x"});
         ASSERT_TRUE(rowIs(24, "Format:")) << t.capture();
