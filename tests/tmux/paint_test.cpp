@@ -100,8 +100,11 @@ TEST(PaintFlows, RecipeOnScreenInSixteenColoursAndEveryExportWritten) {
     const auto params = sgrParameters(painted);
     EXPECT_TRUE(params.count(31) || params.count(91)) << painted;
     EXPECT_TRUE(params.count(94)) << painted;
-    for (int p : params)
-        if ((p >= 40 && p <= 47) || p >= 100) EXPECT_EQ(p, 44) << painted;
+    for (int p : params) {
+        if ((p >= 40 && p <= 47) || p >= 100) {
+            EXPECT_EQ(p, 44) << painted;
+        }
+    }
 
     // The full-screen viewer shows the same colours.
     t.sendKeys({"M-2"});
