@@ -3,6 +3,7 @@
 #include <array>
 
 #include "paint/figure_paint.hpp"
+#include "pc/code_page.hpp"
 #include "pc/screen.hpp"
 
 namespace mql::paint {
@@ -23,7 +24,12 @@ ScreenPaint screenPaint(const std::string& recipe, const std::vector<std::string
     ScreenPaint out;
     const auto parsed = parseColourRecipe(recipe);
     if (!parsed || *parsed == ColourRecipe{}) return out;
-    const PaintedFigure f = paintRows(*parsed, rows);
+    // The viewers hold a row in the screen's code page, a byte a column: read
+    // as characters, never as the UTF-8 two of its bytes may happen to spell.
+    std::vector<std::string> shown;
+    for (const std::string& row : rows)
+        shown.push_back(platform::cp437ToUtf8(row));
+    const PaintedFigure f = paintRows(*parsed, std::move(shown));
     for (const auto& cells : f.cells) {
         auto& fg = out.fg.emplace_back(cells.size(), int8_t{-1});
         auto& bg = out.bg.emplace_back(cells.size(), int8_t{-1});

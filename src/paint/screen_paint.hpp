@@ -14,8 +14,8 @@ struct ScreenPaint {
     std::vector<std::vector<int8_t>> fg, bg;
 };
 
-// The recipe as typed (one that does not parse paints nothing) over rows
-// shown on `windowBackground`.
+// The recipe as typed (one that does not parse paints nothing) over rows as
+// the screen holds them (code page 437), shown on `windowBackground`.
 ScreenPaint screenPaint(const std::string& recipe, const std::vector<std::string>& rows,
                         int windowBackground);
 // Colours screen row `screenRow`, columns [left, left + width), with the
