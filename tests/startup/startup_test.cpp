@@ -177,6 +177,24 @@ TEST(StartUp, FontSampleIsOnWhenTheSettingsSaySo) {
     EXPECT_TRUE(s.fontSample);
 }
 
+TEST(StartUp, ColourRecipeFromTheSettingsAndABadOneIsSaid) {
+    for (const char* ini : {"colour=Bright Red on blue\n", "colour=purple\n", ""}) {
+        SCOPED_TRACE(ini);
+        mqltest::Home home(std::string(mqltest::kDefaultIni) + ini);
+        pf::installHeadless();
+        AppState s;
+        EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+        const bool good = std::string(ini).find("Bright") != std::string::npos;
+        EXPECT_EQ(s.colourRecipe, good ? "Bright Red on blue" : "");
+        // The first redraw has shown the welcome, and under it what was wrong.
+        const std::string screen = pf::screenText();
+        EXPECT_NE(screen.find("Welcome to Marqueelab!"), std::string::npos);
+        EXPECT_EQ(screen.find("colour= in MARQLAB.INI is not a colour recipe: none used") !=
+                      std::string::npos,
+                  std::string(ini) == "colour=purple\n");
+    }
+}
+
 TEST(StartUp, EmptySettingsTakeDefaults) {
     mqltest::Home home("figlet=\ntexteditor=\nfonts=\nfontsample=\n");
     pf::installHeadless();
