@@ -94,7 +94,8 @@ std::vector<Glyph> splitRow(std::string_view row) {
         if (u.status == platform::Utf8Char::Whole) {
             g.length = u.length;
             g.width = displayWidth(u.cp);
-            g.blank = g.width == 0 || u.cp == ' ' || u.cp == 0x3000;
+            // A combining mark is part of the letter before it, not a blank.
+            g.blank = u.cp < 0x20 || (u.cp >= 0x7F && u.cp < 0xA0) || u.cp == ' ' || u.cp == 0x3000;
         } else {
             g.length = 1;
             g.width = 1;

@@ -18,7 +18,7 @@ struct Glyph {
     size_t offset = 0, length = 0;
     int column = 0;
     int width = 1;
-    bool blank = true; // a blank, or nothing on the screen (CR, control)
+    bool blank = true; // a blank, or a control (CR) that shows nothing
 };
 std::vector<Glyph> splitRow(std::string_view row);
 int displayWidth(char32_t cp);

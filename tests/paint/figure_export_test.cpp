@@ -234,6 +234,17 @@ TEST(SvgExport, ValidXmlAlignedByColumnsWithoutABackgroundUnlessAsked) {
     EXPECT_NE(back.find("<rect width=\"100%\" height=\"100%\" fill=\"#000000\"/>"),
               std::string::npos);
     EXPECT_NE(back.find("<title>a&lt;b &amp; &quot;c&quot;</title>"), std::string::npos);
+    // A combining mark at the end of a run stays with its letter; a wide
+    // character is two cells.
+    const std::string marks = svgExport("e\xCC\x81 \xE6\x97\xA5\n", recipe("rainbow"), "");
+    EXPECT_NE(marks.find("<tspan x=\"0\" textLength=\"10\" lengthAdjust=\"spacing\" "
+                         "fill=\"#ff5555\">e\xCC\x81</tspan>"),
+              std::string::npos)
+        << marks;
+    EXPECT_NE(marks.find("<tspan x=\"20\" textLength=\"20\" lengthAdjust=\"spacing\" "
+                         "fill=\"#55ff55\">\xE6\x97\xA5</tspan>"),
+              std::string::npos)
+        << marks;
 }
 
 TEST(IrcExport, TwoDigitCodesGuardedAndPlainAtEveryRowEnd) {
