@@ -103,7 +103,7 @@ constexpr const char* kHelpLines[] = {
     "                       the installed default (/usr/share/marqlab/ under /usr)",
     "  MARQLAB.TXT          the documentation: in the current directory, else the",
     "                       installed one (/usr/share/doc/marqlab/ under /usr)",
-    "  FIGURE.TXT, FILEFIG.TXT, PREV.TXT",
+    "  FIGURE.TXT, FILEFIG.TXT, PREV.TXT, COMMENT.TXT",
     "                       the FIGures, written to the current directory",
     "",
     "Environment:",

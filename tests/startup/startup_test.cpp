@@ -49,7 +49,7 @@ TEST_P(VersionSwitch, PrintsTheBoxAndEnds) {
     EXPECT_EQ(runMarqueelab(GetParam()), 0);
     EXPECT_EQ(printed(), versionBox() + "   Please see MARQLAB.TXT for more info\n\n");
     EXPECT_FALSE(mqltest::exists(home.workspace()));
-    EXPECT_FALSE(mqltest::exists(home / "marqlab.ini"));
+    EXPECT_FALSE(mqltest::exists(home / "MARQLAB.INI"));
     EXPECT_EQ(h.bells, 0);
 }
 
@@ -72,7 +72,7 @@ TEST(StartUp, HelpGivesUsageOptionsFilesAndEnvironment) {
         EXPECT_EQ(text.rfind("Usage: marqlab [-v | --version | -h | --help]\n", 0), 0u) << text;
         for (const char* needed :
              {"\nOptions:\n", "  -v, --version ", "  -h, --help ", "\nFiles:\n", "MARQLAB.INI",
-              "~/.config/marqlab/", "MARQLAB.TXT", "FIGURE.TXT", "\nEnvironment:\n", "TMPDIR",
+              "~/.config/marqlab/", "MARQLAB.TXT", "FIGURE.TXT", "COMMENT.TXT", "\nEnvironment:\n", "TMPDIR",
               "XDG_CONFIG_HOME", "VISUAL", "MARQLAB_NOMOUSE", "MARQLAB_NOCLIPBOARD", "UTF-8",
               "metaSendsEscape", "man marqlab"})
             EXPECT_NE(text.find(needed), std::string::npos) << needed;
@@ -80,7 +80,7 @@ TEST(StartUp, HelpGivesUsageOptionsFilesAndEnvironment) {
         for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
              start = end + 1)
             EXPECT_LT(end - start, 80u) << text.substr(start, end - start);
-        EXPECT_FALSE(mqltest::exists(home / "marqlab.ini"));
+        EXPECT_FALSE(mqltest::exists(home / "MARQLAB.INI"));
         EXPECT_EQ(h.bells, 0);
     }
 }
