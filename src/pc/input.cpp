@@ -52,6 +52,11 @@ bool applyMouse(const MouseReport& m) {
 }
 
 void apply(const InputEvent& e, bool& buttonChanged) {
+    if (e.kind == InputEvent::Quit) {
+        g_input.keys.clear();
+        g_input.held.clear();
+        throw QuitRequested{};
+    }
     if (e.kind == InputEvent::Key) {
         if (e.key == keys::F5 && !g_input.f5.empty()) {
             for (char c : g_input.f5)

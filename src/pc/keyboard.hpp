@@ -40,6 +40,11 @@ constexpr int CtrlLeft = ext(115), CtrlRight = ext(116), CtrlEnd = ext(117), Ctr
               CtrlHome = ext(119), CtrlPgUp = ext(132);
 } // namespace keys
 
+// Thrown by whatever reads input once the terminal has ended the program on
+// the user's word (Escape on its too-small notice). Not a failure: the program
+// ends with status 0, as on the quit command, its workspace removed.
+struct QuitRequested {};
+
 // Next waiting key, or 0 at once when none is waiting.
 int readKey();
 // The next key, waiting in the platform until one comes.

@@ -293,6 +293,10 @@ int runMarqueelab(const std::string& commandTail) {
     } catch (const RunEnded& end) {
         platform::shutdownPlatform();
         return end.status;
+    } catch (const platform::QuitRequested&) {
+        RemoveWorkspace(s);
+        platform::shutdownPlatform();
+        return 0;
     } catch (const std::exception& failure) {
         // Terminal first, then the words; the workspace stays for the next run.
         platform::shutdownPlatform();
