@@ -185,11 +185,59 @@ TEST_F(OptionTest, SaveAsCopiesTheFigure) {
 
     // The name typed last is offered the next time.
     installHeadless();
-    mqltest::writeFile(home / "copy.txt", "old");
+    std::filesystem::remove(home / "copy.txt");
     scriptKey(keys::Enter);
     SaveFigureAs(s);
     EXPECT_EQ(s.statusMessage, "Saved to copy.txt");
     EXPECT_EQ(mqltest::readFile(home / "copy.txt"), kFigure);
+}
+
+// A file of the user's under the name is replaced only on y.
+TEST_F(OptionTest, SaveAsAsksBeforeReplacingAFile) {
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    std::filesystem::create_directory(home / "sub");
+    struct Case {
+        std::string name, onDisk; // as typed; the file it would write
+        std::vector<int> answer;
+        bool replaced;
+        int bells;
+        std::string asked; // the name in the question
+    };
+    const std::vector<Case> cases = {
+        {"notes.txt", "notes.txt", {'n'}, false, 0, "notes.txt"},
+        {"notes.txt", "notes.txt", {keys::Escape}, false, 0, "notes.txt"},
+        {"notes.txt", "notes.txt", {'x', keys::Enter, 'N'}, false, 2, "notes.txt"},
+        {"notes.txt", "notes.txt", {'y'}, true, 0, "notes.txt"},
+        {"NOTES.TXT", "notes.txt", {'Y'}, true, 0, "NOTES.TXT"}, // any letter case
+        {"sub", "sub/FIGURE.TXT", {'n'}, false, 0, "sub/FIGURE.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " " + std::to_string(c.answer.front()));
+        installHeadless();
+        mqltest::writeFile(home / c.onDisk, "the user's notes\n");
+        s.saveAsName = c.name;
+        scriptKey(keys::Enter);
+        scriptAll(c.answer);
+        SaveFigureAs(s);
+        EXPECT_EQ(screenRowText(24).substr(0, c.asked.size() + 30),
+                  c.asked + " exists. Replace it? (y/n)    ");
+        EXPECT_EQ(s.statusMessage, c.replaced ? "Saved to " + c.name : "Not saved");
+        EXPECT_EQ(mqltest::readFile(home / c.onDisk), c.replaced ? kFigure : "the user's notes\n");
+        EXPECT_EQ(headless().bells, c.bells);
+        EXPECT_TRUE(headless().script.empty());
+    }
+
+    // FIGURE.TXT itself is refused without a question, as before.
+    for (const std::string name : {"FIGURE.TXT", "figure.txt", "./FIGURE.TXT", "."}) {
+        SCOPED_TRACE(name);
+        installHeadless();
+        s.saveAsName = name;
+        scriptKey(keys::Enter);
+        SaveFigureAs(s);
+        EXPECT_EQ(screenRowText(24).find("Replace it?"), std::string::npos);
+        EXPECT_EQ(s.statusMessage, "Could not save to " + name);
+        EXPECT_EQ(mqltest::readFile(home / "FIGURE.TXT"), kFigure);
+    }
 }
 
 TEST_F(OptionTest, SaveAsNameIsOneNameWhateverItHolds) {
