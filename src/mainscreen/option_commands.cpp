@@ -148,17 +148,32 @@ void EnterText(AppState& s) {
     setF5Text(s.textLines[0].substr(0, 15));
     const auto before = s.textLines;
     size_t current = 0;
+    // A line break in a paste goes on at the start of the next line; past
+    // line 4 the rest of the paste is dropped, with its one bell.
+    keepPastedLineBreaks(true);
+    PasteCarry carry;
     for (;;) {
         setColor(0, 7);
-        EditExit exit = editLine(1, 4 + static_cast<int>(current), s.textLines[current], 79);
+        EditExit exit =
+            editLine(1, 4 + static_cast<int>(current), s.textLines[current], 79, &carry);
         if (exit == EditExit::Escape) {
             s.textLines = before;
             break;
         }
         if (exit == EditExit::Up && current > 0) --current;
         if (exit == EditExit::Down && current < 3) ++current;
+        if (exit == EditExit::LineBreak) {
+            if (current < 3) {
+                ++current;
+            } else {
+                if (!carry.belled) beep();
+                dropPastedKeys();
+                carry = PasteCarry{};
+            }
+        }
         if (exit == EditExit::Enter) break;
     }
+    keepPastedLineBreaks(false);
     setColor(15, 1);
 }
 

@@ -63,8 +63,12 @@ void typeAhead(std::initializer_list<int> keys);
 // Whether the key last read came from a bracketed paste.
 bool lastKeyPasted();
 // Drops the pasted keys waiting at the front of the buffer (the rest of a
-// paste that cannot be taken); answers how many.
-std::size_t dropPastedKeys();
+// paste that cannot be taken); answers how many. With `toLineBreak` a pasted
+// line break ends the drop and stays waiting.
+std::size_t dropPastedKeys(bool toLineBreak = false);
+// A line break inside a paste is dropped, so no paste can press Enter. While
+// the text lines are edited it is kept, as Enter read with lastKeyPasted().
+void keepPastedLineBreaks(bool keep);
 
 // Blocks until the next input event (key, mouse, resize). Every polling loop
 // that finds nothing calls this, so an idle program uses no CPU.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,90 @@ void scriptAll(const std::vector<int>& keys) {
 const std::string kFigure = " _     _ \n| |__ (_)\n| '_ \\| |\n|_| |_|_|\n";
 
 } // namespace
+
+namespace {
+
+// A paste as the terminal delivers it: its characters, a line break as a pasted Enter.
+std::vector<InputEvent> pasted(const std::string& text) {
+    std::vector<InputEvent> events;
+    for (char c : text) {
+        InputEvent e = keyEvent(c == '\n' ? keys::Enter : static_cast<unsigned char>(c));
+        e.pasted = true;
+        events.push_back(e);
+    }
+    return events;
+}
+
+} // namespace
+
+// A line break in a paste goes on at the start of the next text line; what
+// does not fit (past the line's 128 characters, past line 4) is dropped with
+// one bell for the paste.
+TEST_F(OptionTest, PasteAcrossTheTextLines) {
+    struct Case {
+        const char* name;
+        std::array<std::string, 4> before;
+        std::vector<int> keysFirst; // before the paste
+        std::string paste;
+        std::array<std::string, 4> after;
+        int bells;
+    };
+    const std::string full(127, '-');
+    const std::vector<Case> cases = {
+        {"OnToTheNextLine",
+         {"Hi", "", "", ""},
+         {},
+         "Pasted text\nSecond line",
+         {"HiPasted text", "Second line", "", ""},
+         0},
+        {"AtTheStartOfWhatIsThere",
+         {"one", "two", "", ""},
+         {},
+         "A\nB\nC",
+         {"oneA", "Btwo", "C", ""},
+         0},
+        {"PastLineFourDropped",
+         {"", "", "", ""},
+         {keys::Down},
+         "2\n3\n4\n5\n6",
+         {"", "2", "3", "4"},
+         1},
+        {"OneBellForTwoLinesTooLong",
+         {full, full, "", ""},
+         {},
+         "xyz\nuvw\nend",
+         {full + "x", "u" + full, "end", ""},
+         1},
+        {"TrailingBreakEndsOnTheNextLine", {"", "", "", ""}, {}, "one\n", {"one", "", "", ""}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        installHeadless();
+        s.textLines = c.before;
+        scriptAll(c.keysFirst);
+        scriptTogether(pasted(c.paste));
+        scriptKey(keys::Enter);
+        EnterText(s);
+        EXPECT_EQ(s.textLines, c.after);
+        EXPECT_EQ(headless().bells, c.bells);
+        EXPECT_TRUE(headless().script.empty());
+    }
+    // After the paste the typed keys act as ever: Escape puts the lines back.
+    installHeadless();
+    s.textLines = {"kept", "", "", ""};
+    scriptTogether(pasted("a\nb"));
+    scriptKey(keys::Escape);
+    EnterText(s);
+    EXPECT_EQ(s.textLines, (std::array<std::string, 4>{"kept", "", "", ""}));
+
+    // Anywhere else a pasted line break presses nothing.
+    installHeadless();
+    s.customParameters.clear();
+    scriptTogether(pasted("-k\n-x"));
+    scriptKey(keys::Enter);
+    SetCustomParameters(s);
+    EXPECT_EQ(s.customParameters, "-k-x");
+}
 
 TEST_F(OptionTest, JustificationCyclesLeftRightMiddle) {
     std::vector<int> seen;

@@ -341,9 +341,15 @@ TEST(TerminalInput, StringsThatAreNotKeysAreSkippedWhole) {
 TEST(TerminalInput, BracketedPasteIsCharactersOnly) {
     const KeyCase cases[] = {
         {"text", "\x1b[200~hi there\x1b[201~", {'h', 'i', ' ', 't', 'h', 'e', 'r', 'e'}},
-        {"no Enter, Tab or Escape",
+        // A line break is one Enter, which the text lines alone take (as pasted).
+        {"a line break, no Tab or Escape",
          "\x1b[200~a\r\n\tb\x1b\x7f\x1b[201~\r",
-         {'a', 'b', keys::Enter}},
+         {'a', keys::Enter, 'b', keys::Enter}},
+        {"CR, LF and CR LF each one break",
+         "\x1b[200~a\rb\nc\r\n\r\nd\n\ne\x1b[201~",
+         {'a', keys::Enter, 'b', keys::Enter, 'c', keys::Enter, keys::Enter, 'd', keys::Enter,
+          keys::Enter, 'e'}},
+        {"CR LF split across the start", "\r\x1b[200~\nx\x1b[201~", {keys::Enter, keys::Enter, 'x'}},
         {"no Alt keys or sequences", "\x1b[200~\x1bq\x1b[A\x1b[201~", {'q', '[', 'A'}},
         {"UTF-8 as code page 437", "\x1b[200~\xc3\xa9\x1b[201~", {130}},
         {"no control glyph as a key", "\x1b[200~\xe2\x86\x90\xe2\x99\xaa\x1b[201~", {}},
@@ -374,6 +380,9 @@ TEST(TerminalInput, StringsAndPastesAcrossReads) {
          {{0ms, "\x1b[" + std::string(kMaxCsiLength + 1, '1')}, {10ms, "11;5~x"}},
          {'x'}},
         {"paste end split", {{0ms, "\x1b[200~a\x1b[20"}, {10ms, "1~\x1bq"}}, {'a', keys::AltQ}},
+        {"paste CR LF split: one break",
+         {{0ms, "\x1b[200~a\r"}, {10ms, "\nb\x1b[201~"}},
+         {'a', keys::Enter, 'b'}},
         {"paste without end: keys after the pause",
          {{0ms, "\x1b[200~a"}, {kStringPause, "\x1bq"}},
          {'a', keys::AltQ}},
