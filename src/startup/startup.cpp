@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -179,6 +180,22 @@ bool switchedOn(const AppState& s, const char* key) {
     return !value.empty() && ParseYesNo(value);
 }
 
+} // namespace
+
+int viewLinesOf(std::string value) {
+    // A whole number between blanks, read without overflow; anything else is the default.
+    value.erase(0, value.find_first_not_of(' '));
+    value.erase(value.find_last_not_of(' ') + 1);
+    if (value.empty() || value.size() > 9 ||
+        !std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return kDefaultViewLines;
+    const int n = std::stoi(value);
+    if (n < 1) return kDefaultViewLines;
+    return std::min(n, kMostViewLines);
+}
+
+namespace {
+
 // fontdirs: directories separated by ';' (a comma ends the setting's item);
 // "~/" is the home directory, a relative one counts from the settings file.
 std::vector<std::string> fontDirectoriesOf(const AppState& s, const std::string& value) {
@@ -255,6 +272,7 @@ void StartUp(AppState& s, const std::string& commandTail) {
     s.scrollView = ParseYesNo(LookupSetting("scrollview", s.settings));
     s.autoPrevView = ParseYesNo(LookupSetting("autoprevview", s.settings));
     s.autoFileView = ParseYesNo(LookupSetting("autofileview", s.settings));
+    s.viewLines = viewLinesOf(LookupSetting("viewlines", s.settings));
     ReadFontSettings(s);
     printVersionBox(s);
 

@@ -177,6 +177,27 @@ TEST(StartUp, FontSampleIsOnWhenTheSettingsSaySo) {
     EXPECT_TRUE(s.fontSample);
 }
 
+// viewlines: a whole number of lines; missing or anything else, 400.
+TEST(StartUp, ViewLinesFromTheSettings) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"", 400},        {"100000", 100000}, {" 25 ", 25},   {"1", 1},
+        {"0", 400},       {"-5", 400},        {"12x", 400},   {"1e5", 400},
+        {"99999999999", 400}, {"999999999", 1000000},
+    };
+    for (const auto& [value, lines] : cases)
+        EXPECT_EQ(viewLinesOf(value), lines) << value;
+    mqltest::Home home(std::string(mqltest::kDefaultIni) + "viewlines=1234\n");
+    pf::installHeadless();
+    AppState s;
+    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_EQ(s.viewLines, 1234);
+    mqltest::Home plain;
+    pf::installHeadless();
+    AppState d;
+    EXPECT_THROW(StartUp(d, ""), pf::ScriptExhausted);
+    EXPECT_EQ(d.viewLines, 400);
+}
+
 TEST(StartUp, EmptySettingsTakeDefaults) {
     mqltest::Home home("figlet=\ntexteditor=\nfonts=\nfontsample=\n");
     pf::installHeadless();
