@@ -50,6 +50,16 @@ constexpr std::array<const char*, 13> kHelpLines = {
     "   Alt+N   Open Text Editor",
 };
 
+struct HelpEntry {
+    int row, column;
+    const char* text; // at most 39 characters
+};
+constexpr std::array<HelpEntry, 3> kAddedKeys = {{
+    {22, 1, "   Alt+C   Copy FIGure to the clipboard"},
+    {22, 41, "   Alt+K   FIGure as a code comment"},
+    {24, 1, "   F10     Quit Marqueelab"},
+}};
+
 } // namespace
 
 void DrawBanner(const AppState& s, int x, int y) {
@@ -83,6 +93,11 @@ void HelpScreen(AppState& s) {
     if (s.scrollView) {
         platform::printLine("   Arrows  Scroll the miniviewer");
         platform::printLine("   Ctrl+Home  Return to top left of FIGure in the miniviewer");
+    }
+    // The keys added since, two to a row in the rows left free.
+    for (const HelpEntry& entry : kAddedKeys) {
+        platform::locate(entry.row, entry.column);
+        platform::print(entry.text);
     }
     platform::locate(23, 1);
     platform::print("Press Ctrl+H now to view the documentation for the program.");
