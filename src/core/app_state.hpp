@@ -52,7 +52,7 @@ struct AppState {
     std::string fontsDirectory;
     // fontdirs: searched after fontsDirectory, as paths FIGlet is given.
     std::vector<std::string> fontDirectories;
-    bool tlfFonts = false; // tlffonts: .tlf fonts listed beside .flf
+    bool tlfFonts = false;             // tlffonts: .tlf fonts listed beside .flf
     int viewLines = kDefaultViewLines; // viewlines: the most lines a viewer holds
     // utf8: FIGlet's utf8.flc by its absolute path; empty for ISO 8859-1.
     std::string utf8ControlFile;

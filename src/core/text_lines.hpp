@@ -13,8 +13,8 @@ struct TextLines {
     // lineCount + 1 entries: the last holds what came after the last line
     // feed read (empty at the limit).
     std::vector<std::string> lines = std::vector<std::string>(1);
-    int lineCount = 0;  // line feeds read, at most the limit
-    bool cut = false;   // the file holds more than was read
+    int lineCount = 0; // line feeds read, at most the limit
+    bool cut = false;  // the file holds more than was read
 };
 
 } // namespace mql

@@ -230,8 +230,7 @@ Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
     if (final == '~' && p[0] == 200) {
         d.mode = InputMode::Paste;
         d.pasteAfterCr = false;
-    }
-    else if (final == '~')
+    } else if (final == '~')
         named = tildeKey(p[0]);
     else if (final == 'Z')
         emitKey(out, ext(15)); // Shift+Tab

@@ -72,9 +72,9 @@ TEST(StartUp, HelpGivesUsageOptionsFilesAndEnvironment) {
         EXPECT_EQ(text.rfind("Usage: marqlab [-v | --version | -h | --help]\n", 0), 0u) << text;
         for (const char* needed :
              {"\nOptions:\n", "  -v, --version ", "  -h, --help ", "\nFiles:\n", "MARQLAB.INI",
-              "~/.config/marqlab/", "MARQLAB.TXT", "FIGURE.TXT", "COMMENT.TXT", "\nEnvironment:\n", "TMPDIR",
-              "XDG_CONFIG_HOME", "VISUAL", "MARQLAB_NOMOUSE", "MARQLAB_NOCLIPBOARD", "UTF-8",
-              "metaSendsEscape", "man marqlab"})
+              "~/.config/marqlab/", "MARQLAB.TXT", "FIGURE.TXT", "COMMENT.TXT", "\nEnvironment:\n",
+              "TMPDIR", "XDG_CONFIG_HOME", "VISUAL", "MARQLAB_NOMOUSE", "MARQLAB_NOCLIPBOARD",
+              "UTF-8", "metaSendsEscape", "man marqlab"})
             EXPECT_NE(text.find(needed), std::string::npos) << needed;
         EXPECT_EQ(text.find("ERROR!"), std::string::npos) << text;
         for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
@@ -180,9 +180,16 @@ TEST(StartUp, FontSampleIsOnWhenTheSettingsSaySo) {
 // viewlines: a whole number of lines; missing or anything else, 400.
 TEST(StartUp, ViewLinesFromTheSettings) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"", 400},        {"100000", 100000}, {" 25 ", 25},   {"1", 1},
-        {"0", 400},       {"-5", 400},        {"12x", 400},   {"1e5", 400},
-        {"99999999999", 400}, {"999999999", 1000000},
+        {"", 400},
+        {"100000", 100000},
+        {" 25 ", 25},
+        {"1", 1},
+        {"0", 400},
+        {"-5", 400},
+        {"12x", 400},
+        {"1e5", 400},
+        {"99999999999", 400},
+        {"999999999", 1000000},
     };
     for (const auto& [value, lines] : cases)
         EXPECT_EQ(viewLinesOf(value), lines) << value;

@@ -116,10 +116,9 @@ TEST(ChooserSample, ShowsTheTextInTheHighlightedFontWithItsFacts) {
     p.tmux.sendKeys({"b"});
     ASSERT_TRUE(p.rowEnds(11, "\u2193 " + kRule + " banner: 8 rows, 60 columns, fits 80 " + kRule))
         << p.tmux.capture();
-    const auto banner = splitLines(
-        mqltest::figletOutput({"-C", "/usr/share/figlet/utf8.flc", "-w", "80", "-f",
-                               "/usr/share/figlet/banner"},
-                              "Se\u00f1or K\u00f6ln\n"));
+    const auto banner = splitLines(mqltest::figletOutput(
+        {"-C", "/usr/share/figlet/utf8.flc", "-w", "80", "-f", "/usr/share/figlet/banner"},
+        "Se\u00f1or K\u00f6ln\n"));
     ASSERT_EQ(banner.size(), 8u);
     for (int r = 0; r < 8; ++r)
         EXPECT_EQ(p.row(12 + r), trimRight(banner[static_cast<size_t>(r)])) << "row " << 12 + r;
@@ -151,7 +150,8 @@ TEST(ChooserSample, AFilteredChoiceIsTheCatalogueFontAltGDraws) {
     p.tmux.sendKeys({"M-f"});
     ASSERT_TRUE(p.rowEnds(24, kKeys)) << p.tmux.capture();
     // Standard draws every character: no notice.
-    ASSERT_TRUE(p.rowEnds(11, " standard: 6 rows, 53 columns, fits 80 " + kRule)) << p.tmux.capture();
+    ASSERT_TRUE(p.rowEnds(11, " standard: 6 rows, 53 columns, fits 80 " + kRule))
+        << p.tmux.capture();
     EXPECT_EQ(p.row(23).find("Not in this font"), std::string::npos) << p.row(23);
     p.tmux.sendKeys({"b"});
     for (long i = p.home.stepsBetween("banner.flf", "block.flf"); i > 0; --i)

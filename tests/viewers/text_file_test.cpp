@@ -43,15 +43,19 @@ TEST(TextLines, SplitsOnLineFeedsAndKeepsCarriageReturns) {
 // At most the limit (400 unless told), and it is known when the file goes on.
 TEST(TextLines, AtMostTheLimitAndWhetherThereWasMore) {
     struct Case {
-        int lines;     // in the file, each with its line feed
+        int lines;        // in the file, each with its line feed
         std::string tail; // after the last line feed
-        int limit;     // 0: not given
+        int limit;        // 0: not given
         int held;
         bool cut;
     };
     const std::vector<Case> cases = {
-        {450, "", 0, 400, true},     {400, "", 0, 400, false},  {400, "x", 0, 400, true},
-        {399, "x", 0, 399, false},   {450, "", 500, 450, false}, {450, "", 10, 10, true},
+        {450, "", 0, 400, true},
+        {400, "", 0, 400, false},
+        {400, "x", 0, 400, true},
+        {399, "x", 0, 399, false},
+        {450, "", 500, 450, false},
+        {450, "", 10, 10, true},
         {100000, "", 100000, 100000, false},
     };
     mqltest::TempDir dir;
@@ -70,7 +74,8 @@ TEST(TextLines, AtMostTheLimitAndWhetherThereWasMore) {
         EXPECT_EQ(t.lines.back(), c.held == (c.limit ? c.limit : 400) ? "" : c.tail);
         EXPECT_EQ(t.cut, c.cut);
         EXPECT_EQ(mql::cutNotice(t, "PREV.TXT"),
-                  c.cut ? "Showing the first " + std::to_string(c.held) + " lines of PREV.TXT" : "");
+                  c.cut ? "Showing the first " + std::to_string(c.held) + " lines of PREV.TXT"
+                        : "");
     }
 }
 
