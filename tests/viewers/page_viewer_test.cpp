@@ -187,7 +187,9 @@ TEST_F(PageViewerTest, HoldsViewLinesAndSaysWhenTheFileIsLonger) {
         EXPECT_EQ(row(2), padded("line " + std::to_string(c.lastShown - 19)));
         EXPECT_EQ(row(21), padded("line " + std::to_string(c.lastShown)));
         EXPECT_EQ(row(25), padded(c.lastRow));
-        if (!c.lastRow.empty()) EXPECT_EQ(mql::platform::screenCell(25, 1).fg, 14);
+        if (!c.lastRow.empty()) {
+            EXPECT_EQ(mql::platform::screenCell(25, 1).fg, 14);
+        }
     }
 }
 
