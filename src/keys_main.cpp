@@ -142,6 +142,8 @@ int main() {
         clearScreen();
         printLine("marqlab-keys ended.");
         showCursor(true);
+    } catch (const QuitRequested&) {
+        // Ended on the too-small notice: the terminal is restored already.
     } catch (const std::exception& e) {
         shutdownPlatform();
         std::fprintf(stderr, "marqlab-keys: %s\n", e.what());

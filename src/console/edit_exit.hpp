@@ -3,6 +3,8 @@
 namespace mql {
 
 // The key that ended an edit, the same for the prompt box and the line editor.
-enum class EditExit { Enter, Escape, Up, Down };
+// LineBreak: a line break inside a paste (the line editor only, and only
+// while pasted line breaks are kept).
+enum class EditExit { Enter, Escape, Up, Down, LineBreak };
 
 } // namespace mql

@@ -24,14 +24,15 @@ void showMode(bool insert) {
 
 } // namespace
 
-EditExit editLine(int column, int row, std::string& text, int width) {
+EditExit editLine(int column, int row, std::string& text, int width, PasteCarry* carry) {
     const int left = column;
     const int right = column + width - 1;
     locate(row, column);
     std::string work = text.substr(0, kMaxLength);
     auto length = [&] { return static_cast<int>(work.size()); };
-    int cursorCol = std::min(left + length(), right);
-    int pos = length() + 1; // 1-based text position under the cursor
+    const bool atStart = carry && carry->atStart;
+    int cursorCol = atStart ? left : std::min(left + length(), right);
+    int pos = atStart ? 1 : length() + 1; // 1-based text position under the cursor
     bool insert = true;
     // Every call starts in insert mode, so the cursor must say so even when
     // the last line or prompt was left in overwrite mode.
@@ -39,7 +40,12 @@ EditExit editLine(int column, int row, std::string& text, int width) {
     int beepMemory = 0; // no key
     int key = 0;
     // The rest of a paste the line could not take is dropped; one bell for it.
-    bool pasteRefused = false;
+    bool pasteRefused = carry && carry->belled;
+    auto carried = [&](bool goesOn) {
+        if (!carry) return;
+        carry->atStart = goesOn;
+        carry->belled = goesOn && pasteRefused;
+    };
 
     auto stepRight = [&] {
         ++pos;
@@ -75,13 +81,20 @@ EditExit editLine(int column, int row, std::string& text, int width) {
             if (pasted) {
                 if (!pasteRefused) beep();
                 pasteRefused = true;
-                dropPastedKeys();
+                // Only this line's part: the paste goes on after its next line break.
+                dropPastedKeys(carry != nullptr);
                 return;
             }
             beep();
             beepMemory = key;
         };
 
+        if (key == keys::Enter && pasted) {
+            text = work;
+            carried(true);
+            return EditExit::LineBreak;
+        }
+        carried(false);
         switch (key) {
         case keys::Enter: text = work; return EditExit::Enter;
         case keys::Escape: return EditExit::Escape;

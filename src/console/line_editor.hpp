@@ -6,7 +6,14 @@
 
 namespace mql {
 
+// What a paste carries from one line to the next.
+struct PasteCarry {
+    bool atStart = false; // the paste goes on at the start of the line, not its end
+    bool belled = false;  // the paste's one bell has rung
+};
+
 // Escape leaves `text` as it was passed in; the other exits store the edit.
-EditExit editLine(int column, int row, std::string& text, int width);
+// With `carry`, the edit starts where it says, and what it did is kept there.
+EditExit editLine(int column, int row, std::string& text, int width, PasteCarry* carry = nullptr);
 
 } // namespace mql

@@ -1,6 +1,7 @@
 // The one record of the user's choices and the run state, with the values
 // held for the run beside it. Created with every string empty, every number 0
-// and every boolean false; start-up then fills it.
+// (but viewLines, at its default) and every boolean false; start-up then
+// fills it.
 #pragma once
 
 #include <array>
@@ -52,7 +53,8 @@ struct AppState {
     std::string fontsDirectory;
     // fontdirs: searched after fontsDirectory, as paths FIGlet is given.
     std::vector<std::string> fontDirectories;
-    bool tlfFonts = false; // tlffonts: .tlf fonts listed beside .flf
+    bool tlfFonts = false;             // tlffonts: .tlf fonts listed beside .flf
+    int viewLines = kDefaultViewLines; // viewlines: the most lines a viewer holds
     // utf8: FIGlet's utf8.flc by its absolute path; empty for ISO 8859-1.
     std::string utf8ControlFile;
     std::string workspaceDir; // always ends in a separator

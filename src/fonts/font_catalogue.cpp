@@ -34,8 +34,12 @@ std::string withoutExtension(const std::string& name) {
 }
 
 // The DOS short alias of a name longer than 8.3: six characters, a tilde and
-// a number that counts up while the previous entry shares those six.
-std::string shortAlias(const std::string& name, const std::string* previousDisplay) {
+// a number that counts up while the previous entry shares those six. One name
+// is one font: where that would give a name already taken (in any letter
+// case, anywhere before), the number goes on counting until the name is free.
+// `taken` holds the lower-case display names so far; the one chosen joins it.
+std::string shortAlias(const std::string& name, const std::string* previousDisplay,
+                       std::set<std::string>& taken) {
     std::string stripped;
     for (char c : name)
         if (c != ' ' && c != '.') stripped += c;
@@ -44,8 +48,12 @@ std::string shortAlias(const std::string& name, const std::string* previousDispl
         char eighth = previousDisplay->size() >= 8 ? (*previousDisplay)[7] : '\0';
         n = 1 + (std::isdigit(static_cast<unsigned char>(eighth)) ? eighth - '0' : 0);
     }
+    const std::string stem = stripped.substr(0, 6) + "~";
+    while (taken.count(lower(stem + std::to_string(n))))
+        ++n;
+    taken.insert(lower(stem + std::to_string(n)));
     std::string tail = stripped.size() >= 4 ? stripped.substr(stripped.size() - 4) : stripped;
-    return stripped.substr(0, 6) + "~" + std::to_string(n) + tail;
+    return stem + std::to_string(n) + tail;
 }
 
 } // namespace
@@ -143,11 +151,18 @@ void ListFonts(AppState& s) {
     cat.fontCount = static_cast<int>(found.size());
     cat.displayName.assign(found.size() + 1, std::string());
     cat.fontPath.assign(found.size() + 1, std::string());
+    // Short names are taken from the start, so no alias can take one a font
+    // further down has.
+    std::set<std::string> taken;
+    for (const FoundFont& f : found)
+        if (std::string shown = shownName(f.file); shown.size() <= 12)
+            taken.insert(lower(withoutExtension(shown)));
     for (std::size_t i = 0; i < found.size(); ++i) {
         const std::string& file = found[i].file;
         // Shown in the screen's code page; FIGlet gets the name as it is on disk.
         std::string shown = shownName(file);
-        if (shown.size() > 12) shown = shortAlias(shown, i > 0 ? &cat.displayName[i - 1] : nullptr);
+        if (shown.size() > 12)
+            shown = shortAlias(shown, i > 0 ? &cat.displayName[i - 1] : nullptr, taken);
         cat.displayName[i] = lower(withoutExtension(shown));
         // No short aliases on POSIX: FIGlet opens the font by its real name.
         cat.fontPath[i] = found[i].directory + "/" + withoutExtension(file);

@@ -91,7 +91,7 @@ std::optional<std::string> missingOf(const AppState& s, int font) {
     if (parametersChangeGlyphs(s.customParameters)) return std::string();
     const auto& glyphs = glyphsOf(s, font);
     if (!glyphs) return std::nullopt;
-    return missingInTypedText(*glyphs, sampleText(s, font), !s.utf8ControlFile.empty());
+    return missingInTypedText(*glyphs, noticeText(s, font), !s.utf8ControlFile.empty());
 }
 
 std::string widthsKey(const AppState& s) {

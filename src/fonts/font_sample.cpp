@@ -59,6 +59,15 @@ std::string sampleText(const AppState& s, int font) {
     return text;
 }
 
+std::string noticeText(const AppState& s, int font) {
+    // The lines run together, as Alt+G's notice reads them: a line break is
+    // FIGlet's, never a character of the text.
+    std::string text;
+    for (const std::string& line : s.textLines)
+        text += line;
+    return text.empty() ? sampleText(s, font) : text;
+}
+
 SampleRequest sampleRequest(const AppState& s, int font) {
     SampleRequest r;
     if (font < 0 || font >= s.fonts.fontCount) return r;

@@ -50,6 +50,8 @@ struct FontSampler {
 // The text Alt+G renders (lines 1 to the last non-empty one), or the font's
 // name when every line is empty, in the code page of the screen.
 std::string sampleText(const AppState& s, int font);
+// The same text as the notice and the "every character" filter read it.
+std::string noticeText(const AppState& s, int font);
 // The request for catalogue entry `font` with the current settings.
 SampleRequest sampleRequest(const AppState& s, int font);
 // The kept sample for the request, or nullptr.

@@ -50,6 +50,18 @@ constexpr std::array<const char*, 13> kHelpLines = {
     "   Alt+N   Open Text Editor",
 };
 
+struct HelpEntry {
+    int row, column;
+    const char* text; // at most 39 characters
+};
+constexpr std::array<HelpEntry, 5> kAddedKeys = {{
+    {22, 1, "   Alt+C   Copy FIGure to the clipboard"},
+    {22, 41, "   Alt+K   FIGure as a code comment"},
+    {24, 1, "   F10     Quit Marqueelab"},
+    {25, 1, "   Alt+P   Colour the FIGure"},
+    {25, 41, "   Alt+X   Export it in colour"},
+}};
+
 } // namespace
 
 void DrawBanner(const AppState& s, int x, int y) {
@@ -84,10 +96,11 @@ void HelpScreen(AppState& s) {
         platform::printLine("   Arrows  Scroll the miniviewer");
         platform::printLine("   Ctrl+Home  Return to top left of FIGure in the miniviewer");
     }
-    platform::locate(25, 1);
-    platform::print("   Alt+P   Colour the FIGure");
-    platform::locate(25, 41);
-    platform::print("   Alt+X   Export it in colour");
+    // The keys added since, two to a row in the rows left free.
+    for (const HelpEntry& entry : kAddedKeys) {
+        platform::locate(entry.row, entry.column);
+        platform::print(entry.text);
+    }
     platform::locate(23, 1);
     platform::print("Press Ctrl+H now to view the documentation for the program.");
     if (platform::waitKey() == platform::keys::Backspace) viewFile(s, s.documentationFile);

@@ -111,6 +111,35 @@ bool copyFigureTo(const AppState& s, const std::string& name) {
     return copied && *copied == *wanted;
 }
 
+// Asked before a save-as writes over a file of the user's: true when the copy
+// may go ahead. Nothing is asked where nothing would be lost or where the
+// copy is refused anyway (no FIGure, the program's own files, FIGURE.TXT
+// itself, NUL).
+bool replaceAgreed(const AppState& s, const std::string& name) {
+    auto figure = findPath("FIGURE.TXT");
+    if (!figure || !isRegularFile(*figure) || isNulDevice(name) || isProgramFile(s, name))
+        return true;
+    std::string target = name;
+    std::string shown = s.saveAsName;
+    // A directory takes the copy under FIGURE.TXT's own name.
+    if (isDirectory(target)) {
+        const auto slash = figure->find_last_of('/');
+        const std::string base = slash == std::string::npos ? *figure : figure->substr(slash + 1);
+        target = pathForReading(target) + "/" + base;
+        shown += "/" + fileNameForScreen(base);
+    }
+    auto existing = findPath(target);
+    // Only a file is replaced: the copy refuses anything else.
+    if (!existing || !isRegularFile(*existing) || sameFile(*existing, *figure)) return true;
+    statusLine((shown + " exists. Replace it? (y/n)").substr(0, 79));
+    for (;;) {
+        const int key = waitKey();
+        if (key == 'y' || key == 'Y') return true;
+        if (key == 'n' || key == 'N' || key == keys::Escape) return false;
+        beep();
+    }
+}
+
 } // namespace
 
 void EnterText(AppState& s) {
@@ -119,17 +148,32 @@ void EnterText(AppState& s) {
     setF5Text(s.textLines[0].substr(0, 15));
     const auto before = s.textLines;
     size_t current = 0;
+    // A line break in a paste goes on at the start of the next line; past
+    // line 4 the rest of the paste is dropped, with its one bell.
+    keepPastedLineBreaks(true);
+    PasteCarry carry;
     for (;;) {
         setColor(0, 7);
-        EditExit exit = editLine(1, 4 + static_cast<int>(current), s.textLines[current], 79);
+        EditExit exit =
+            editLine(1, 4 + static_cast<int>(current), s.textLines[current], 79, &carry);
         if (exit == EditExit::Escape) {
             s.textLines = before;
             break;
         }
         if (exit == EditExit::Up && current > 0) --current;
         if (exit == EditExit::Down && current < 3) ++current;
+        if (exit == EditExit::LineBreak) {
+            if (current < 3) {
+                ++current;
+            } else {
+                if (!carry.belled) beep();
+                dropPastedKeys();
+                carry = PasteCarry{};
+            }
+        }
         if (exit == EditExit::Enter) break;
     }
+    keepPastedLineBreaks(false);
     setColor(15, 1);
 }
 
@@ -172,7 +216,12 @@ void SaveFigureAs(AppState& s) {
         if (exit == EditExit::Enter && !s.saveAsName.empty()) break;
     }
     // Typed in code page 437; the name on disk is in the locale's encoding.
-    const bool saved = copyFigureTo(s, fileNameFromScreen(s.saveAsName));
+    const std::string name = fileNameFromScreen(s.saveAsName);
+    if (!replaceAgreed(s, name)) {
+        s.statusMessage = "Not saved";
+        return;
+    }
+    const bool saved = copyFigureTo(s, name);
     s.statusMessage = (saved ? "Saved to " : "Could not save to ") + s.saveAsName;
 }
 

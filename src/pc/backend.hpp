@@ -21,7 +21,9 @@ struct MouseReport {
 };
 
 struct InputEvent {
-    enum Kind { Key, Mouse, Resize } kind = Key;
+    // Quit: the user ended the program where it cannot be shown (a key
+    // read then throws QuitRequested).
+    enum Kind { Key, Mouse, Resize, Quit } kind = Key;
     int key = 0; // BIOS key code
     MouseReport mouse{};
     bool pasted = false; // a character of a bracketed paste

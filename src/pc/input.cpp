@@ -29,6 +29,7 @@ struct InputState {
     std::unique_ptr<Backend> backend;
     std::deque<int> keys;
     bool lastPasted = false;
+    bool keepPastedBreaks = false;
     std::string f5;
     MouseModel mouse;
     // Events that came behind a button change in the same batch. The program
@@ -52,7 +53,13 @@ bool applyMouse(const MouseReport& m) {
 }
 
 void apply(const InputEvent& e, bool& buttonChanged) {
+    if (e.kind == InputEvent::Quit) {
+        g_input.keys.clear();
+        g_input.held.clear();
+        throw QuitRequested{};
+    }
     if (e.kind == InputEvent::Key) {
+        if (e.pasted && e.key == keys::Enter && !g_input.keepPastedBreaks) return;
         if (e.key == keys::F5 && !g_input.f5.empty()) {
             for (char c : g_input.f5)
                 g_input.keys.push_back(static_cast<uint8_t>(c));
@@ -119,11 +126,13 @@ bool lastKeyPasted() {
     return g_input.lastPasted;
 }
 
-std::size_t dropPastedKeys() {
+std::size_t dropPastedKeys(bool toLineBreak) {
     std::size_t dropped = 0;
+    const bool keepsBreak = toLineBreak && g_input.keepPastedBreaks;
     for (;;) {
         auto& k = g_input.keys;
         while (!k.empty() && (k.front() & kPastedKey)) {
+            if (keepsBreak && k.front() == (keys::Enter | kPastedKey)) return dropped;
             k.pop_front();
             ++dropped;
         }
@@ -131,6 +140,7 @@ std::size_t dropPastedKeys() {
         // What the terminal has delivered of the paste so far goes too.
         auto& held = g_input.held;
         while (!held.empty() && held.front().kind == InputEvent::Key && held.front().pasted) {
+            if (keepsBreak && held.front().key == keys::Enter) return dropped;
             held.pop_front();
             ++dropped;
         }
@@ -167,6 +177,10 @@ bool takeEscapeAfter(std::size_t mark) {
 
 void takeInput(std::chrono::milliseconds timeout) {
     pump(timeout);
+}
+
+void keepPastedLineBreaks(bool keep) {
+    g_input.keepPastedBreaks = keep;
 }
 
 void setF5Text(const std::string& cp437) {

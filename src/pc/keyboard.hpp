@@ -40,6 +40,11 @@ constexpr int CtrlLeft = ext(115), CtrlRight = ext(116), CtrlEnd = ext(117), Ctr
               CtrlHome = ext(119), CtrlPgUp = ext(132);
 } // namespace keys
 
+// Thrown by whatever reads input once the terminal has ended the program on
+// the user's word (Escape on its too-small notice). Not a failure: the program
+// ends with status 0, as on the quit command, its workspace removed.
+struct QuitRequested {};
+
 // Next waiting key, or 0 at once when none is waiting.
 int readKey();
 // The next key, waiting in the platform until one comes.
@@ -58,8 +63,12 @@ void typeAhead(std::initializer_list<int> keys);
 // Whether the key last read came from a bracketed paste.
 bool lastKeyPasted();
 // Drops the pasted keys waiting at the front of the buffer (the rest of a
-// paste that cannot be taken); answers how many.
-std::size_t dropPastedKeys();
+// paste that cannot be taken); answers how many. With `toLineBreak` a pasted
+// line break ends the drop and stays waiting.
+std::size_t dropPastedKeys(bool toLineBreak = false);
+// A line break inside a paste is dropped, so no paste can press Enter. While
+// the text lines are edited it is kept, as Enter read with lastKeyPasted().
+void keepPastedLineBreaks(bool keep);
 
 // Blocks until the next input event (key, mouse, resize). Every polling loop
 // that finds nothing calls this, so an idle program uses no CPU.

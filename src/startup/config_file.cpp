@@ -14,7 +14,7 @@ namespace mql {
 
 namespace {
 
-constexpr const char* kConfigName = "marqlab.ini";
+constexpr const char* kConfigName = "MARQLAB.INI";
 // Six settings need a few hundred bytes; a file far past that is not a
 // setup file.
 constexpr size_t kConfigBound = size_t{64} << 10;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -104,7 +105,7 @@ constexpr const char* kHelpLines[] = {
     "                       the installed default (/usr/share/marqlab/ under /usr)",
     "  MARQLAB.TXT          the documentation: in the current directory, else the",
     "                       installed one (/usr/share/doc/marqlab/ under /usr)",
-    "  FIGURE.TXT, FILEFIG.TXT, PREV.TXT",
+    "  FIGURE.TXT, FILEFIG.TXT, PREV.TXT, COMMENT.TXT",
     "                       the FIGures, written to the current directory",
     "",
     "Environment:",
@@ -179,6 +180,22 @@ bool switchedOn(const AppState& s, const char* key) {
     const std::string value = LookupSetting(key, s.settings);
     return !value.empty() && ParseYesNo(value);
 }
+
+} // namespace
+
+int viewLinesOf(std::string value) {
+    // A whole number between blanks, read without overflow; anything else is the default.
+    value.erase(0, value.find_first_not_of(' '));
+    value.erase(value.find_last_not_of(' ') + 1);
+    if (value.empty() || value.size() > 9 ||
+        !std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return kDefaultViewLines;
+    const int n = std::stoi(value);
+    if (n < 1) return kDefaultViewLines;
+    return std::min(n, kMostViewLines);
+}
+
+namespace {
 
 // fontdirs: directories separated by ';' (a comma ends the setting's item);
 // "~/" is the home directory, a relative one counts from the settings file.
@@ -256,6 +273,7 @@ void StartUp(AppState& s, const std::string& commandTail) {
     s.scrollView = ParseYesNo(LookupSetting("scrollview", s.settings));
     s.autoPrevView = ParseYesNo(LookupSetting("autoprevview", s.settings));
     s.autoFileView = ParseYesNo(LookupSetting("autofileview", s.settings));
+    s.viewLines = viewLinesOf(LookupSetting("viewlines", s.settings));
     ReadFontSettings(s);
     // colour=: the recipe Alt+P starts from; one that does not parse is none.
     const std::string colour = LookupSetting("colour", s.settings);
@@ -300,6 +318,10 @@ int runMarqueelab(const std::string& commandTail) {
     } catch (const RunEnded& end) {
         platform::shutdownPlatform();
         return end.status;
+    } catch (const platform::QuitRequested&) {
+        RemoveWorkspace(s);
+        platform::shutdownPlatform();
+        return 0;
     } catch (const std::exception& failure) {
         // Terminal first, then the words; the workspace stays for the next run.
         platform::shutdownPlatform();

@@ -16,6 +16,11 @@ namespace mql {
 // fontdirs (each directory as FIGlet is to be given it).
 void ReadFontSettings(AppState& s);
 
+// The most lines the viewers hold, from the viewlines setting: a whole
+// number from 1 to kMostViewLines; missing or anything else, 400.
+constexpr int kMostViewLines = 1000000;
+int viewLinesOf(std::string value);
+
 // The version and help switches only print: they need no terminal.
 bool needsNoTerminal(const std::string& commandTail);
 

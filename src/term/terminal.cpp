@@ -289,8 +289,8 @@ struct TerminalBackend final : Backend {
     void drawNotice();
     int rowOffsetFor(const CursorShown& want) const;
     void drawCell(int r, int c, const Cell& d);
-    void deliverTooSmall();
-    [[noreturn]] void quitAtOnce();
+    void deliverTooSmall(std::vector<InputEvent>& out);
+    void quitAtOnce(std::vector<InputEvent>& out);
     bool readInput(InputClock::time_point now);
     struct Wakes {
         bool resized = false;
@@ -641,7 +641,7 @@ TerminalBackend::Wakes TerminalBackend::takeWakes() {
 
 void TerminalBackend::deliver(std::vector<InputEvent>& out) {
     if (tooSmall && curses) {
-        deliverTooSmall();
+        deliverTooSmall(out);
         return;
     }
     out.insert(out.end(), backlog.begin(), backlog.end());
@@ -667,7 +667,8 @@ void TerminalBackend::collect(std::chrono::milliseconds timeout, std::vector<Inp
             present(screen());
         }
         if (w.resized && curses && !inProgram) {
-            if (tooSmall) deliverTooSmall(); // what came until now was typed there
+            if (tooSmall) deliverTooSmall(out); // what came until now was typed there
+            if (finished) return;
             checkSize();
             present(screen());
             InputEvent e;
@@ -698,24 +699,27 @@ void TerminalBackend::collect(std::chrono::milliseconds timeout, std::vector<Inp
 
 // Nothing typed on the too-small screen reaches the program, now or once the
 // terminal is big enough; Escape ends it there and then.
-void TerminalBackend::deliverTooSmall() {
+void TerminalBackend::deliverTooSmall(std::vector<InputEvent>& out) {
     const bool quit = std::any_of(backlog.begin(), backlog.end(), [](const InputEvent& e) {
         return e.kind == InputEvent::Key && e.key == keys::Escape;
     });
     backlog.clear();
-    if (quit) quitAtOnce();
+    if (quit) quitAtOnce(out);
 }
 
-// The terminal as the user had it, children ended first; the workspace is
-// left for the next start, as after Ctrl+C.
-void TerminalBackend::quitAtOnce() {
+// The terminal as the user had it, children ended first; the program is told
+// to end with the one event it cannot ignore, so it ends as every status 0
+// does, its workspace removed. Nothing of its screen is left behind.
+void TerminalBackend::quitAtOnce(std::vector<InputEvent>& out) {
     endChildren();
     finished = true;
     cursesOff();
     if (caps.xtermMeta) writeAll(kMetaEscOff);
     g_restore.armed = 0;
     std::fflush(nullptr);
-    _exit(0);
+    InputEvent e;
+    e.kind = InputEvent::Quit;
+    out.push_back(e);
 }
 
 // --- Line output ------------------------------------------------------------

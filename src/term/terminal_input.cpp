@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "pc/code_page.hpp"
 #include "pc/keyboard.hpp"
@@ -226,9 +227,10 @@ Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
     std::vector<int> p = params(body);
     int modifier = p.size() > 1 ? p[1] : 0;
     int named = -1;
-    if (final == '~' && p[0] == 200)
+    if (final == '~' && p[0] == 200) {
         d.mode = InputMode::Paste;
-    else if (final == '~')
+        d.pasteAfterCr = false;
+    } else if (final == '~')
         named = tildeKey(p[0]);
     else if (final == 'Z')
         emitKey(out, ext(15)); // Shift+Tab
@@ -345,10 +347,16 @@ Parsed skipCsi(InputDecoder& d, std::string_view s) {
     return used(s.size());
 }
 
-// Pasted text: its characters only. Controls and Escape are dropped, so no
-// paste can press Enter, Escape or an Alt key.
+// Pasted text: its characters and its line breaks (CR, LF or CR LF, each one
+// pasted Enter, which only the text lines take). Other controls and Escape
+// are dropped, so no paste can press Escape or an Alt key.
 Parsed parsePaste(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
     auto c = static_cast<unsigned char>(s[0]);
+    const bool afterCr = std::exchange(d.pasteAfterCr, c == '\r');
+    if (c == '\r' || (c == '\n' && !afterCr)) {
+        emitKey(out, keys::Enter);
+        return used(1);
+    }
     if (c == kEsc) {
         size_t n = std::min(s.size(), kPasteEnd.size());
         if (s.substr(0, n) != kPasteEnd.substr(0, n)) return used(1);

@@ -47,6 +47,7 @@ struct InputDecoder {
     InputMode mode = InputMode::Keys;
     size_t stringLength = 0;              // bytes of the string skipped so far
     InputClock::time_point lastArrival{}; // of any bytes, for kStringPause
+    bool pasteAfterCr = false;            // a paste's last byte was CR: an LF next is its break
 };
 
 // Decodes bytes that arrived at `now`. What waited longer than kEscapeDelay

@@ -1,5 +1,7 @@
 #include "viewers/mini_viewer.hpp"
 
+#include <algorithm>
+
 #include "paint/screen_paint.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
@@ -22,7 +24,7 @@ bool reloadFigure(AppState& s, int left, int top, int width, int height) {
     platform::locate(top, left);
     platform::print("Please wait...");
     platform::showScreen();
-    readTextLines("FIGURE.TXT", s.figureLines);
+    readTextLines("FIGURE.TXT", s.figureLines, s.viewLines);
     s.figureChanged = false;
     blankRows(left, top, width, height);
     return true;
@@ -55,6 +57,13 @@ void drawFigureWindow(AppState& s, int left, int top, int width, int height, dou
         paint::paintScreenRow(paint, static_cast<size_t>(index), row, left, width,
                               static_cast<int>(column) - 1);
     }
+    // A FIGure longer than the window can hold says so on its last row.
+    if (const std::string cut = cutNotice(t, "FIGURE.TXT"); !cut.empty()) {
+        platform::setColor(14, 1);
+        platform::blankCells(top + 1 + height, left, width);
+        platform::locate(top + 1 + height, left);
+        platform::print(cut.substr(0, static_cast<size_t>(width)));
+    }
 }
 
 void handleScrollKey(AppState& s, int key) {
@@ -72,7 +81,9 @@ void handleScrollKey(AppState& s, int key) {
     }
     if (s.scrollColumn < 1) s.scrollColumn = 1;
     if (s.scrollLine < 1) s.scrollLine = 1;
-    if (s.scrollLine > 350) s.scrollLine = 350;
+    // The window stops 50 lines short of the most it holds, 350 by default.
+    const double lastLine = std::max(s.viewLines - 50, 1);
+    if (s.scrollLine > lastLine) s.scrollLine = lastLine;
     if (s.scrollView) redrawMiniViewer(s);
 }
 

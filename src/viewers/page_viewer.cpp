@@ -130,12 +130,18 @@ void viewFile(AppState& s, const std::string& name) {
     Page p;
     p.text = std::make_unique<TextLines>();
     // Found by the probe but unreadable (a directory, no permission): nothing to show.
-    if (!readTextLines(name, *p.text)) return;
+    if (!readTextLines(name, *p.text, s.viewLines)) return;
     for (int i = 0; i <= p.text->lineCount; ++i)
         p.longestLine = std::max(p.longestLine, static_cast<int>(p.text->lines[i].size()));
     if (name == "FIGURE.TXT")
         p.paint = paint::screenPaint(s.colourRecipe, figureRowsOf(*p.text), 1);
     paintFrame(s, documentation);
+    // The last row says when the file goes on past what is held.
+    if (const std::string cut = cutNotice(*p.text, name); !cut.empty()) {
+        platform::setColor(14, 0);
+        platform::locate(25, 1);
+        platform::print(cut.substr(0, kWidth - 1));
+    }
     paintText(p);
     if (s.mousePresent) readWheel(); // notches turned before it opened are not its own
     for (;;) {

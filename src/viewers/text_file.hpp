@@ -1,5 +1,6 @@
 // The file-to-lines reader both viewers share: a line feed ends a line and is
-// dropped, every other byte stays, at most 400 lines from the first 1 MiB.
+// dropped, every other byte stays, at most `maxLines` lines from the first
+// 1 MiB (or 256 bytes a line, when that is more).
 #pragma once
 
 #include <string>
@@ -10,7 +11,9 @@
 namespace mql {
 
 // False when the file cannot be opened.
-bool readTextLines(const std::string& path, TextLines& out);
+bool readTextLines(const std::string& path, TextLines& out, int maxLines = kDefaultViewLines);
+// "Showing the first <n> lines of <file>" when the file was cut, else empty.
+std::string cutNotice(const TextLines& text, const std::string& name);
 
 // What a viewer shows of a line from 1-based `column`: at most `width`
 // characters, ended by a carriage return; empty past the end of the line.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "console/mouse_driver.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
+#include "startup/figlet_check.hpp"
 #include "support/headless.hpp"
 #include "support/test_env.hpp"
 
@@ -251,13 +254,88 @@ TEST(FontChooser, EmptyCatalogueBeepsAndLeavesEverything) {
     EXPECT_EQ(s.statusMessage, "kept");
 }
 
+// Text goes to FIGlet as the shipped settings send it: in UTF-8, with the
+// control file FIGlet has.
+void sendInUtf8(AppState& s) {
+    ASSERT_TRUE(FindUtf8ControlFile(s, true));
+    ASSERT_FALSE(s.utf8ControlFile.empty());
+}
+
+int catalogueIndex(const AppState& s, const std::string& name) {
+    const auto& names = s.fonts.displayName;
+    return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+// The notice and the "every character" filter read the text as Alt+G sends
+// it, whatever the encoding: a line break between text lines is FIGlet's,
+// no character of the text.
+TEST(FontChooser, NoticeAndEveryCharacterReadTheLinesRunTogether) {
+    mqltest::Home home;
+    AppState s = mqltest::startedState(home);
+    s.fontSample = true;
+    const std::string utf8 = [&] {
+        AppState probe = s;
+        platform::installHeadless();
+        sendInUtf8(probe);
+        return probe.utf8ControlFile;
+    }();
+    const int all = s.fonts.fontCount;
+    struct Case {
+        std::array<std::string, 4> lines;
+        std::string font, notice; // the notice on row 23 for this font
+    };
+    // \xA4 is ñ in code page 437; banner has no glyph for it.
+    const std::vector<Case> cases = {
+        {{"Hello, World", "", "", ""}, "standard", ""},
+        {{"Hello,", "World", "", ""}, "standard", ""},
+        {{"Hello,", "", "World", ""}, "banner", ""},
+        {{"Se\xA4or", "", "", ""}, "banner", "Not in this font: \xA4"},
+        {{"Se", "\xA4or", "", ""}, "banner", "Not in this font: \xA4"},
+    };
+    std::vector<std::string> everyWithEnye;
+    for (const bool inUtf8 : {false, true}) {
+        s.utf8ControlFile = inUtf8 ? utf8 : "";
+        for (const auto& c : cases) {
+            SCOPED_TRACE((inUtf8 ? "utf8 " : "latin1 ") + c.lines[0] + "|" + c.lines[1]);
+            s.textLines = c.lines;
+            s.fontIndex = catalogueIndex(s, c.font);
+            ASSERT_LT(s.fontIndex, all);
+            platform::installHeadless();
+            EXPECT_FALSE(runChooser(s));
+            const std::string row = platform::screenRowText(23);
+            EXPECT_EQ(row.substr(0, 40), (c.notice + std::string(40, ' ')).substr(0, 40));
+            // Tab: every character. Plain text keeps every font; with ñ the
+            // same fonts in either encoding, however the lines are split.
+            platform::installHeadless();
+            platform::scriptKey(keys::Tab);
+            EXPECT_FALSE(runChooser(s));
+            const std::string showing = platform::screenRowText(23);
+            const size_t at = showing.find("Showing: every character (");
+            ASSERT_NE(at, std::string::npos) << showing;
+            const int count = std::atoi(showing.c_str() + at + 26);
+            if (c.notice.empty()) {
+                EXPECT_EQ(count, all);
+            } else {
+                EXPECT_GT(count, 0);
+                EXPECT_LT(count, all);
+                everyWithEnye.push_back(std::to_string(count));
+            }
+        }
+    }
+    ASSERT_EQ(everyWithEnye.size(), 4u);
+    EXPECT_EQ(std::count(everyWithEnye.begin(), everyWithEnye.end(), everyWithEnye[0]), 4);
+}
+
 // Debian's fonts, the sample off: Tab alone brings the filters' rows, and a
 // filter that would leave no font is refused with a beep and a message.
 TEST(FontChooser, FiltersWithTheSampleOff) {
     mqltest::Home home;
     AppState s = mqltest::startedState(home);
     platform::installHeadless();
-    s.textLines[0] = "\x01 Hello"; // a control character no font draws
+    // In ISO 8859-1: a control character no font draws. (Sent in UTF-8 every
+    // typed character is a glyph, and a font with a glyph for the missing
+    // ones draws them all.)
+    s.textLines[0] = "\x01 Hello";
     const int count = s.fonts.fontCount;
     const std::string before = platform::screenRowText(23) + platform::screenRowText(24);
     platform::scriptKey(keys::Tab);
@@ -274,6 +352,7 @@ TEST(FontChooser, FiltersWithTheSampleOff) {
     // Tab goes on to "fits 80": FIGlet measures every font. block breaks
     // "Hello, World" onto two lines; Enter gives the catalogue's index.
     platform::installHeadless();
+    sendInUtf8(s);
     s.textLines[0] = "Hello, World";
     const auto block = std::find(s.fonts.displayName.begin(), s.fonts.displayName.end(), "block") -
                        s.fonts.displayName.begin();
@@ -300,6 +379,7 @@ TEST(FontChooser, DuplicatesHiddenAndShownAgain) {
     mqltest::writeFile(home / "fonts/bigcopy.flf", big);
     AppState s = mqltest::startedState(home);
     platform::installHeadless();
+    sendInUtf8(s);
     s.textLines[0] = "Hi";
     ASSERT_EQ(s.fonts.fontCount, 3);
     s.fontIndex = 2;

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(same(wholeOut, splitOut));
 
     // The same bytes inside a terminal string give nothing, inside a
-    // bracketed paste only characters.
+    // bracketed paste only characters and its line breaks (a pasted Enter,
+    // one for each CR, LF or CR LF).
     std::string body;
     for (char c : bytes)
         if (c != '\x1b' && c != '\x07' && c != '\x18' && c != '\x1a') body += c;
@@ -82,8 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<InputEvent> pasteOut;
     decodeBytes(paste, "\x1b[200~" + body + "\x1b[201~", t0, pasteOut);
     FUZZ_CHECK(paste.mode == InputMode::Keys);
-    for (const auto& e : pasteOut)
-        FUZZ_CHECK(e.kind == InputEvent::Key && e.key >= 32 && e.key <= 255);
+    size_t breaks = 0;
+    for (size_t i = 0; i < body.size(); ++i)
+        if (body[i] == '\r' || (body[i] == '\n' && (i == 0 || body[i - 1] != '\r'))) ++breaks;
+    for (const auto& e : pasteOut) {
+        FUZZ_CHECK(e.kind == InputEvent::Key && e.pasted);
+        FUZZ_CHECK((e.key >= 32 && e.key <= 255) || e.key == mql::platform::keys::Enter);
+        if (e.key == mql::platform::keys::Enter) --breaks;
+    }
+    FUZZ_CHECK(breaks == 0);
 
     // Reads of the sizes and gaps the bytes themselves pick: any timing.
     InputDecoder timed;

@@ -20,12 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mql::TextLines t;
     FUZZ_CHECK(mql::readTextLines("lines.txt", t));
     FUZZ_CHECK(t.lineCount >= 0 && t.lineCount <= 400);
-    FUZZ_CHECK(t.lines[400].empty());
+    FUZZ_CHECK(t.lines.size() == static_cast<size_t>(t.lineCount) + 1);
+    if (t.lineCount == 400) FUZZ_CHECK(t.lines[400].empty());
 
     // The same split made plainly.
     int line = 0;
+    size_t used = 0;
     std::string expected[401];
     for (char c : text) {
+        ++used;
         if (c == '\n') {
             if (++line == 400) break;
         } else {
@@ -33,12 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     FUZZ_CHECK(t.lineCount == line);
+    FUZZ_CHECK(t.cut == (used < text.size()));
     // A line in UTF-8 (a TOIlet font's FIGure) is held as the screen shows it.
     for (auto& l : expected) {
         const bool eightBit = std::any_of(l.begin(), l.end(), [](char c) { return c & 0x80; });
         if (eightBit && mql::platform::isWholeUtf8(l)) l = mql::platform::fileNameForScreen(l);
     }
-    for (int i = 0; i <= 400; ++i)
+    for (int i = 0; i <= t.lineCount; ++i)
         FUZZ_CHECK(t.lines[static_cast<size_t>(i)] == expected[i]);
 
     for (int i = 0; i <= t.lineCount; ++i) {

@@ -43,6 +43,11 @@ void runHelp(AppState& s) {
     }
 }
 
+std::string padTo(std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
 // The artwork is drawn with these and blanks only.
 bool artCharacters(const std::string& t) {
     return t.find_first_not_of(" _|/\\(),`") == std::string::npos;
@@ -120,9 +125,14 @@ TEST(HelpScreen, ListsTheCommandsWithTheScrollLinesOnlyForTheMiniviewer) {
             EXPECT_EQ(trimmed(rowText(20)), "");
             EXPECT_EQ(trimmed(rowText(21)), "");
         }
-        EXPECT_EQ(trimmed(rowText(22)), "");
+        // The keys added since, in the rows left free: two to a row, each
+        // half of the row, nothing in column 80.
+        EXPECT_EQ(rowText(22).substr(0, 40), padTo("   Alt+C   Copy FIGure to the clipboard", 40));
+        EXPECT_EQ(trimmed(rowText(22).substr(40)), "   Alt+K   FIGure as a code comment");
         EXPECT_EQ(trimmed(rowText(23)),
                   "Press Ctrl+H now to view the documentation for the program.");
+        EXPECT_EQ(trimmed(rowText(24)), "   F10     Quit Marqueelab");
+        EXPECT_EQ(platform::screenCell(24, 4).fg, 11);
         // Two to a row, the right one clear of the bottom right cell.
         EXPECT_EQ(rowText(25), std::string("   Alt+P   Colour the FIGure") + std::string(12, ' ') +
                                    "   Alt+X   Export it in colour" + std::string(10, ' '));

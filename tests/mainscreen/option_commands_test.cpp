@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,90 @@ void scriptAll(const std::vector<int>& keys) {
 const std::string kFigure = " _     _ \n| |__ (_)\n| '_ \\| |\n|_| |_|_|\n";
 
 } // namespace
+
+namespace {
+
+// A paste as the terminal delivers it: its characters, a line break as a pasted Enter.
+std::vector<InputEvent> pasted(const std::string& text) {
+    std::vector<InputEvent> events;
+    for (char c : text) {
+        InputEvent e = keyEvent(c == '\n' ? keys::Enter : static_cast<unsigned char>(c));
+        e.pasted = true;
+        events.push_back(e);
+    }
+    return events;
+}
+
+} // namespace
+
+// A line break in a paste goes on at the start of the next text line; what
+// does not fit (past the line's 128 characters, past line 4) is dropped with
+// one bell for the paste.
+TEST_F(OptionTest, PasteAcrossTheTextLines) {
+    struct Case {
+        const char* name;
+        std::array<std::string, 4> before;
+        std::vector<int> keysFirst; // before the paste
+        std::string paste;
+        std::array<std::string, 4> after;
+        int bells;
+    };
+    const std::string full(127, '-');
+    const std::vector<Case> cases = {
+        {"OnToTheNextLine",
+         {"Hi", "", "", ""},
+         {},
+         "Pasted text\nSecond line",
+         {"HiPasted text", "Second line", "", ""},
+         0},
+        {"AtTheStartOfWhatIsThere",
+         {"one", "two", "", ""},
+         {},
+         "A\nB\nC",
+         {"oneA", "Btwo", "C", ""},
+         0},
+        {"PastLineFourDropped",
+         {"", "", "", ""},
+         {keys::Down},
+         "2\n3\n4\n5\n6",
+         {"", "2", "3", "4"},
+         1},
+        {"OneBellForTwoLinesTooLong",
+         {full, full, "", ""},
+         {},
+         "xyz\nuvw\nend",
+         {full + "x", "u" + full, "end", ""},
+         1},
+        {"TrailingBreakEndsOnTheNextLine", {"", "", "", ""}, {}, "one\n", {"one", "", "", ""}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        installHeadless();
+        s.textLines = c.before;
+        scriptAll(c.keysFirst);
+        scriptTogether(pasted(c.paste));
+        scriptKey(keys::Enter);
+        EnterText(s);
+        EXPECT_EQ(s.textLines, c.after);
+        EXPECT_EQ(headless().bells, c.bells);
+        EXPECT_TRUE(headless().script.empty());
+    }
+    // After the paste the typed keys act as ever: Escape puts the lines back.
+    installHeadless();
+    s.textLines = {"kept", "", "", ""};
+    scriptTogether(pasted("a\nb"));
+    scriptKey(keys::Escape);
+    EnterText(s);
+    EXPECT_EQ(s.textLines, (std::array<std::string, 4>{"kept", "", "", ""}));
+
+    // Anywhere else a pasted line break presses nothing.
+    installHeadless();
+    s.customParameters.clear();
+    scriptTogether(pasted("-k\n-x"));
+    scriptKey(keys::Enter);
+    SetCustomParameters(s);
+    EXPECT_EQ(s.customParameters, "-k-x");
+}
 
 TEST_F(OptionTest, JustificationCyclesLeftRightMiddle) {
     std::vector<int> seen;
@@ -185,11 +270,59 @@ TEST_F(OptionTest, SaveAsCopiesTheFigure) {
 
     // The name typed last is offered the next time.
     installHeadless();
-    mqltest::writeFile(home / "copy.txt", "old");
+    std::filesystem::remove(home / "copy.txt");
     scriptKey(keys::Enter);
     SaveFigureAs(s);
     EXPECT_EQ(s.statusMessage, "Saved to copy.txt");
     EXPECT_EQ(mqltest::readFile(home / "copy.txt"), kFigure);
+}
+
+// A file of the user's under the name is replaced only on y.
+TEST_F(OptionTest, SaveAsAsksBeforeReplacingAFile) {
+    mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+    std::filesystem::create_directory(home / "sub");
+    struct Case {
+        std::string name, onDisk; // as typed; the file it would write
+        std::vector<int> answer;
+        bool replaced;
+        int bells;
+        std::string asked; // the name in the question
+    };
+    const std::vector<Case> cases = {
+        {"notes.txt", "notes.txt", {'n'}, false, 0, "notes.txt"},
+        {"notes.txt", "notes.txt", {keys::Escape}, false, 0, "notes.txt"},
+        {"notes.txt", "notes.txt", {'x', keys::Enter, 'N'}, false, 2, "notes.txt"},
+        {"notes.txt", "notes.txt", {'y'}, true, 0, "notes.txt"},
+        {"NOTES.TXT", "notes.txt", {'Y'}, true, 0, "NOTES.TXT"}, // any letter case
+        {"sub", "sub/FIGURE.TXT", {'n'}, false, 0, "sub/FIGURE.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " " + std::to_string(c.answer.front()));
+        installHeadless();
+        mqltest::writeFile(home / c.onDisk, "the user's notes\n");
+        s.saveAsName = c.name;
+        scriptKey(keys::Enter);
+        scriptAll(c.answer);
+        SaveFigureAs(s);
+        EXPECT_EQ(screenRowText(24).substr(0, c.asked.size() + 30),
+                  c.asked + " exists. Replace it? (y/n)    ");
+        EXPECT_EQ(s.statusMessage, c.replaced ? "Saved to " + c.name : "Not saved");
+        EXPECT_EQ(mqltest::readFile(home / c.onDisk), c.replaced ? kFigure : "the user's notes\n");
+        EXPECT_EQ(headless().bells, c.bells);
+        EXPECT_TRUE(headless().script.empty());
+    }
+
+    // FIGURE.TXT itself is refused without a question, as before.
+    for (const std::string name : {"FIGURE.TXT", "figure.txt", "./FIGURE.TXT", "."}) {
+        SCOPED_TRACE(name);
+        installHeadless();
+        s.saveAsName = name;
+        scriptKey(keys::Enter);
+        SaveFigureAs(s);
+        EXPECT_EQ(screenRowText(24).find("Replace it?"), std::string::npos);
+        EXPECT_EQ(s.statusMessage, "Could not save to " + name);
+        EXPECT_EQ(mqltest::readFile(home / "FIGURE.TXT"), kFigure);
+    }
 }
 
 TEST_F(OptionTest, SaveAsNameIsOneNameWhateverItHolds) {

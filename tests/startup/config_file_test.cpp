@@ -133,11 +133,17 @@ TEST_P(Dialogue, EndsEitherWay) {
         EXPECT_EQ(printed(), kDialogue + "MARQLAB.INI was created in the current directory.\n\n"
                                          "Please run Marqueelab again so that it may read the new "
                                          "INI file.\n\n");
-        EXPECT_EQ(mqltest::readFile(home / "marqlab.ini"), mqltest::kDefaultIni);
+        // Made under the name it announces, in capitals.
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(home.path))
+            if (e.is_regular_file()) names.push_back(e.path().filename().string());
+        EXPECT_NE(std::find(names.begin(), names.end(), "MARQLAB.INI"), names.end());
+        EXPECT_EQ(std::find(names.begin(), names.end(), "marqlab.ini"), names.end());
+        EXPECT_EQ(mqltest::readFile(home / "MARQLAB.INI"), mqltest::kDefaultIni);
     } else {
         EXPECT_EQ(printed(), kDialogue + "If you want to create one manally, please see "
                                          "the MARQLAB.TXT file.\n\n");
-        EXPECT_FALSE(mqltest::exists(home / "marqlab.ini"));
+        EXPECT_FALSE(mqltest::exists(home / "MARQLAB.INI"));
     }
 }
 

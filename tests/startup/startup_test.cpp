@@ -49,7 +49,7 @@ TEST_P(VersionSwitch, PrintsTheBoxAndEnds) {
     EXPECT_EQ(runMarqueelab(GetParam()), 0);
     EXPECT_EQ(printed(), versionBox() + "   Please see MARQLAB.TXT for more info\n\n");
     EXPECT_FALSE(mqltest::exists(home.workspace()));
-    EXPECT_FALSE(mqltest::exists(home / "marqlab.ini"));
+    EXPECT_FALSE(mqltest::exists(home / "MARQLAB.INI"));
     EXPECT_EQ(h.bells, 0);
 }
 
@@ -72,15 +72,15 @@ TEST(StartUp, HelpGivesUsageOptionsFilesAndEnvironment) {
         EXPECT_EQ(text.rfind("Usage: marqlab [-v | --version | -h | --help]\n", 0), 0u) << text;
         for (const char* needed :
              {"\nOptions:\n", "  -v, --version ", "  -h, --help ", "\nFiles:\n", "MARQLAB.INI",
-              "~/.config/marqlab/", "MARQLAB.TXT", "FIGURE.TXT", "\nEnvironment:\n", "TMPDIR",
-              "XDG_CONFIG_HOME", "VISUAL", "MARQLAB_NOMOUSE", "MARQLAB_NOCLIPBOARD", "UTF-8",
-              "metaSendsEscape", "man marqlab"})
+              "~/.config/marqlab/", "MARQLAB.TXT", "FIGURE.TXT", "COMMENT.TXT", "\nEnvironment:\n",
+              "TMPDIR", "XDG_CONFIG_HOME", "VISUAL", "MARQLAB_NOMOUSE", "MARQLAB_NOCLIPBOARD",
+              "UTF-8", "metaSendsEscape", "man marqlab"})
             EXPECT_NE(text.find(needed), std::string::npos) << needed;
         EXPECT_EQ(text.find("ERROR!"), std::string::npos) << text;
         for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
              start = end + 1)
             EXPECT_LT(end - start, 80u) << text.substr(start, end - start);
-        EXPECT_FALSE(mqltest::exists(home / "marqlab.ini"));
+        EXPECT_FALSE(mqltest::exists(home / "MARQLAB.INI"));
         EXPECT_EQ(h.bells, 0);
     }
 }
@@ -193,6 +193,34 @@ TEST(StartUp, ColourRecipeFromTheSettingsAndABadOneIsSaid) {
                       std::string::npos,
                   std::string(ini) == "colour=purple\n");
     }
+}
+
+// viewlines: a whole number of lines; missing or anything else, 400.
+TEST(StartUp, ViewLinesFromTheSettings) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"", 400},
+        {"100000", 100000},
+        {" 25 ", 25},
+        {"1", 1},
+        {"0", 400},
+        {"-5", 400},
+        {"12x", 400},
+        {"1e5", 400},
+        {"99999999999", 400},
+        {"999999999", 1000000},
+    };
+    for (const auto& [value, lines] : cases)
+        EXPECT_EQ(viewLinesOf(value), lines) << value;
+    mqltest::Home home(std::string(mqltest::kDefaultIni) + "viewlines=1234\n");
+    pf::installHeadless();
+    AppState s;
+    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_EQ(s.viewLines, 1234);
+    mqltest::Home plain;
+    pf::installHeadless();
+    AppState d;
+    EXPECT_THROW(StartUp(d, ""), pf::ScriptExhausted);
+    EXPECT_EQ(d.viewLines, 400);
 }
 
 TEST(StartUp, EmptySettingsTakeDefaults) {

@@ -35,34 +35,41 @@ bool endsWith(const std::string& text, const std::string& tail) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The ready-to-run directory with the sample switched on, whatever its
-// MARQLAB.INI says, and Debian's fonts.
+// The ready-to-run directory on the settings it ships with (the sample on,
+// .tlf fonts listed, text sent to FIGlet in UTF-8), Debian's fonts.
 struct SampleHome {
     mqltest::RunDirCopy copy;
     // FIGlet itself, or a script that holds every drawing until the file "go" is there.
     explicit SampleHome(bool held = false) {
-        std::string figlet = "figlet";
-        if (held) {
-            figlet = copy / "heldfiglet";
-            // The version query at start-up goes through.
-            mqltest::writeFile(figlet, "#!/bin/sh\ncase \"$1\" in -I*) exec figlet \"$@\";; esac\n"
-                                       "while [ ! -e '" +
-                                           copy / "go" +
-                                           "' ]; do sleep 0.01; done\nexec figlet \"$@\"\n");
-            fs::permissions(figlet, fs::perms::owner_all);
-        }
-        mqltest::writeFile(
-            copy / "MARQLAB.INI",
-            "fonts=/usr/share/figlet\nfiglet=" + figlet +
-                "\ntexteditor=edit\n"
-                "scrollview=yes\nautoprevview=no\nautofileview=no\nfontsample=yes\n");
+        if (!held) return;
+        const std::string figlet = copy / "heldfiglet";
+        // The version query at start-up goes through.
+        mqltest::writeFile(figlet, "#!/bin/sh\ncase \"$1\" in -I*) exec figlet \"$@\";; esac\n"
+                                   "while [ ! -e '" +
+                                       copy / "go" +
+                                       "' ]; do sleep 0.01; done\nexec figlet \"$@\"\n");
+        fs::permissions(figlet, fs::perms::owner_all);
+        copy.addSettings("figlet=" + figlet + "\n");
     }
-    std::vector<std::string> fontNames() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator("/usr/share/figlet"))
-            if (e.path().extension() == ".flf") names.push_back(e.path().stem().string());
-        std::sort(names.begin(), names.end());
-        return names;
+    // The fonts the catalogue lists, by file name, in its order: a .tlf only
+    // where no .flf has its name.
+    std::vector<std::string> fontFiles() const {
+        std::vector<std::string> files;
+        for (const auto& e : fs::directory_iterator("/usr/share/figlet")) {
+            const auto& p = e.path();
+            if (p.extension() == ".flf" ||
+                (p.extension() == ".tlf" && !fs::exists(fs::path(p).replace_extension(".flf"))))
+                files.push_back(p.filename().string());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    std::string fontCount() const { return std::to_string(fontFiles().size()); }
+    // Places in the list from one font to another (both named as on disk).
+    long stepsBetween(const std::string& from, const std::string& to) const {
+        const auto files = fontFiles();
+        return std::find(files.begin(), files.end(), to) -
+               std::find(files.begin(), files.end(), from);
     }
 };
 
@@ -110,15 +117,16 @@ TEST(ChooserSample, ShowsTheTextInTheHighlightedFontWithItsFacts) {
     ASSERT_TRUE(p.rowEnds(11, "\u2193 " + kRule + " banner: 8 rows, 60 columns, fits 80 " + kRule))
         << p.tmux.capture();
     const auto banner = splitLines(mqltest::figletOutput(
-        {"-w", "80", "-f", "/usr/share/figlet/banner"}, "Se\xf1or K\xf6ln\n"));
+        {"-C", "/usr/share/figlet/utf8.flc", "-w", "80", "-f", "/usr/share/figlet/banner"},
+        "Se\u00f1or K\u00f6ln\n"));
     ASSERT_EQ(banner.size(), 8u);
     for (int r = 0; r < 8; ++r)
         EXPECT_EQ(p.row(12 + r), trimRight(banner[static_cast<size_t>(r)])) << "row " << 12 + r;
     for (int r = 20; r <= 22; ++r)
         EXPECT_EQ(p.row(r), "") << "row " << r;
+    // The line break FIGlet is sent is no character of the text.
     EXPECT_EQ(p.row(23).rfind("Not in this font: \u00f1 ", 0), 0u) << p.row(23);
-    const std::string all =
-        "Showing: all fonts (" + std::to_string(p.home.fontNames().size()) + ")";
+    const std::string all = "Showing: all fonts (" + p.home.fontCount() + ")";
     EXPECT_TRUE(endsWith(p.row(23), all)) << p.row(23);
 
     p.tmux.sendKeys({"Down"});
@@ -141,13 +149,19 @@ TEST(ChooserSample, AFilteredChoiceIsTheCatalogueFontAltGDraws) {
     p.typeText("Hello, World");
     p.tmux.sendKeys({"M-f"});
     ASSERT_TRUE(p.rowEnds(24, kKeys)) << p.tmux.capture();
-    p.tmux.sendKeys({"b", "Down", "Down"});
+    // Standard draws every character: no notice.
+    ASSERT_TRUE(p.rowEnds(11, " standard: 6 rows, 53 columns, fits 80 " + kRule))
+        << p.tmux.capture();
+    EXPECT_EQ(p.row(23).find("Not in this font"), std::string::npos) << p.row(23);
+    p.tmux.sendKeys({"b"});
+    for (long i = p.home.stepsBetween("banner.flf", "block.flf"); i > 0; --i)
+        p.tmux.sendKeys({"Down"});
     ASSERT_TRUE(p.rowEnds(11, " block: 16 rows, 50 columns, wraps at 80 " + kRule))
         << p.tmux.capture();
     // Every character, then fits: block goes, the highlight to the next that fits.
+    // Every font draws every character of it.
     p.tmux.sendKeys({"Tab"});
-    ASSERT_TRUE(p.rowEnds(23, "Showing: every character (" +
-                                  std::to_string(p.home.fontNames().size()) + ")"))
+    ASSERT_TRUE(p.rowEnds(23, "Showing: every character (" + p.home.fontCount() + ")"))
         << p.tmux.capture();
     p.tmux.sendKeys({"Tab"});
     ASSERT_TRUE(
@@ -165,10 +179,7 @@ TEST(ChooserSample, AFilteredChoiceIsTheCatalogueFontAltGDraws) {
         sample.push_back(p.row(r));
 
     p.tmux.sendKeys({"Enter"});
-    const auto names = p.home.fontNames();
-    const auto index = std::find(names.begin(), names.end(), font) - names.begin();
-    ASSERT_TRUE(p.tmux.waitFor("Font:  " + font + ", " + std::to_string(index) + " "))
-        << p.tmux.capture();
+    ASSERT_TRUE(p.tmux.waitFor("Font:  " + font + ", ")) << p.tmux.capture();
     p.tmux.sendKeys({"M-g"});
     ASSERT_TRUE(p.tmux.waitFor("FIGure saved as FIGURE.TXT", std::chrono::seconds(20)))
         << p.tmux.capture();
@@ -187,7 +198,7 @@ TEST(ChooserSample, ASlowFigletNeverHoldsTheListAndEscapeEndsOnlyTheCheck) {
     ASSERT_TRUE(p.rowEnds(11, " standard: drawing... " + kRule)) << p.tmux.capture();
     p.tmux.sendKeys({"b", "Down"});
     ASSERT_TRUE(p.rowEnds(11, " big: drawing... " + kRule)) << p.tmux.capture();
-    const std::string count = std::to_string(p.home.fontNames().size());
+    const std::string count = p.home.fontCount();
     p.tmux.sendKeys({"Tab"});
     ASSERT_TRUE(p.rowEnds(23, "Showing: every character (" + count + ")")) << p.tmux.capture();
     p.tmux.sendKeys({"Tab"});

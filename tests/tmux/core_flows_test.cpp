@@ -139,6 +139,20 @@ TEST_F(CoreFlows, TypeRenderScrollAndQuit) {
     ASSERT_TRUE(t.waitFor("Saved to my copy.txt")) << t.capture();
     EXPECT_EQ(readFile(dir / "my copy.txt"), readFile(dir / "FIGURE.TXT"));
 
+    // Onto a file of the user's it asks first: n keeps it, y replaces it.
+    mqltest::writeFile(dir / "my copy.txt", "my notes\n");
+    for (const char* answer : {"n", "y"}) {
+        t.sendKeys({"M-e"});
+        ASSERT_TRUE(t.waitFor("File Name:my copy.txt"));
+        t.sendKeys({"Enter"});
+        ASSERT_TRUE(t.waitFor("my copy.txt exists. Replace it? (y/n)")) << t.capture();
+        t.sendKeys({answer});
+        ASSERT_TRUE(t.waitFor(answer[0] == 'n' ? "Not saved" : "Saved to my copy.txt"))
+            << t.capture();
+        EXPECT_EQ(readFile(dir / "my copy.txt"),
+                  answer[0] == 'n' ? "my notes\n" : readFile(dir / "FIGURE.TXT"));
+    }
+
     // A click on the "Justify:" label acts as Alt+J.
     t.click(2, 3);
     ASSERT_TRUE(until([](auto r) { return r[1].substr(0, 15) == "Justify:  Right"; }))

@@ -118,6 +118,8 @@ TEST_F(DesktopTerminal, TooSmallTerminalTellsItsSizeAndEscapeEnds) {
         ASSERT_TRUE(t.waitForExit()) << t.capture();
         EXPECT_EQ(t.exitStatus(), 0);
         EXPECT_EQ(t.display("#{alternate_on} #{mouse_any_flag}"), "0 0");
+        // Ended as every status 0 ends: the workspace is gone.
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
     }
 
     // Keys typed while it is too small are gone once it is big enough: Alt+W

@@ -34,3 +34,21 @@ TEST(Paste, ALongPasteFillsTheLineAndTheRestIsDropped) {
     t.sendKeys({"Escape"});
     ASSERT_TRUE(t.waitForExit()) << t.capture();
 }
+
+// A paste of two lines fills two text lines, the second from its start.
+TEST(Paste, ALineBreakGoesOnOnTheNextTextLine) {
+    if (!mqltest::haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    mqltest::RunDirCopy dir;
+    mqltest::writeFile(dir / "paste.txt", "\x1b[200~Pasted text\nSecond line\x1b[201~");
+    mqltest::TmuxSession t(dir.path(), {dir.program()}, dir.env());
+    ASSERT_TRUE(t.started && t.waitFor("Welcome to Marqueelab!")) << t.capture();
+    ASSERT_EQ(t.tmux({"load-buffer", "-b", "p", dir / "paste.txt"}).status, 0);
+    t.sendKeys({"M-t"});
+    ASSERT_TRUE(t.waitFor("Type text and press ENTER.")) << t.capture();
+    t.sendText("Hi");
+    ASSERT_EQ(t.tmux({"paste-buffer", "-b", "p", "-t", t.target}).status, 0);
+    t.sendKeys({"Enter"});
+    ASSERT_TRUE(t.waitFor("HiPasted text\nSecond line\n")) << t.capture();
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitForExit()) << t.capture();
+}

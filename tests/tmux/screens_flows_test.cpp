@@ -161,6 +161,39 @@ TEST(ScreensFlows, PreviewShowsEveryFontInTheViewer) {
     EXPECT_TRUE(p.tmux.waitFor("Preview file saved as PREV.TXT in current directory."));
 }
 
+// On the shipped settings the viewer holds a preview past 400 lines: PgDn
+// reaches the last font's FIGure, and no last-row notice says it was cut.
+TEST(ScreensFlows, ALongPreviewIsReadToItsEnd) {
+    START_PROGRAM(p);
+    typeTopLine(p, "Hello, World");
+    p.tmux.sendKeys({"M-q"});
+    ASSERT_TRUE(p.tmux.waitFor("FIGure Viewer", std::chrono::seconds(60))) << p.tmux.capture();
+    const auto prev = splitLines(readAll(p.home.dir / "PREV.TXT"));
+    ASSERT_GT(prev.size(), 400u);
+    std::vector<std::string> last(prev.end() - 20, prev.end());
+    for (size_t i = 0; i * 20 < prev.size() + 20; ++i)
+        p.tmux.sendKeys({"PgDn"});
+    // The last font's heading on the last page, and every line of plain
+    // ASCII there as the file has it (a TOIlet font's lines are UTF-8).
+    const std::string lastHeading = "Font: " + p.home.fontNames().back();
+    ASSERT_NE(std::find(last.begin(), last.end(), lastHeading), last.end());
+    ASSERT_TRUE(p.tmux.waitUntil(
+        [&] {
+            for (int r = 0; r < 20; ++r) {
+                const std::string& line = last[static_cast<size_t>(r)];
+                if (std::any_of(line.begin(), line.end(), [](char c) { return c & 0x80; }))
+                    continue;
+                if (trimRight(p.row(2 + r)) != trimRight(line.substr(0, 80))) return false;
+            }
+            return true;
+        },
+        std::chrono::seconds(20)))
+        << p.tmux.capture();
+    EXPECT_EQ(trimRight(p.row(25)), "");
+    p.tmux.sendKeys({"Escape"});
+    EXPECT_TRUE(p.tmux.waitFor("Preview file saved as PREV.TXT in current directory."));
+}
+
 TEST(ScreensFlows, FigureFromATextFileIsShownInTheViewer) {
     START_PROGRAM(p);
     std::ofstream(p.home.dir / "words.txt") << "Yo\n";

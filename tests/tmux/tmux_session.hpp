@@ -1,5 +1,8 @@
 // A real terminal for tests: a detached tmux server on a socket of its own,
-// 80x25 unless told otherwise, killed when the session goes out of scope.
+// in a private directory, 80x25 unless told otherwise; killed when the
+// session goes out of scope and its directory removed (tmux leaves its
+// socket behind on kill-server), so nothing stays in the shared tmux
+// directory.
 // Deadlines here only bound a failure; no test asserts on how long
 // anything took.
 #pragma once
@@ -34,11 +37,11 @@ struct TmuxResult {
     std::string out;
 };
 
-// Runs tmux with the arguments as given (no shell) and collects its output.
-inline TmuxResult runTmux(const std::vector<std::string>& args) {
+// Runs a program with the arguments as given (no shell) and collects its output.
+inline TmuxResult runProgram(const std::vector<std::string>& argv) {
     TmuxResult r;
     int fds[2];
-    if (pipe(fds) != 0) return r;
+    if (argv.empty() || pipe(fds) != 0) return r;
     pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
@@ -55,13 +58,11 @@ inline TmuxResult runTmux(const std::vector<std::string>& args) {
         close(fds[0]);
         close(fds[1]);
         unsetenv("TMUX");
-        std::vector<char*> argv;
-        static char tmuxName[] = "tmux";
-        argv.push_back(tmuxName);
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp("tmux", argv.data());
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
         _exit(127);
     }
     close(fds[1]);
@@ -77,8 +78,15 @@ inline TmuxResult runTmux(const std::vector<std::string>& args) {
     return r;
 }
 
+inline TmuxResult runTmux(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"tmux"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv);
+}
+
 struct TmuxSession {
-    std::string socket;
+    TempDir socketDir{"mqltmux"};
+    std::string socket = socketDir / "s";
     std::string target = "t";
     bool started = false;
 
@@ -88,12 +96,9 @@ struct TmuxSession {
     TmuxSession(const std::string& dir, const std::vector<std::string>& command,
                 const std::vector<std::string>& env = {}, int cols = 80, int rows = 25,
                 const std::string& term = "tmux-256color") {
-        static std::atomic<int> counter{0};
-        socket = "marqlab-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) +
-                 "-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
         // Options go in before the pane exists, so a program that ends at once
         // still leaves its status behind and starts with the right TERM.
-        std::vector<std::string> args = {"-L",
+        std::vector<std::string> args = {"-S",
                                          socket,
                                          "-f",
                                          "/dev/null",
@@ -139,12 +144,12 @@ struct TmuxSession {
             args.push_back(c);
         started = runTmux(args).status == 0;
     }
-    ~TmuxSession() { runTmux({"-L", socket, "kill-server"}); }
+    ~TmuxSession() { runTmux({"-S", socket, "kill-server"}); }
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
 
     TmuxResult tmux(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"-L", socket});
+        args.insert(args.begin(), {"-S", socket});
         return runTmux(args);
     }
 
@@ -287,9 +292,12 @@ struct TmuxSession {
     }
 };
 
-#ifdef MARQLAB_RUN_DIR
+#if defined(MARQLAB_RUN_DIR) && defined(MARQLAB_CMAKE)
 // A copy of the ready-to-run directory (the fonts link stays a link) with an
-// empty tmp/ inside for TEMP, so a run leaves nothing behind anywhere else.
+// empty tmp/ inside for TEMP and a home of its own, so a run leaves nothing
+// behind anywhere else and finds no fonts of the user's. Its MARQLAB.INI is
+// the one scripts/start.sh makes on a fresh clone, made afresh by the same
+// rule: a run directory kept from an older build may lack newer settings.
 struct RunDirCopy {
     TempDir dir{"mqlrun"};
     RunDirCopy() {
@@ -297,12 +305,25 @@ struct RunDirCopy {
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::copy_symlinks);
         std::filesystem::create_directory(dir / "tmp");
+        std::filesystem::create_directory(dir / "home");
+        std::filesystem::remove(dir / "MARQLAB.INI");
+        runProgram({MARQLAB_CMAKE, "-DOUT=" + (dir / "MARQLAB.INI"), "-P",
+                    std::string(MARQLAB_SOURCE_DIR) + "/scripts/write_ini.cmake"});
+        if (!std::filesystem::is_regular_file(dir / "MARQLAB.INI"))
+            throw std::runtime_error("scripts/write_ini.cmake made no MARQLAB.INI");
     }
     std::string path() const { return dir.path; }
     std::string operator/(const std::string& name) const { return dir / name; }
     std::string program() const { return dir / "marqlab"; }
+    // Keys after the shipped ones (the last line of a key wins); none is left out.
+    void addSettings(const std::string& lines) const {
+        writeFile(dir / "MARQLAB.INI", readFile(dir / "MARQLAB.INI") + lines);
+    }
     // For a TmuxSession's env.
-    std::vector<std::string> env() const { return {"TEMP=" + (dir / "tmp")}; }
+    std::vector<std::string> env() const {
+        return {"TEMP=" + (dir / "tmp"), "HOME=" + (dir / "home"),
+                "XDG_CONFIG_HOME=" + (dir / "home/.config")};
+    }
 };
 #endif
 

@@ -119,7 +119,7 @@ TEST_F(MiniViewerTest, NoFigureLeavesTheWindowBlankAndProbesAgain) {
 }
 
 TEST_F(MiniViewerTest, ScrollKeysMoveAndClamp) {
-    mqltest::writeFile(home / "FIGURE.TXT", figureFile(450));
+    mqltest::writeFile(home / "FIGURE.TXT", figureFile(400));
     draw();
     struct Case {
         double column, line;
@@ -150,6 +150,35 @@ TEST_F(MiniViewerTest, ScrollKeysMoveAndClamp) {
     mql::handleScrollKey(s, k::Down);
     EXPECT_EQ(mql::platform::screenRowText(22), shown(figureLine(363), 1));
     EXPECT_EQ(mql::platform::headless().bells, 0);
+}
+
+// A FIGure longer than viewlines says so on the window's last row; the
+// lowest offset is 50 lines short of the limit.
+TEST_F(MiniViewerTest, ALongerFigureSaysHowMuchIsHeld) {
+    struct Case {
+        int viewLines, fileLines;
+        double lastOffset;
+        std::string lastRow; // empty: the FIGure's own line
+    };
+    const std::vector<Case> cases = {
+        {400, 450, 350, "Showing the first 400 lines of FIGURE.TXT"},
+        {400, 400, 350, ""},
+        {1000, 1200, 950, "Showing the first 1000 lines of FIGURE.TXT"},
+        {100000, 1200, 99950, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.viewLines) + " " + std::to_string(c.fileLines));
+        s.viewLines = c.viewLines;
+        mqltest::writeFile(home / "FIGURE.TXT", figureFile(c.fileLines));
+        s.figureChanged = true;
+        s.scrollColumn = s.scrollLine = 1;
+        draw();
+        EXPECT_EQ(mql::platform::screenRowText(22),
+                  c.lastRow.empty() ? shown(figureLine(14), 1) : padded(c.lastRow));
+        s.scrollLine = 1e9;
+        mql::handleScrollKey(s, k::Down);
+        EXPECT_EQ(s.scrollLine, c.lastOffset);
+    }
 }
 
 TEST_F(MiniViewerTest, WithoutScrollViewOnlyTheOffsetsChange) {

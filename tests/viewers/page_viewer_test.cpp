@@ -166,11 +166,31 @@ TEST_F(PageViewerTest, OnlyCountedLinesAreShown) {
     }
 }
 
-TEST_F(PageViewerTest, MoreThan400LinesStopsAtLine400) {
-    mqltest::writeFile(home / "PREV.TXT", numbered(450));
-    EXPECT_FALSE(view("PREV.TXT", std::vector<int>(30, k::PgDn)));
-    EXPECT_EQ(row(2), padded("line 381"));
-    EXPECT_EQ(row(21), padded("line 400"));
+// The viewer holds viewlines lines (400 by default) and says on its last
+// row when the file goes on.
+TEST_F(PageViewerTest, HoldsViewLinesAndSaysWhenTheFileIsLonger) {
+    struct Case {
+        int viewLines, fileLines, lastShown;
+        std::string lastRow;
+    };
+    const std::vector<Case> cases = {
+        {400, 450, 400, "Showing the first 400 lines of PREV.TXT"},
+        {400, 400, 400, ""},
+        {100000, 450, 450, ""},
+        {1000, 1200, 1000, "Showing the first 1000 lines of PREV.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.viewLines) + " " + std::to_string(c.fileLines));
+        s.viewLines = c.viewLines;
+        mqltest::writeFile(home / "PREV.TXT", numbered(c.fileLines));
+        EXPECT_FALSE(view("PREV.TXT", std::vector<int>(100, k::PgDn)));
+        EXPECT_EQ(row(2), padded("line " + std::to_string(c.lastShown - 19)));
+        EXPECT_EQ(row(21), padded("line " + std::to_string(c.lastShown)));
+        EXPECT_EQ(row(25), padded(c.lastRow));
+        if (!c.lastRow.empty()) {
+            EXPECT_EQ(mql::platform::screenCell(25, 1).fg, 14);
+        }
+    }
 }
 
 TEST_F(PageViewerTest, UnassignedKeysBeep) {

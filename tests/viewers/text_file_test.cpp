@@ -29,26 +29,54 @@ TEST(TextLines, SplitsOnLineFeedsAndKeepsCarriageReturns) {
         SCOPED_TRACE(c.content.substr(0, 20));
         mqltest::writeFile(dir / "f.txt", c.content);
         mql::TextLines t;
-        t.lines[5] = "stale";
+        t.lines.assign(8, "stale");
+        t.cut = true;
         ASSERT_TRUE(mql::readTextLines(dir / "f.txt", t));
         EXPECT_EQ(t.lineCount, c.count);
+        ASSERT_EQ(t.lines.size(), static_cast<size_t>(c.count) + 1);
         for (size_t i = 0; i < c.lines.size(); ++i)
             EXPECT_EQ(t.lines[i], c.lines[i]) << i;
-        EXPECT_EQ(t.lines[5], "");
+        EXPECT_FALSE(t.cut);
     }
 }
 
-TEST(TextLines, AtMost400Lines) {
+// At most the limit (400 unless told), and it is known when the file goes on.
+TEST(TextLines, AtMostTheLimitAndWhetherThereWasMore) {
+    struct Case {
+        int lines;        // in the file, each with its line feed
+        std::string tail; // after the last line feed
+        int limit;        // 0: not given
+        int held;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {450, "", 0, 400, true},
+        {400, "", 0, 400, false},
+        {400, "x", 0, 400, true},
+        {399, "x", 0, 399, false},
+        {450, "", 500, 450, false},
+        {450, "", 10, 10, true},
+        {100000, "", 100000, 100000, false},
+    };
     mqltest::TempDir dir;
-    std::string content;
-    for (int i = 1; i <= 450; ++i)
-        content += "line " + std::to_string(i) + "\n";
-    mqltest::writeFile(dir / "f.txt", content);
-    mql::TextLines t;
-    ASSERT_TRUE(mql::readTextLines(dir / "f.txt", t));
-    EXPECT_EQ(t.lineCount, 400);
-    EXPECT_EQ(t.lines[399], "line 400");
-    EXPECT_EQ(t.lines[400], "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lines) + c.tail + " limit " + std::to_string(c.limit));
+        std::string content;
+        for (int i = 1; i <= c.lines; ++i)
+            content += "line " + std::to_string(i) + "\n";
+        mqltest::writeFile(dir / "f.txt", content + c.tail);
+        mql::TextLines t;
+        ASSERT_TRUE(c.limit ? mql::readTextLines(dir / "f.txt", t, c.limit)
+                            : mql::readTextLines(dir / "f.txt", t));
+        EXPECT_EQ(t.lineCount, c.held);
+        EXPECT_EQ(t.lines[static_cast<size_t>(c.held) - 1], "line " + std::to_string(c.held));
+        // What follows the last line feed is held unless the limit came first.
+        EXPECT_EQ(t.lines.back(), c.held == (c.limit ? c.limit : 400) ? "" : c.tail);
+        EXPECT_EQ(t.cut, c.cut);
+        EXPECT_EQ(mql::cutNotice(t, "PREV.TXT"),
+                  c.cut ? "Showing the first " + std::to_string(c.held) + " lines of PREV.TXT"
+                        : "");
+    }
 }
 
 TEST(TextLines, HugeFileWithoutLineFeedsIsCutShort) {
@@ -59,6 +87,7 @@ TEST(TextLines, HugeFileWithoutLineFeedsIsCutShort) {
     EXPECT_EQ(t.lineCount, 0);
     EXPECT_GE(t.lines[0].size(), 1u << 20);
     EXPECT_LT(t.lines[0].size(), 2u << 20);
+    EXPECT_TRUE(t.cut);
 }
 
 TEST(TextLines, NamesIgnoreCaseAndMissingFilesFail) {
