@@ -6,6 +6,7 @@
 
 #include "console/mouse_driver.hpp"
 #include "figure/figure_commands.hpp"
+#include "figure/figure_literal.hpp"
 #include "fonts/font_chooser.hpp"
 #include "mainscreen/credits.hpp"
 #include "mainscreen/info_screens.hpp"
@@ -93,6 +94,7 @@ bool dispatch(AppState& s, int key) {
         CopyFigure(s);
         return true;
     case keys::AltK: CommentFigure(s); return true;
+    case keys::AltL: LiteralFigure(s); return true;
     case keys::AltEquals: Quip(s); return true;
     case keys::AltMinus: BannerFlash(s); return true;
     case keys::Alt2: inSkipMode(s, [](AppState& st) { viewFile(st, "FIGURE.TXT"); }); return true;
