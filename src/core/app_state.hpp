@@ -33,7 +33,7 @@ struct AppState {
     std::string customParameters;
     std::string saveAsName;
     std::string textFileName;
-    std::string commentStyle; // Alt+K's, kept for the session only
+    std::string commentStyle;          // Alt+K's, kept for the session only
     std::string literalLanguage = "c"; // Alt+L's, kept for the session only
     std::string statusMessage;
     bool mousePresent = false;

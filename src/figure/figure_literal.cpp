@@ -18,8 +18,8 @@ namespace {
 
 using Rows = std::vector<std::string_view>;
 
-constexpr std::array<std::string_view, 8> kLanguages = {"c",    "python", "js",  "go",
-                                                        "rust", "lua",    "sh",  "json"};
+constexpr std::array<std::string_view, 8> kLanguages = {"c",    "python", "js", "go",
+                                                        "rust", "lua",    "sh", "json"};
 
 bool anyRowHolds(const Rows& rows, std::string_view text) {
     return std::any_of(rows.begin(), rows.end(),
@@ -97,8 +97,7 @@ std::string cString(std::string_view row) {
     char previous = 0;
     for (char ch : row) {
         const auto c = static_cast<unsigned char>(ch);
-        if (ch == '\\' || ch == '"')
-            (out += '\\') += ch;
+        if (ch == '\\' || ch == '"') (out += '\\') += ch;
         // No ?? is left to begin a trigraph, where a compiler still reads them.
         else if (ch == '?' && previous == '?')
             out += "\\?";
@@ -138,8 +137,8 @@ std::string js(const Rows& rows) {
     for (std::string_view row : rows) {
         for (size_t i = 0; i < row.size(); ++i) {
             const auto c = static_cast<unsigned char>(row[i]);
-            if (row[i] == '\\' || row[i] == '`' || (row[i] == '$' && i + 1 < row.size() &&
-                                                    row[i + 1] == '{'))
+            if (row[i] == '\\' || row[i] == '`' ||
+                (row[i] == '$' && i + 1 < row.size() && row[i + 1] == '{'))
                 (out += '\\') += row[i];
             else if (isControl(c) && row[i] != '\t')
                 out += hexByte(c, "\\x");
@@ -209,8 +208,7 @@ std::string sh(const Rows& rows) {
 std::string json(const Rows& rows) {
     std::string out = "[\n";
     for (size_t i = 0; i < rows.size(); ++i)
-        ((out += "  ") += quoted(rows[i], unicodeControl)) += i + 1 < rows.size() ? ",\n"
-                                                                                        : "\n";
+        ((out += "  ") += quoted(rows[i], unicodeControl)) += i + 1 < rows.size() ? ",\n" : "\n";
     return out + "]\n";
 }
 

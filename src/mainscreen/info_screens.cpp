@@ -84,6 +84,8 @@ void HelpScreen(AppState& s) {
         platform::printLine("   Arrows  Scroll the miniviewer");
         platform::printLine("   Ctrl+Home  Return to top left of FIGure in the miniviewer");
     }
+    platform::locate(24, 41);
+    platform::print("   Alt+L   FIGure as a string literal");
     platform::locate(23, 1);
     platform::print("Press Ctrl+H now to view the documentation for the program.");
     if (platform::waitKey() == platform::keys::Backspace) viewFile(s, s.documentationFile);

@@ -200,8 +200,8 @@ TEST(FigureComment, CodeBelowTheCommentStillBuilds) {
     for (const char* compiler : {"gcc", "clang"})
         for (const char* file : {"slashes.c", "blocks.c"}) {
             SCOPED_TRACE(std::string(compiler) + " " + file);
-            const auto built = mqltest::runTool(
-                dir.path, std::string(compiler) + " -Wall -Werror -o prog " + file);
+            const auto built = mqltest::runTool(dir.path, std::string(compiler) +
+                                                              " -Wall -Werror -o prog " + file);
             ASSERT_EQ(built.status, 0) << built.out;
             EXPECT_EQ(mqltest::runTool(dir.path, "./prog").status, 42);
         }

@@ -35,22 +35,40 @@ struct Tool {
 // Warnings are errors wherever the tool has them; trigraphs are live in C99
 // and C++11.
 const std::vector<Tool> kTools = {
-    {"c", "p.c", "#include <stdio.h>\n", "int main(void){fputs(banner, stdout);}\n",
+    {"c",
+     "p.c",
+     "#include <stdio.h>\n",
+     "int main(void){fputs(banner, stdout);}\n",
      "gcc -Wall -Werror -Wtrigraphs -o gnu p.c && gcc -std=c99 -Wall -Werror -Wtrigraphs -o c99 "
      "p.c && clang -Wall -Werror -o clang p.c",
      {"./gnu", "./c99", "./clang"}},
-    {"c", "p.cpp", "#include <stdio.h>\n", "int main(){fputs(banner, stdout);}\n",
-     "g++ -std=c++11 -Wall -Werror -Wtrigraphs -o cpp p.cpp", {"./cpp"}},
+    {"c",
+     "p.cpp",
+     "#include <stdio.h>\n",
+     "int main(){fputs(banner, stdout);}\n",
+     "g++ -std=c++11 -Wall -Werror -Wtrigraphs -o cpp p.cpp",
+     {"./cpp"}},
     {"python", "p.py", "import sys\n", "sys.stdout.write(banner)\n", "", {"python3 -W error p.py"}},
     {"js", "p.js", "", "process.stdout.write(banner);\n", "", {"node p.js"}},
-    {"go", "p.go", "package main\n\nimport \"os\"\n\n",
+    {"go",
+     "p.go",
+     "package main\n\nimport \"os\"\n\n",
      "\nfunc main() { os.Stdout.WriteString(banner) }\n",
-     "GOCACHE=\"$PWD/gocache\" GO111MODULE=off go build -o go p.go", {"./go"}},
-    {"rust", "p.rs", "", "fn main() { print!(\"{}\", banner); }\n", "rustc -D warnings -o rs p.rs",
+     "GOCACHE=\"$PWD/gocache\" GO111MODULE=off go build -o go p.go",
+     {"./go"}},
+    {"rust",
+     "p.rs",
+     "",
+     "fn main() { print!(\"{}\", banner); }\n",
+     "rustc -D warnings -o rs p.rs",
      {"./rs"}},
     {"lua", "p.lua", "", "io.write(banner)\n", "", {"lua5.4 p.lua"}},
     {"sh", "p.sh", "", "printf '%s\\n' \"$banner\"\n", "", {"sh p.sh", "bash p.sh"}},
-    {"json", "p.json", "", "", "",
+    {"json",
+     "p.json",
+     "",
+     "",
+     "",
      {"python3 -W error -c 'import json,sys; f = open(\"p.json\"); "
       "sys.stdout.write(\"\".join(r + \"\\n\" for r in json.load(f))); f.close()'"}},
 };
@@ -108,7 +126,8 @@ TEST(FigureLiteral, FormsWithTheFewestEscapes) {
         std::string figure, snippet;
     };
     const std::vector<Case> cases = {
-        {"c", "a?\?=b\\\n\"q\"\n", "const char banner[] =\n    \"a?\\?=b\\\\\\n\"\n    \"\\\"q\\\"\\n\";\n"},
+        {"c", "a?\?=b\\\n\"q\"\n",
+         "const char banner[] =\n    \"a?\\?=b\\\\\\n\"\n    \"\\\"q\\\"\\n\";\n"},
         {"python", "a\\\n\"q\"\n", "banner = (\n    \"a\\\\\\n\"\n    \"\\\"q\\\"\\n\"\n)\n"},
         // A template literal unless the double quotes need fewer escapes.
         {"js", "${b} \"c\"\n", "const banner = `\\\n\\${b} \"c\"\n`;\n"},
@@ -142,9 +161,9 @@ TEST(FigureLiteral, LanguagesOnOffer) {
         std::optional<std::string> language;
     };
     const std::vector<Case> cases = {
-        {"c", "c"},       {"python", "python"}, {"js", "js"},        {"go", "go"},
-        {"rust", "rust"}, {"lua", "lua"},       {"sh", "sh"},        {"json", "json"},
-        {" JS ", "js"},   {"Python", "python"}, {"", ""},            {"   ", ""},
+        {"c", "c"},       {"python", "python"}, {"js", "js"},       {"go", "go"},
+        {"rust", "rust"}, {"lua", "lua"},       {"sh", "sh"},       {"json", "json"},
+        {" JS ", "js"},   {"Python", "python"}, {"", ""},           {"   ", ""},
         {"c++", {}},      {"py", {}},           {"javascript", {}}, {"j s", {}},
     };
     for (const auto& c : cases) {

@@ -157,7 +157,8 @@ TEST_F(CommentFigureTest, GuardsNamedOnTheSecondRow) {
     mqltest::writeFile(home / "FIGURE.TXT", "a\\\nbc\n");
     pressAltK("", {keys::Enter});
     EXPECT_EQ(comment(), "// a\\ //\n// bc //\n");
-    EXPECT_EQ(headless().clipboardSequences, std::vector<std::string>{clipboardSequence(comment())});
+    EXPECT_EQ(headless().clipboardSequences,
+              std::vector<std::string>{clipboardSequence(comment())});
     EXPECT_EQ(trimmed(screenRowText(23)),
               "FIGure as a comment in COMMENT.TXT and on the clipboard (2 lines)");
     EXPECT_EQ(trimmed(screenRowText(24)), "Rows closed with // (a row ended in \\)");

@@ -123,6 +123,9 @@ TEST(HelpScreen, ListsTheCommandsWithTheScrollLinesOnlyForTheMiniviewer) {
         EXPECT_EQ(trimmed(rowText(22)), "");
         EXPECT_EQ(trimmed(rowText(23)),
                   "Press Ctrl+H now to view the documentation for the program.");
+        EXPECT_EQ(trimmed(rowText(24)),
+                  std::string(40, ' ') + "   Alt+L   FIGure as a string literal");
+        EXPECT_EQ(platform::screenCell(24, 44).fg, 11);
     }
 }
 

@@ -30,5 +30,4 @@ inline ToolRun runTool(const std::string& dir, const std::string& command) {
     return run;
 }
 
-
 } // namespace mqltest
