@@ -26,14 +26,18 @@ bool anyRowHolds(const Rows& rows, std::string_view text) {
                        [&](std::string_view row) { return row.find(text) != row.npos; });
 }
 
-// A CR inside a row: raw strings of Go, Rust, Lua and JavaScript templates
-// drop it or refuse it, so those rows take the escaped form.
-bool holdsCarriageReturn(const Rows& rows) {
-    return anyRowHolds(rows, "\r");
-}
-
 bool isControl(unsigned char c) {
     return c < 0x20 || c == 0x7f;
+}
+
+// Raw strings of Go, Rust, Lua and JavaScript templates drop a CR or refuse
+// it, Go refuses NUL: a control byte other than a tab takes the escaped form.
+bool holdsControl(const Rows& rows) {
+    return std::any_of(rows.begin(), rows.end(), [](std::string_view row) {
+        return std::any_of(row.begin(), row.end(), [](char c) {
+            return c != '\t' && isControl(static_cast<unsigned char>(c));
+        });
+    });
 }
 
 std::string hexByte(unsigned char c, const char* lead) {
@@ -128,7 +132,7 @@ std::string js(const Rows& rows) {
         quoteEscapes += static_cast<size_t>(std::count(row.begin(), row.end(), '\\') +
                                             std::count(row.begin(), row.end(), '"'));
     }
-    if (quoteEscapes < templateEscapes || holdsCarriageReturn(rows)) {
+    if (quoteEscapes < templateEscapes || holdsControl(rows)) {
         return "const banner =\n" + rowLiterals(rows, "    ", " +", hexQuoted) + ";\n";
     }
     // The backslash at the end of the first line is a line continuation: the
@@ -151,7 +155,7 @@ std::string js(const Rows& rows) {
 }
 
 std::string go(const Rows& rows) {
-    if (anyRowHolds(rows, "`") || holdsCarriageReturn(rows)) {
+    if (anyRowHolds(rows, "`") || holdsControl(rows)) {
         return "var banner = \"\" +\n" + rowLiterals(rows, "\t", " +", hexQuoted) + "\n";
     }
     // [1:] drops the line feed after the backtick: the first row starts a
@@ -165,7 +169,7 @@ std::string go(const Rows& rows) {
 std::string rust(const Rows& rows) {
     // A const, so that it pastes at the top level and inside a function.
     std::string out = "#[allow(non_upper_case_globals)]\nconst banner: &str = ";
-    if (holdsCarriageReturn(rows)) {
+    if (holdsControl(rows)) {
         return out + "concat!(\n" + rowLiterals(rows, "    ", ",", hexQuoted) + "\n);\n";
     }
     // One # more than the longest run after a quote in the FIGure.
@@ -179,8 +183,7 @@ std::string rust(const Rows& rows) {
 }
 
 std::string lua(const Rows& rows) {
-    // Lua turns CR and CR LF into a line feed inside a long bracket.
-    if (holdsCarriageReturn(rows)) {
+    if (holdsControl(rows)) {
         return "local banner =\n" + rowLiterals(rows, "    ", " ..", hexQuoted) + "\n";
     }
     std::string level;

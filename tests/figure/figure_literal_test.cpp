@@ -99,7 +99,7 @@ TEST(FigureLiteral, EachLanguagesToolPrintsTheRows) {
         {"quotes, backslash, $, backtick, ?\?= in standard",
          mqltest::figletOutput({"-f", "standard"}, "Say \"hi\" \\o/ 100% $HOME `x` ?\?=\n")},
         {"nasty rows", kNasty},
-        {"nasty rows with a backtick and a CR", kNasty + "a `date` b\nx\ry\n"},
+        {"nasty rows with a backtick, a CR and a control byte", kNasty + "a `date` b\nx\ry\x01z\n"},
     };
     for (const Tool& tool : kTools)
         for (const Figure& f : figures) {

@@ -80,22 +80,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(decoded(mql::figureLiteral(figure, "json")) == jsonRows);
     FUZZ_CHECK(mql::figureLiteral(figure, "") == joined);
 
-    const bool cr = joined.find('\r') != std::string::npos;
+    // A control byte other than a tab keeps the raw forms away.
+    bool control = false;
+    for (unsigned char ch : joined)
+        control = control || (ch != '\t' && ch != '\n' && (ch < 0x20 || ch == 0x7f));
     const std::string rust = mql::figureLiteral(figure, "rust");
-    if (!cr) {
+    if (!control) {
         const size_t open = rust.find(" r#");
         const std::string hashes = rust.substr(open + 2, rust.find('"', open) - open - 2);
         FUZZ_CHECK(joined.find("\"" + hashes) == std::string::npos);
     }
     const std::string lua = mql::figureLiteral(figure, "lua");
-    if (!cr) {
+    if (!control) {
         const size_t open = lua.find('[') + 1;
         const std::string level = lua.substr(open, lua.find('[', open) - open);
         FUZZ_CHECK(lua == "local banner = [" + level + "[\n" + joined + "]" + level + "]\n");
         FUZZ_CHECK(joined.find("]" + level + "]") == std::string::npos);
     }
     const std::string go = mql::figureLiteral(figure, "go");
-    if (joined.find('`') == std::string::npos && !cr)
+    if (joined.find('`') == std::string::npos && !control)
         FUZZ_CHECK(go == "var banner = `\n" + joined + "`[1:]\n");
     const std::string sh = mql::figureLiteral(figure, "sh");
     const size_t open = sh.find("<<'") + 3;
