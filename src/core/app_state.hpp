@@ -34,8 +34,9 @@ struct AppState {
     std::string customParameters;
     std::string saveAsName;
     std::string textFileName;
-    std::string commentStyle; // Alt+K's, kept for the session only
-    std::string colourRecipe; // Alt+P's, from colour= at start, kept for the session
+    std::string commentStyle;          // Alt+K's, kept for the session only
+    std::string literalLanguage = "c"; // Alt+L's, kept for the session only
+    std::string colourRecipe;          // Alt+P's, from colour= at start, kept for the session
     std::string statusMessage;
     bool mousePresent = false;
     bool scrollView = false;

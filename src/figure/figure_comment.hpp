@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mql {
 
@@ -13,8 +14,20 @@ namespace mql {
 std::optional<std::string> commentStyle(std::string_view typed);
 
 // FIGlet's rows without the blank rows at both ends and without the trailing
-// blanks of any row, in the given style (one commentStyle answered), every row
-// ending in a line feed. Empty when no row holds anything but blanks.
-std::string commentedFigure(std::string_view figure, std::string_view style);
+// blanks of any row (a CR of a CR LF file among them).
+std::vector<std::string_view> trimmedRows(std::string_view figure);
+
+struct FigureComment {
+    // Every row ending in a line feed; empty when no row holds anything but
+    // blanks, or when the FIGure would end the comment early.
+    std::string text;
+    // What a guard did or refused, for the status line's second row.
+    std::string guard;
+};
+
+// The trimmed rows in the given style (one commentStyle answered), guarded
+// so that the comment ends where it should: no row continues onto the code
+// after it, and no mark inside the FIGure closes a block comment.
+FigureComment commentedFigure(std::string_view figure, std::string_view style);
 
 } // namespace mql

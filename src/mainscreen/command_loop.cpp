@@ -6,6 +6,7 @@
 
 #include "console/mouse_driver.hpp"
 #include "figure/figure_commands.hpp"
+#include "figure/figure_literal.hpp"
 #include "fonts/font_chooser.hpp"
 #include "mainscreen/credits.hpp"
 #include "mainscreen/info_screens.hpp"
@@ -94,6 +95,7 @@ bool dispatch(AppState& s, int key) {
         CopyFigure(s);
         return true;
     case keys::AltK: CommentFigure(s); return true;
+    case keys::AltL: LiteralFigure(s); return true;
     case keys::AltP: SetColourRecipe(s); return true;
     case keys::AltX: ExportFigure(s); return true;
     case keys::AltEquals: Quip(s); return true;

@@ -54,10 +54,11 @@ struct HelpEntry {
     int row, column;
     const char* text; // at most 39 characters
 };
-constexpr std::array<HelpEntry, 5> kAddedKeys = {{
+constexpr std::array<HelpEntry, 6> kAddedKeys = {{
     {22, 1, "   Alt+C   Copy FIGure to the clipboard"},
     {22, 41, "   Alt+K   FIGure as a code comment"},
     {24, 1, "   F10     Quit Marqueelab"},
+    {24, 41, "   Alt+L   FIGure as a string literal"},
     {25, 1, "   Alt+P   Colour the FIGure"},
     {25, 41, "   Alt+X   Export it in colour"},
 }};

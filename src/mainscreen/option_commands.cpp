@@ -263,7 +263,7 @@ void CommentFigure(AppState& s) {
     if (auto path = findPath("FIGURE.TXT"); path && isRegularFile(*path))
         figure = readWholeFile(*path);
     // Blank rows alone would make an empty comment: nothing to paste either.
-    if (!figure || commentedFigure(*figure, "").empty()) {
+    if (!figure || commentedFigure(*figure, "").text.empty()) {
         s.statusMessage = "No FIGure to copy - press Alt+G first";
         return;
     }
@@ -287,22 +287,30 @@ void CommentFigure(AppState& s) {
         beep();
     }
     s.commentStyle = *style;
-    const std::string comment = commentedFigure(*figure, *style);
+    const auto [comment, guard] = commentedFigure(*figure, *style);
+    // A refused FIGure leaves COMMENT.TXT and the clipboard as they were.
+    if (comment.empty()) {
+        s.statusMessage = "Nothing written to COMMENT.TXT\r" + guard;
+        return;
+    }
     const std::string lines =
         " (" + std::to_string(std::count(comment.begin(), comment.end(), '\n')) + " lines)";
     if (!writeBeside("COMMENT.TXT", comment)) {
         s.statusMessage = "Could not write COMMENT.TXT";
         return;
     }
+    // The second row names the guard; the clipboard's limit takes it before.
+    std::string second = guard;
     if (!environment("MARQLAB_NOCLIPBOARD").empty()) {
         s.statusMessage = "FIGure as a comment in COMMENT.TXT" + lines;
     } else if (comment.size() > kClipboardLimit) {
-        s.statusMessage =
-            "FIGure as a comment in COMMENT.TXT" + lines + "\rFIGure too large for the clipboard";
+        s.statusMessage = "FIGure as a comment in COMMENT.TXT" + lines;
+        second = "FIGure too large for the clipboard";
     } else {
         copyToClipboard(comment);
         s.statusMessage = "FIGure as a comment in COMMENT.TXT and on the clipboard" + lines;
     }
+    if (!second.empty()) s.statusMessage += "\r" + second;
 }
 
 void OpenTextEditor(AppState& s) {

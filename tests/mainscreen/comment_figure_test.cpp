@@ -152,6 +152,28 @@ TEST_F(CommentFigureTest, TooLargeForTheClipboardIsWrittenAndSaidSo) {
     EXPECT_EQ(trimmed(screenRowText(24)), "FIGure too large for the clipboard");
 }
 
+TEST_F(CommentFigureTest, GuardsNamedOnTheSecondRow) {
+    // A row ends in a backslash: written, closed, and said so.
+    mqltest::writeFile(home / "FIGURE.TXT", "a\\\nbc\n");
+    pressAltK("", {keys::Enter});
+    EXPECT_EQ(comment(), "// a\\ //\n// bc //\n");
+    EXPECT_EQ(headless().clipboardSequences,
+              std::vector<std::string>{clipboardSequence(comment())});
+    EXPECT_EQ(trimmed(screenRowText(23)),
+              "FIGure as a comment in COMMENT.TXT and on the clipboard (2 lines)");
+    EXPECT_EQ(trimmed(screenRowText(24)), "Rows closed with // (a row ended in \\)");
+
+    // Refused: the file and the clipboard keep what they had.
+    mqltest::writeFile(home / "FIGURE.TXT", "a*/b\n");
+    installHeadless();
+    pressAltK("\b\b/*", {keys::Enter});
+    EXPECT_EQ(comment(), "// a\\ //\n// bc //\n");
+    EXPECT_TRUE(headless().clipboardSequences.empty());
+    EXPECT_EQ(trimmed(screenRowText(23)), "Nothing written to COMMENT.TXT");
+    EXPECT_EQ(trimmed(screenRowText(24)), "The FIGure holds */ - choose //");
+    EXPECT_EQ(s.commentStyle, "/*");
+}
+
 TEST_F(CommentFigureTest, WhereCommentTxtStands) {
     // Another letter case is that file, written over rather than joined.
     mqltest::writeFile(home / "comment.txt", "old\n");

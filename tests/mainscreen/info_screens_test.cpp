@@ -131,8 +131,10 @@ TEST(HelpScreen, ListsTheCommandsWithTheScrollLinesOnlyForTheMiniviewer) {
         EXPECT_EQ(trimmed(rowText(22).substr(40)), "   Alt+K   FIGure as a code comment");
         EXPECT_EQ(trimmed(rowText(23)),
                   "Press Ctrl+H now to view the documentation for the program.");
-        EXPECT_EQ(trimmed(rowText(24)), "   F10     Quit Marqueelab");
+        EXPECT_EQ(rowText(24).substr(0, 40), padTo("   F10     Quit Marqueelab", 40));
+        EXPECT_EQ(trimmed(rowText(24).substr(40)), "   Alt+L   FIGure as a string literal");
         EXPECT_EQ(platform::screenCell(24, 4).fg, 11);
+        EXPECT_EQ(platform::screenCell(24, 44).fg, 11);
         // Two to a row, the right one clear of the bottom right cell.
         EXPECT_EQ(rowText(25), std::string("   Alt+P   Colour the FIGure") + std::string(12, ' ') +
                                    "   Alt+X   Export it in colour" + std::string(10, ' '));
