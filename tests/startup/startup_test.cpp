@@ -319,7 +319,12 @@ TEST(StartUp, DocumentationIsShortEnoughForTheViewer) {
         ++lines;
         start = end + 1;
     }
-    EXPECT_LE(lines, 400u);
+    // Read whole in the viewer with the settings we ship.
+    const std::string ini =
+        mqltest::readFile(std::string(MARQLAB_SOURCE_DIR) + "/scripts/write_ini.cmake");
+    const std::size_t at = ini.find("viewlines=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_LE(lines, std::stoul(ini.substr(at + 10)));
     for (const char* needed : {"MARQLAB_NOMOUSE", "marqlab-keys", "FIGURE.TXT", "FILEFIG.TXT",
                                "PREV.TXT", "mqltemp", "TMPDIR", "XDG_RUNTIME_DIR", "autofileview"})
         EXPECT_NE(doc.find(needed), std::string::npos) << needed;
