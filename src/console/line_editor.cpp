@@ -73,7 +73,7 @@ EditExit editLine(int column, int row, std::string& text, int width) {
         auto refuse = [&] {
             beeped = true;
             if (pasted) {
-                if (!pasteRefused) beep();
+                if (!pasteRefused) pasteBeep();
                 pasteRefused = true;
                 dropPastedKeys();
                 return;

@@ -21,7 +21,9 @@ struct MouseReport {
 };
 
 struct InputEvent {
-    enum Kind { Key, Mouse, Resize } kind = Key;
+    // PasteDrop: a paste held bytes that are no text (controls, Escape); they
+    // were dropped, and the paste owes its one bell.
+    enum Kind { Key, Mouse, Resize, PasteDrop } kind = Key;
     int key = 0; // BIOS key code
     MouseReport mouse{};
     bool pasted = false; // a character of a bracketed paste

@@ -29,6 +29,7 @@ struct InputState {
     std::unique_ptr<Backend> backend;
     std::deque<int> keys;
     bool lastPasted = false;
+    bool pasteRung = false; // the paste now coming has had its one bell
     std::string f5;
     MouseModel mouse;
     // Events that came behind a button change in the same batch. The program
@@ -52,7 +53,10 @@ bool applyMouse(const MouseReport& m) {
 }
 
 void apply(const InputEvent& e, bool& buttonChanged) {
-    if (e.kind == InputEvent::Key) {
+    if (e.kind == InputEvent::PasteDrop) {
+        pasteBeep();
+    } else if (e.kind == InputEvent::Key) {
+        if (!e.pasted) g_input.pasteRung = false;
         if (e.key == keys::F5 && !g_input.f5.empty()) {
             for (char c : g_input.f5)
                 g_input.keys.push_back(static_cast<uint8_t>(c));
@@ -130,9 +134,10 @@ std::size_t dropPastedKeys() {
         if (!k.empty()) return dropped;
         // What the terminal has delivered of the paste so far goes too.
         auto& held = g_input.held;
-        while (!held.empty() && held.front().kind == InputEvent::Key && held.front().pasted) {
+        while (!held.empty() && (held.front().kind == InputEvent::PasteDrop ||
+                                 (held.front().kind == InputEvent::Key && held.front().pasted))) {
+            if (held.front().kind == InputEvent::Key) ++dropped;
             held.pop_front();
-            ++dropped;
         }
         if (!held.empty()) return dropped;
         bool got = false;
@@ -207,6 +212,12 @@ void pauseOneSecond() {
 
 void beep() {
     backend().bell();
+}
+
+void pasteBeep() {
+    if (g_input.pasteRung) return;
+    g_input.pasteRung = true;
+    beep();
 }
 
 std::string describeKey(int key) {

@@ -226,9 +226,11 @@ Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
     std::vector<int> p = params(body);
     int modifier = p.size() > 1 ? p[1] : 0;
     int named = -1;
-    if (final == '~' && p[0] == 200)
+    if (final == '~' && p[0] == 200) {
         d.mode = InputMode::Paste;
-    else if (final == '~')
+        d.pasteEndSeen = false;
+        d.pasteDropped = false;
+    } else if (final == '~')
         named = tildeKey(p[0]);
     else if (final == 'Z')
         emitKey(out, ext(15)); // Shift+Tab
@@ -345,19 +347,39 @@ Parsed skipCsi(InputDecoder& d, std::string_view s) {
     return used(s.size());
 }
 
+void dropPasted(InputDecoder& d, std::vector<InputEvent>& out) {
+    if (d.pasteDropped) return;
+    d.pasteDropped = true;
+    InputEvent e;
+    e.kind = InputEvent::PasteDrop;
+    out.push_back(e);
+}
+
 // Pasted text: its characters only. Controls and Escape are dropped, so no
-// paste can press Enter, Escape or an Alt key.
+// paste can press Enter, Escape or an Alt key. The end marker only ends the
+// paste once the input pauses (decodeTimeout): one with bytes behind it is
+// part of the paste, dropped like any other control.
 Parsed parsePaste(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
+    if (d.pasteEndSeen) {
+        d.pasteEndSeen = false;
+        dropPasted(d, out);
+    }
     auto c = static_cast<unsigned char>(s[0]);
     if (c == kEsc) {
         size_t n = std::min(s.size(), kPasteEnd.size());
-        if (s.substr(0, n) != kPasteEnd.substr(0, n)) return used(1);
+        if (s.substr(0, n) != kPasteEnd.substr(0, n)) {
+            dropPasted(d, out);
+            return used(1);
+        }
         if (n < kPasteEnd.size()) return needMore();
-        d.mode = InputMode::Keys;
+        d.pasteEndSeen = true;
         return used(n);
     }
     if (c >= 0x80) return parseUtf8(s, out);
-    if (c >= 0x20 && c != 0x7f) emitKey(out, c);
+    if (c >= 0x20 && c != 0x7f)
+        emitKey(out, c);
+    else
+        dropPasted(d, out);
     return used(1);
 }
 
@@ -369,7 +391,7 @@ Parsed parseNext(InputDecoder& d, std::string_view s, std::vector<InputEvent>& o
         const std::size_t before = out.size();
         Parsed p = parsePaste(d, s, out);
         for (std::size_t i = before; i < out.size(); ++i)
-            out[i].pasted = true;
+            out[i].pasted = out[i].kind == InputEvent::Key;
         return p;
     }
     case InputMode::Keys: break;
@@ -436,8 +458,11 @@ std::optional<MouseReport> parseSgrMouse(std::string_view body, char final, bool
 
 void decodeTimeout(InputDecoder& d, InputClock::time_point now, std::vector<InputEvent>& out) {
     if (d.mode != InputMode::Keys) {
-        if (now - d.lastArrival < kStringPause) return;
+        const bool ended =
+            d.mode == InputMode::Paste && d.pasteEndSeen && now - d.lastArrival >= kPasteEndPause;
+        if (!ended && now - d.lastArrival < kStringPause) return;
         d.mode = InputMode::Keys;
+        d.pasteEndSeen = false;
         d.pending.clear();
         return;
     }
@@ -465,6 +490,11 @@ void decodeBytes(InputDecoder& d, std::string_view bytes, InputClock::time_point
 
 std::optional<std::chrono::milliseconds> decoderWait(const InputDecoder& d,
                                                      InputClock::time_point now) {
+    if (d.mode == InputMode::Paste && d.pasteEndSeen) {
+        auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(kPasteEndPause - (now - d.lastArrival));
+        return left.count() > 0 ? left : std::chrono::milliseconds(0);
+    }
     // What a string or paste leaves pending is dropped, so nobody need wake.
     if (d.pending.empty() || d.mode != InputMode::Keys) return std::nullopt;
     auto left = std::chrono::ceil<std::chrono::milliseconds>(kEscapeDelay - (now - d.pendingSince));
