@@ -438,12 +438,22 @@ bool copyFile(std::string_view from, std::string_view to, bool textCopy) {
         close(in);
         return false;
     }
-    int out = openRegular(target, O_WRONLY | O_CREAT | O_TRUNC);
+    // A link at the name is written through, as before: its file is replaced.
+    if (lstat(target.c_str(), &b) == 0 && S_ISLNK(b.st_mode)) {
+        std::error_code ec;
+        auto real = std::filesystem::canonical(target, ec);
+        if (!ec) target = real.string();
+    }
+    // Written beside and renamed over: a copy that fails (a full disk)
+    // leaves the old file as it was.
+    std::optional<std::string> temp;
+    if (stat(target.c_str(), &b) != 0 || S_ISREG(b.st_mode)) temp = createFileBeside(target);
+    int out = temp ? open(temp->c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC) : -1;
     if (out < 0) {
+        if (temp) unlink(temp->c_str());
         close(in);
         return false;
     }
-    rememberName(to, target);
     bool ok = true, heldCr = false;
     char buf[65536];
     for (;;) {
@@ -469,7 +479,13 @@ bool copyFile(std::string_view from, std::string_view to, bool textCopy) {
     if (ok && heldCr) ok = writeAll(out, "\r");
     close(in);
     if (close(out) != 0) ok = false;
-    return ok;
+    if (!ok) {
+        unlink(temp->c_str());
+        return false;
+    }
+    if (!replaceWithFile(*temp, target)) return false;
+    rememberName(to, target);
+    return true;
 }
 
 bool appendTo(int handle, std::string_view bytes) {

@@ -77,8 +77,11 @@ int openForWriting(std::string_view path, bool append);
 // directory, a planted file) is removed, and the file is made new with
 // O_EXCL, never through a link. False on failure.
 bool replaceFile(std::string_view path, std::string_view bytes);
-// Copies a regular file in pieces (a text copy drops the CR of each CR LF);
-// the target as for writeWholeFile. False on failure.
+// Copies a regular file in pieces (a text copy drops the CR of each CR LF)
+// into a new file beside the target, renamed over it once written whole (see
+// replaceWithFile): a failed copy leaves the target as it was. A link at the
+// target is followed; anything but a regular file there is refused. False on
+// failure.
 bool copyFile(std::string_view from, std::string_view to, bool textCopy);
 // A handle from openForWriting kept open while a command adds to it piece by
 // piece (the preview).
