@@ -15,6 +15,7 @@
 #include "os/files.hpp"
 #include "os/run_files.hpp"
 #include "pc/backend.hpp"
+#include "pc/code_page.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 #include "shell/workspace.hpp"
@@ -296,7 +297,8 @@ int runMarqueelab(const std::string& commandTail) {
     } catch (const std::exception& failure) {
         // Terminal first, then the words; the workspace stays for the next run.
         platform::shutdownPlatform();
-        std::fprintf(stderr, "Marqueelab stopped: %s\n", failure.what());
+        std::fprintf(stderr, "Marqueelab stopped: %s\n",
+                     platform::printableUtf8(failure.what()).c_str());
         return 1;
     }
 }
