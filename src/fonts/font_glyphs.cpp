@@ -321,12 +321,15 @@ struct MissingList {
     }
 };
 
-// The code page 437 form of a character, or U+XXXX.
+// The code page 437 form of a character, or <U+XXXX>. '<' itself goes by
+// its name: no run of characters then starts like a name, so the text
+// "U+0175" typed and the character U+0175 never read the same.
 std::string unicodeName(char32_t code) {
     const uint8_t shown = code < 0x80 ? static_cast<uint8_t>(code) : platform::unicodeToCp437(code);
-    if (shown >= ' ' && shown != 127) return std::string(1, static_cast<char>(shown));
+    if (shown >= ' ' && shown != 127 && shown != '<')
+        return std::string(1, static_cast<char>(shown));
     char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+    std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(code));
     return name;
 }
 

@@ -62,7 +62,7 @@ std::string missingInTypedText(const FontGlyphs& font, std::string_view cp437, b
 // ... and from a text file as FIGlet reads it (ISO 8859-1 bytes) ...
 std::string missingInLatin1Text(const FontGlyphs& font, std::string_view latin1);
 // ... or as FIGlet reads it with utf8.flc (UTF-8). A character the screen
-// has shows as itself, any other as U+XXXX, set off by blanks.
+// has shows as itself, any other (and '<') as <U+XXXX>, set off by blanks.
 std::string missingInUtf8Text(const FontGlyphs& font, std::string_view utf8);
 
 } // namespace mql

@@ -90,12 +90,24 @@ TEST(FontGlyphs, UnicodeNoticeNamesWhatTheScreenLacks) {
     EXPECT_EQ(mql::missingInUtf8Text(*standard, "Gr\xC3\xBC\xC3\x9F"
                                                 "e"),
               "");
-    // Shown as U+XXXX where the screen has no such character, each once.
+    // Shown as <U+XXXX> where the screen has no such character, each once.
     EXPECT_EQ(mql::missingInUtf8Text(*standard, "\xD0\x9F\xD1\x80\xD0\x9F\xCE\xB1!"),
-              "U+041F U+0440 \xE0");
-    EXPECT_EQ(mql::missingInUtf8Text(*standard, "\x01\xF0\x9F\x98\x80"), "U+0001 U+1F600");
+              "<U+041F> <U+0440> \xE0");
+    EXPECT_EQ(mql::missingInUtf8Text(*standard, "\x01\xF0\x9F\x98\x80"), "<U+0001> <U+1F600>");
     // The letters of Latin Extended-A are the font's own.
     EXPECT_EQ(mql::missingInUtf8Text(*standard, "\xC5\x81\xC3\xB1"), "");
+}
+
+// A font that draws nothing: every character typed is missing, and no text
+// typed reads as the name of a character.
+TEST(FontGlyphs, ANameNeverReadsAsTypedText) {
+    auto empty = mql::parseFontGlyphs("flf2a$ 1 1 6 0 0\n");
+    ASSERT_TRUE(empty.has_value());
+    const std::string w = "\xC5\xB5"; // U+0175, which code page 437 lacks
+    EXPECT_EQ(mql::missingInUtf8Text(*empty, w), "<U+0175>");
+    EXPECT_EQ(mql::missingInUtf8Text(*empty, "U+0175 " + w), "U+0175 <U+0175>");
+    EXPECT_EQ(mql::missingInUtf8Text(*empty, "<U+0175>"), "<U+003C> U+0175>");
+    EXPECT_NE(mql::missingInUtf8Text(*empty, "<U+0175>"), mql::missingInUtf8Text(*empty, w));
 }
 
 TEST(FontGlyphs, WhatFigletRefuses) {
