@@ -39,6 +39,8 @@ constexpr int kSampleTop = 12;
 constexpr int kNoticeRow = 23;
 constexpr int kKeysRow = 24;
 constexpr int F3 = platform::keys::F1 + 2;
+const char* const kTooLarge = "too large to read";
+const char* const kTooLargeNotice = "This font is too large to read";
 const char* const kKeysHint = "Tab filter   F3 duplicates   F2 sample   Enter use   Esc cancel";
 
 const std::string& nameOf(const AppState& s, int index) {
@@ -54,7 +56,11 @@ const std::string& nameOf(const AppState& s, int index) {
 struct ChooserMemory {
     std::vector<std::string> catalogue; // the font paths the rest was learnt for
     FontSampler sampler;
-    std::unordered_map<std::string, std::optional<FontGlyphs>> glyphs; // by font file
+    struct Read {
+        std::optional<FontGlyphs> glyphs;
+        bool tooLarge = false;
+    };
+    std::unordered_map<std::string, Read> glyphs; // by font path
     std::string widthsFor;
     std::unordered_map<std::string, bool> fits; // by font path
 };
@@ -75,12 +81,20 @@ void rememberCatalogue(const AppState& s) {
 }
 
 // The font FIGlet opens for the catalogue's path.
-const std::optional<FontGlyphs>& glyphsOf(const AppState& s, int font) {
+const ChooserMemory::Read& fontRead(const AppState& s, int font) {
     const std::string& path = s.fonts.fontPath[static_cast<size_t>(font)];
     auto& glyphs = memory().glyphs;
     auto found = glyphs.find(path);
-    if (found == glyphs.end()) found = glyphs.emplace(path, openFontGlyphs(path)).first;
+    if (found == glyphs.end()) {
+        ChooserMemory::Read read;
+        read.glyphs = openFontGlyphs(path, &read.tooLarge);
+        found = glyphs.emplace(path, std::move(read)).first;
+    }
     return found->second;
+}
+
+const std::optional<FontGlyphs>& glyphsOf(const AppState& s, int font) {
+    return fontRead(s, font).glyphs;
 }
 
 // The characters of the text (or the name) the font leaves out, as Alt+G's
@@ -156,7 +170,9 @@ std::string factsLine(const AppState& s, const Chooser& c, const SampleRequest& 
     const std::string rule = "\xC4";
     const std::string name = nameOf(s, c.font());
     std::string facts;
-    if (!sample) {
+    if (fontRead(s, c.font()).tooLarge) {
+        facts = kTooLarge;
+    } else if (!sample) {
         facts = "drawing...";
     } else if (sample->failed) {
         facts = sample->errorLine;
@@ -193,6 +209,7 @@ void drawNoticeRow(const AppState& s, const Chooser& c) {
     if (left.empty()) {
         const auto missing = missingOf(s, c.font());
         if (missing && !missing->empty()) left = "Not in this font: " + *missing;
+        if (fontRead(s, c.font()).tooLarge) left = kTooLargeNotice;
     }
     const int room = platform::kScreenCols - static_cast<int>(showing.size()) - 1;
     printAt(kNoticeRow, 1, 15, left.substr(0, static_cast<size_t>(std::max(room, 0))));
@@ -303,6 +320,10 @@ bool checkWidths(const AppState& s) {
         while (!todo.empty() && static_cast<int>(running.size()) < jobs) {
             Check check{todo.front(), sampleRequest(s, todo.front()), {}};
             todo.pop_front();
+            if (zippedFontPastBound(check.request.fontPath)) {
+                kept.fits[check.request.fontPath] = false;
+                continue;
+            }
             check.run = platform::startProgramFed(check.request.program, check.request.args,
                                                   check.request.input);
             check.run.outputLimit = kSampleOutputLimit;

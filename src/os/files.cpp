@@ -313,6 +313,18 @@ bool isRegularFile(std::string_view path) {
     return stat(pathForReading(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::optional<FileStamp> fileStamp(std::string_view path) {
+    struct stat st {};
+    if (stat(pathForReading(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    FileStamp f;
+    f.device = static_cast<unsigned long long>(st.st_dev);
+    f.inode = static_cast<unsigned long long>(st.st_ino);
+    f.size = static_cast<unsigned long long>(st.st_size);
+    f.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    f.changedNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    return f;
+}
+
 bool isDirectory(std::string_view path) {
     struct stat st {};
     return stat(pathForReading(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -37,6 +37,14 @@ std::vector<std::string> directoryEntries(const std::string& dir);
 // so the order is total.
 bool nameLess(const std::string& a, const std::string& b);
 bool isRegularFile(std::string_view path);
+// What tells one state of a file from another without its bytes.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of a regular file (followed through links); nothing for anything else.
+std::optional<FileStamp> fileStamp(std::string_view path);
 bool isDirectory(std::string_view path);
 // Both names, exactly as given, lead to one existing file.
 bool sameFile(const std::string& a, const std::string& b);
