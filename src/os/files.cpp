@@ -572,6 +572,21 @@ bool removePrivateDirectory(std::string_view path) {
     return !ec;
 }
 
+bool makeLink(std::string_view target, std::string_view linkPath) {
+    const std::string t(target), l = toPosixSeparators(linkPath);
+    struct stat st {};
+    if (lstat(l.c_str(), &st) == 0) {
+        std::error_code ec;
+        if (S_ISDIR(st.st_mode))
+            std::filesystem::remove_all(l, ec);
+        else
+            unlink(l.c_str());
+    }
+    if (symlink(t.c_str(), l.c_str()) != 0) return false;
+    rememberName(linkPath, l);
+    return true;
+}
+
 std::optional<std::string> createFileBeside(std::string_view target) {
     std::string p = pathForWriting(target);
     size_t slash = p.rfind('/');

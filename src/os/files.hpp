@@ -113,6 +113,10 @@ bool emptyPrivateDirectory(std::string_view path);
 // directory that is not private, or another spelling of the name, stays.
 bool removePrivateDirectory(std::string_view path);
 
+// A symbolic link at `linkPath` to `target`, in place of whatever stood
+// there (removed itself, never followed). False when it cannot be made.
+bool makeLink(std::string_view target, std::string_view linkPath);
+
 // A new empty file beside `target` (same directory, ".mqlout-", the process
 // id, "-" and a name of its own) for
 // output that is to replace the target only once it is complete; its path,
