@@ -20,6 +20,7 @@
 #include "os/fed_run.hpp"
 #include "os/files.hpp"
 #include "os/process.hpp"
+#include "pc/backend.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 
@@ -39,6 +40,8 @@ constexpr int kSampleTop = 12;
 constexpr int kNoticeRow = 23;
 constexpr int kKeysRow = 24;
 constexpr int F3 = platform::keys::F1 + 2;
+// How often reading every font looks for Escape.
+constexpr std::chrono::milliseconds kEscapeLook{20};
 const char* const kTooLarge = "too large to read";
 const char* const kTooLargeNotice = "This font is too large to read";
 const char* const kKeysHint = "Tab filter   F3 duplicates   F2 sample   Enter use   Esc cancel";
@@ -365,14 +368,42 @@ bool checkWidths(const AppState& s) {
     return !stopped;
 }
 
-FontFacts gatherFacts(const AppState& s, bool withWidths) {
+// Every font read for what the filters ask. Nothing when Escape ended the
+// reading: it is looked for between fonts, so it is answered at once however
+// many there are; what was read so far is kept for the next time.
+std::optional<FontFacts> gatherFacts(const AppState& s, bool withWidths) {
     FontFacts facts;
     const auto count = static_cast<size_t>(s.fonts.fontCount);
     facts.everyCharacter.assign(count, false);
     facts.fits.assign(count, false);
     facts.drawKey.assign(count, std::string());
     const ChooserMemory& kept = memory();
+    const std::size_t mark = platform::keyMark();
+    using clock = std::chrono::steady_clock;
+    auto lastLook = clock::now();
+    const int row = platform::cursorRow(), col = platform::cursorCol();
+    auto lastProgress = lastLook;
+    bool progressShown = false;
     for (int font = 0; font < s.fonts.fontCount; ++font) {
+        if (clock::now() - lastLook >= kEscapeLook) {
+            platform::takeInput(std::chrono::milliseconds(0));
+            if (platform::takeEscapeAfter(mark)) {
+                platform::setColor(0, 7);
+                platform::locate(row, col);
+                return std::nullopt;
+            }
+            lastLook = clock::now();
+        }
+        if (clock::now() - lastProgress >= std::chrono::milliseconds(100)) {
+            printAt(kKeysRow, 1, 14,
+                    "Reading fonts: " + std::to_string(font) + " of " +
+                        std::to_string(s.fonts.fontCount));
+            platform::setColor(0, 7);
+            platform::locate(row, col);
+            platform::showScreen();
+            lastProgress = clock::now();
+            progressShown = true;
+        }
         const auto i = static_cast<size_t>(font);
         const auto missing = missingOf(s, font);
         facts.everyCharacter[i] = missing && missing->empty();
@@ -381,6 +412,10 @@ FontFacts gatherFacts(const AppState& s, bool withWidths) {
             auto found = kept.fits.find(s.fonts.fontPath[i]);
             facts.fits[i] = found != kept.fits.end() && found->second;
         }
+    }
+    if (progressShown) {
+        platform::setColor(0, 7);
+        platform::locate(row, col);
     }
     return facts;
 }
@@ -396,7 +431,9 @@ void showList(const AppState& s, Chooser& c, const FontFacts& facts) {
 void nextFilterKey(const AppState& s, Chooser& c) {
     const FontFilter wanted = nextFilter(c.lastTried);
     if (filterNeedsWidths(wanted) && !checkWidths(s)) return; // Escape: as it was
-    const FontFacts facts = gatherFacts(s, filterNeedsWidths(wanted));
+    const auto read = gatherFacts(s, filterNeedsWidths(wanted));
+    if (!read) return;
+    const FontFacts& facts = *read;
     if (shownFonts(facts, s.fonts.fontCount, wanted, c.hideDuplicates).empty()) {
         platform::beep();
         c.lastTried = wanted;
@@ -412,8 +449,10 @@ void nextFilterKey(const AppState& s, Chooser& c) {
 }
 
 void duplicatesKey(const AppState& s, Chooser& c) {
+    const auto facts = gatherFacts(s, filterNeedsWidths(c.filter));
+    if (!facts) return; // Escape: as it was
     c.hideDuplicates = !c.hideDuplicates;
-    showList(s, c, gatherFacts(s, filterNeedsWidths(c.filter)));
+    showList(s, c, *facts);
 }
 
 } // namespace
