@@ -23,6 +23,7 @@
 #include "pc/backend.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
+#include "shell/workspace.hpp"
 
 namespace mql {
 
@@ -464,6 +465,9 @@ void FontChooser(AppState& s) {
         platform::beep();
         return;
     }
+    // A workspace lost meanwhile is replaced first: the links FIGlet reaches
+    // some fonts through live there.
+    if (!s.fonts.linked.empty()) EnsureWorkspace(s);
     rememberCatalogue(s);
     Chooser c;
     c.shown.resize(static_cast<size_t>(s.fonts.fontCount));

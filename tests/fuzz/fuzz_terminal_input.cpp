@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<InputEvent> pasteOut;
     // Bytes behind the end marker, at once, are still the paste's.
     decodeBytes(paste, "\x1b[200~" + body + "\x1b[201~" + body, t0, pasteOut);
-    decodeTimeout(paste, t0 + kPasteEndPause, pasteOut);
+    decodeTimeout(paste, t0 + kStringPause, pasteOut);
     FUZZ_CHECK(paste.mode == InputMode::Keys);
     for (const auto& e : pasteOut)
         FUZZ_CHECK(e.kind == InputEvent::PasteDrop ||
