@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/mouse_driver.hpp"
+#include "pc/code_page.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 #include "term/terminal.hpp"
@@ -132,7 +133,8 @@ int main() {
     std::string problem;
     auto terminal = makeTerminalBackend(problem);
     if (!terminal) {
-        std::fprintf(stderr, "marqlab-keys needs a full-screen terminal: %s\n", problem.c_str());
+        std::fprintf(stderr, "marqlab-keys needs a full-screen terminal: %s\n",
+                     printableUtf8(problem).c_str());
         return 1;
     }
     installBackend(std::move(terminal));
@@ -146,7 +148,7 @@ int main() {
         // Ended on the too-small notice: the terminal is restored already.
     } catch (const std::exception& e) {
         shutdownPlatform();
-        std::fprintf(stderr, "marqlab-keys: %s\n", e.what());
+        std::fprintf(stderr, "marqlab-keys: %s\n", printableUtf8(e.what()).c_str());
         return 1;
     }
     shutdownPlatform();

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "pc/code_page.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 #include "startup/startup.hpp"
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
         }
     } else {
         // Refused before anything is made: no workspace, no MARQLAB.INI.
-        std::fprintf(stderr, "Marqueelab needs a full-screen terminal: %s\n", problem.c_str());
+        std::fprintf(stderr, "Marqueelab needs a full-screen terminal: %s\n",
+                     pf::printableUtf8(problem).c_str());
         return 1;
     }
     return mql::runMarqueelab(tail);

@@ -79,7 +79,7 @@ EditExit editLine(int column, int row, std::string& text, int width, PasteCarry*
         auto refuse = [&] {
             beeped = true;
             if (pasted) {
-                if (!pasteRefused) beep();
+                if (!pasteRefused) pasteBeep();
                 pasteRefused = true;
                 // Only this line's part: the paste goes on after its next line break.
                 dropPastedKeys(carry != nullptr);

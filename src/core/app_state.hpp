@@ -18,6 +18,9 @@ struct FontCatalogue {
     int fontCount = 0;
     std::vector<std::string> displayName; // lower case, shown
     std::vector<std::string> fontPath;    // handed to FIGlet after -f
+    // Fonts FIGlet reaches through a link in the workspace (their names are
+    // in another letter case): the entry and the absolute path of its file.
+    std::vector<std::pair<int, std::string>> linked;
 };
 
 // The settings file as start-up read it, once: its key=value items in file

@@ -140,13 +140,13 @@ void ProcessFigure(AppState& s) {
     platform::clearScreen();
     platform::printLine("Generating Process File...");
 
-    const std::string textFile = s.workspaceDir + "mqltext.txt";
-    const std::string procFile = s.workspaceDir + "mqlproc.txt";
     // A directory of that name that is not ours is never written into.
     if (!EnsureWorkspace(s)) {
-        reportFigureFailure(s, "Could not write " + textFile);
+        reportFigureFailure(s, "Could not write " + s.workspaceDir + "mqltext.txt");
         return;
     }
+    const std::string textFile = s.workspaceDir + "mqltext.txt";
+    const std::string procFile = s.workspaceDir + "mqlproc.txt";
     // Gaps between lines of text are kept; lines after the last one are not written.
     writeTextFile(s, textFile,
                   std::vector<std::string>(s.textLines.begin(), s.textLines.begin() + last + 1),
@@ -212,11 +212,11 @@ void FigureFromFile(AppState& s) {
         return;
     }
     // The copy goes into the workspace, never over a file of the user's.
-    const std::string procFile = s.workspaceDir + "mqlproc.txt";
     if (!EnsureWorkspace(s)) {
-        reportFigureFailure(s, "Could not write " + procFile);
+        reportFigureFailure(s, "Could not write " + s.workspaceDir + "mqlproc.txt");
         return;
     }
+    const std::string procFile = s.workspaceDir + "mqlproc.txt";
     platform::removeFile(procFile);
     RunCommand(copyCommand(fileName, procFile, true));
     // FIGlet given utf8.flc reads UTF-8: an ISO 8859-1 file is turned into it.

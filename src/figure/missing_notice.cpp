@@ -12,10 +12,14 @@ namespace mql {
 namespace {
 
 // The font FIGlet opens: the catalogue's path with the suffix FIGlet adds.
-std::optional<FontGlyphs> currentFontGlyphs(const AppState& s) {
+// A font too large to read says so in place of the notice.
+std::optional<FontGlyphs> currentFontGlyphs(AppState& s) {
     const std::string path = currentFontPath(s);
     if (path.empty()) return std::nullopt;
-    return openFontGlyphs(path);
+    bool tooLarge = false;
+    auto glyphs = openFontGlyphs(path, &tooLarge);
+    if (tooLarge) s.statusMessage += "\rThis font is too large to read";
+    return glyphs;
 }
 
 bool noticeFits(const AppState& s) {

@@ -151,6 +151,7 @@ void ListFonts(AppState& s) {
     cat.fontCount = static_cast<int>(found.size());
     cat.displayName.assign(found.size() + 1, std::string());
     cat.fontPath.assign(found.size() + 1, std::string());
+    cat.linked.clear();
     // Short names are taken from the start, so no alias can take one a font
     // further down has.
     std::set<std::string> taken;
@@ -172,16 +173,16 @@ void ListFonts(AppState& s) {
         if (endsWith(base, ".flf") || endsWith(base, ".tlf"))
             cat.fontPath[i] = found[i].directory + "/" + file;
         // FIGlet only ever opens "<name>.flf" or "<name>.tlf" in lower case,
-        // so a font listed as STANDARD.FLF is handed to it as a copy in the
-        // workspace.
+        // so a font listed as STANDARD.FLF is handed to it through a link in
+        // the workspace: never a copy, which a huge font would fill it with.
         const std::string suffix = lower(file.substr(file.size() - 4));
         if (endsWith(file, suffix)) continue;
-        const std::string source = found[i].directory + "/" + file;
+        std::string source = found[i].directory + "/" + file;
         if (!platform::isRegularFile(source)) continue;
-        std::string copy = s.workspaceDir + "mqlfont" + std::to_string(i);
-        RunCommand(copyCommand(source, copy + suffix));
-        cat.fontPath[i] = copy;
+        if (source.front() != '/') source = platform::currentDirectory() + "/" + source;
+        cat.linked.emplace_back(static_cast<int>(i), source);
     }
+    LinkCatalogueFonts(s);
 
     RunCommand(delCommand(s.workspaceDir + "flflist.tmp", true));
 

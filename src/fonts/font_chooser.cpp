@@ -21,8 +21,10 @@
 #include "os/files.hpp"
 #include "os/process.hpp"
 #include "paint/screen_paint.hpp"
+#include "pc/backend.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
+#include "shell/workspace.hpp"
 
 namespace mql {
 
@@ -40,6 +42,10 @@ constexpr int kSampleTop = 12;
 constexpr int kNoticeRow = 23;
 constexpr int kKeysRow = 24;
 constexpr int F3 = platform::keys::F1 + 2;
+// How often reading every font looks for Escape.
+constexpr std::chrono::milliseconds kEscapeLook{20};
+const char* const kTooLarge = "too large to read";
+const char* const kTooLargeNotice = "This font is too large to read";
 const char* const kKeysHint = "Tab filter   F3 duplicates   F2 sample   Enter use   Esc cancel";
 
 const std::string& nameOf(const AppState& s, int index) {
@@ -55,7 +61,11 @@ const std::string& nameOf(const AppState& s, int index) {
 struct ChooserMemory {
     std::vector<std::string> catalogue; // the font paths the rest was learnt for
     FontSampler sampler;
-    std::unordered_map<std::string, std::optional<FontGlyphs>> glyphs; // by font file
+    struct Read {
+        std::optional<FontGlyphs> glyphs;
+        bool tooLarge = false;
+    };
+    std::unordered_map<std::string, Read> glyphs; // by font path
     std::string widthsFor;
     std::unordered_map<std::string, bool> fits; // by font path
 };
@@ -76,12 +86,20 @@ void rememberCatalogue(const AppState& s) {
 }
 
 // The font FIGlet opens for the catalogue's path.
-const std::optional<FontGlyphs>& glyphsOf(const AppState& s, int font) {
+const ChooserMemory::Read& fontRead(const AppState& s, int font) {
     const std::string& path = s.fonts.fontPath[static_cast<size_t>(font)];
     auto& glyphs = memory().glyphs;
     auto found = glyphs.find(path);
-    if (found == glyphs.end()) found = glyphs.emplace(path, openFontGlyphs(path)).first;
+    if (found == glyphs.end()) {
+        ChooserMemory::Read read;
+        read.glyphs = openFontGlyphs(path, &read.tooLarge);
+        found = glyphs.emplace(path, std::move(read)).first;
+    }
     return found->second;
+}
+
+const std::optional<FontGlyphs>& glyphsOf(const AppState& s, int font) {
+    return fontRead(s, font).glyphs;
 }
 
 // The characters of the text (or the name) the font leaves out, as Alt+G's
@@ -157,7 +175,9 @@ std::string factsLine(const AppState& s, const Chooser& c, const SampleRequest& 
     const std::string rule = "\xC4";
     const std::string name = nameOf(s, c.font());
     std::string facts;
-    if (!sample) {
+    if (fontRead(s, c.font()).tooLarge) {
+        facts = kTooLarge;
+    } else if (!sample) {
         facts = "drawing...";
     } else if (sample->failed) {
         facts = sample->errorLine;
@@ -200,6 +220,7 @@ void drawNoticeRow(const AppState& s, const Chooser& c) {
     if (left.empty()) {
         const auto missing = missingOf(s, c.font());
         if (missing && !missing->empty()) left = "Not in this font: " + *missing;
+        if (fontRead(s, c.font()).tooLarge) left = kTooLargeNotice;
     }
     const int room = platform::kScreenCols - static_cast<int>(showing.size()) - 1;
     printAt(kNoticeRow, 1, 15, left.substr(0, static_cast<size_t>(std::max(room, 0))));
@@ -310,6 +331,10 @@ bool checkWidths(const AppState& s) {
         while (!todo.empty() && static_cast<int>(running.size()) < jobs) {
             Check check{todo.front(), sampleRequest(s, todo.front()), {}};
             todo.pop_front();
+            if (zippedFontPastBound(check.request.fontPath)) {
+                kept.fits[check.request.fontPath] = false;
+                continue;
+            }
             check.run = platform::startProgramFed(check.request.program, check.request.args,
                                                   check.request.input);
             check.run.outputLimit = kSampleOutputLimit;
@@ -351,14 +376,42 @@ bool checkWidths(const AppState& s) {
     return !stopped;
 }
 
-FontFacts gatherFacts(const AppState& s, bool withWidths) {
+// Every font read for what the filters ask. Nothing when Escape ended the
+// reading: it is looked for between fonts, so it is answered at once however
+// many there are; what was read so far is kept for the next time.
+std::optional<FontFacts> gatherFacts(const AppState& s, bool withWidths) {
     FontFacts facts;
     const auto count = static_cast<size_t>(s.fonts.fontCount);
     facts.everyCharacter.assign(count, false);
     facts.fits.assign(count, false);
     facts.drawKey.assign(count, std::string());
     const ChooserMemory& kept = memory();
+    const std::size_t mark = platform::keyMark();
+    using clock = std::chrono::steady_clock;
+    auto lastLook = clock::now();
+    const int row = platform::cursorRow(), col = platform::cursorCol();
+    auto lastProgress = lastLook;
+    bool progressShown = false;
     for (int font = 0; font < s.fonts.fontCount; ++font) {
+        if (clock::now() - lastLook >= kEscapeLook) {
+            platform::takeInput(std::chrono::milliseconds(0));
+            if (platform::takeEscapeAfter(mark)) {
+                platform::setColor(0, 7);
+                platform::locate(row, col);
+                return std::nullopt;
+            }
+            lastLook = clock::now();
+        }
+        if (clock::now() - lastProgress >= std::chrono::milliseconds(100)) {
+            printAt(kKeysRow, 1, 14,
+                    "Reading fonts: " + std::to_string(font) + " of " +
+                        std::to_string(s.fonts.fontCount));
+            platform::setColor(0, 7);
+            platform::locate(row, col);
+            platform::showScreen();
+            lastProgress = clock::now();
+            progressShown = true;
+        }
         const auto i = static_cast<size_t>(font);
         const auto missing = missingOf(s, font);
         facts.everyCharacter[i] = missing && missing->empty();
@@ -367,6 +420,10 @@ FontFacts gatherFacts(const AppState& s, bool withWidths) {
             auto found = kept.fits.find(s.fonts.fontPath[i]);
             facts.fits[i] = found != kept.fits.end() && found->second;
         }
+    }
+    if (progressShown) {
+        platform::setColor(0, 7);
+        platform::locate(row, col);
     }
     return facts;
 }
@@ -382,7 +439,9 @@ void showList(const AppState& s, Chooser& c, const FontFacts& facts) {
 void nextFilterKey(const AppState& s, Chooser& c) {
     const FontFilter wanted = nextFilter(c.lastTried);
     if (filterNeedsWidths(wanted) && !checkWidths(s)) return; // Escape: as it was
-    const FontFacts facts = gatherFacts(s, filterNeedsWidths(wanted));
+    const auto read = gatherFacts(s, filterNeedsWidths(wanted));
+    if (!read) return;
+    const FontFacts& facts = *read;
     if (shownFonts(facts, s.fonts.fontCount, wanted, c.hideDuplicates).empty()) {
         platform::beep();
         c.lastTried = wanted;
@@ -398,8 +457,10 @@ void nextFilterKey(const AppState& s, Chooser& c) {
 }
 
 void duplicatesKey(const AppState& s, Chooser& c) {
+    const auto facts = gatherFacts(s, filterNeedsWidths(c.filter));
+    if (!facts) return; // Escape: as it was
     c.hideDuplicates = !c.hideDuplicates;
-    showList(s, c, gatherFacts(s, filterNeedsWidths(c.filter)));
+    showList(s, c, *facts);
 }
 
 } // namespace
@@ -411,6 +472,9 @@ void FontChooser(AppState& s) {
         platform::beep();
         return;
     }
+    // A workspace lost meanwhile is replaced first: the links FIGlet reaches
+    // some fonts through live there.
+    if (!s.fonts.linked.empty()) EnsureWorkspace(s);
     rememberCatalogue(s);
     Chooser c;
     c.shown.resize(static_cast<size_t>(s.fonts.fontCount));

@@ -15,8 +15,7 @@ constexpr uint32_t kDeflated = 8;
 // inflated text in pieces of its output buffer.
 constexpr uint64_t kInputPiece = 8 * 1024;
 constexpr size_t kOutputPiece = 32 * 1024;
-// Far past any font: a member that inflates further is cut here.
-constexpr size_t kInflatedBound = size_t{64} << 20;
+constexpr size_t kInflatedBound = kFontReadBound;
 
 uint32_t littleEndian(std::string_view bytes, size_t at, int count) {
     uint32_t value = 0;
@@ -60,6 +59,27 @@ struct Inflater {
 
 } // namespace
 
+bool zippedPastBound(std::string_view file) {
+    if (file.size() < 30 || littleEndian(file, 0, 4) != kLocalFileHeader ||
+        (littleEndian(file, 6, 2) & 1) != 0 || littleEndian(file, 8, 2) != kDeflated)
+        return false;
+    uint64_t size = littleEndian(file, 22, 4);
+    // ZIP64 leaves 0xFFFFFFFF here and declares the size in an extra field.
+    if (size == 0xFFFFFFFF) {
+        const size_t nameEnd = 30 + littleEndian(file, 26, 2);
+        const size_t extraEnd = std::min(file.size(), nameEnd + littleEndian(file, 28, 2));
+        size = 0;
+        for (size_t at = nameEnd; at + 4 <= extraEnd;) {
+            const uint32_t id = littleEndian(file, at, 2), length = littleEndian(file, at + 2, 2);
+            if (id == 1 && length >= 8 && at + 12 <= extraEnd)
+                size = littleEndian(file, at + 4, 4) |
+                       static_cast<uint64_t>(littleEndian(file, at + 8, 4)) << 32;
+            at += 4 + length;
+        }
+    }
+    return size > kFontReadBound;
+}
+
 std::string fontFileText(std::string_view file) {
     const size_t firstRead = static_cast<size_t>(std::min<uint64_t>(file.size(), kInputPiece));
     if (firstRead < 30) return std::string(file);
@@ -78,7 +98,8 @@ std::string fontFileText(std::string_view file) {
     inflater.put(file.substr(start, firstRead - start), text);
     uint64_t fed = firstRead - start;
     size_t at = firstRead;
-    while (!inflater.ended && text.size() < size) {
+    // Fed on past the declared size, to see whether the member ends there.
+    while (!inflater.ended && text.size() <= size) {
         const uint64_t left = compressedSize - fed; // wraps as FIGlet's does
         const uint64_t piece = std::min(left, kInputPiece);
         if (piece == 0 || file.size() - at < piece) break;
@@ -86,10 +107,9 @@ std::string fontFileText(std::string_view file) {
         at += static_cast<size_t>(piece);
         fed += piece;
     }
-    if (text.size() >= size) {
-        text.resize(static_cast<size_t>(size));
-        return text;
-    }
+    // FIGlet refuses a member that inflates past its declared size.
+    if (text.size() > size) return {};
+    if (text.size() == size) return text;
     text.resize(text.size() / kOutputPiece * kOutputPiece);
     return text;
 }

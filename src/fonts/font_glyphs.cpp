@@ -321,12 +321,15 @@ struct MissingList {
     }
 };
 
-// The code page 437 form of a character, or U+XXXX.
+// The code page 437 form of a character, or <U+XXXX>. '<' itself goes by
+// its name: no run of characters then starts like a name, so the text
+// "U+0175" typed and the character U+0175 never read the same.
 std::string unicodeName(char32_t code) {
     const uint8_t shown = code < 0x80 ? static_cast<uint8_t>(code) : platform::unicodeToCp437(code);
-    if (shown >= ' ' && shown != 127) return std::string(1, static_cast<char>(shown));
+    if (shown >= ' ' && shown != 127 && shown != '<')
+        return std::string(1, static_cast<char>(shown));
     char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+    std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(code));
     return name;
 }
 
@@ -369,25 +372,43 @@ std::optional<FontGlyphs> parseFontGlyphs(std::string_view font) {
     return parseAs(font, "");
 }
 
-std::optional<FontGlyphs> readFontGlyphs(const std::string& path) {
-    auto bytes = platform::readWholeFile(path);
-    if (!bytes) return std::nullopt;
-    // Every Alt+G asks again for the same font: reading it is cheap, parsing
-    // it is not, and the same bytes parse the same.
+std::optional<FontGlyphs> readFontGlyphs(const std::string& path, bool* tooLarge) {
+    if (tooLarge) *tooLarge = false;
+    const auto stamp = platform::fileStamp(path);
+    if (!stamp) return std::nullopt;
+    // Every Alt+G asks again for the same font: a file in the same state
+    // parses the same, so only its stamp is kept, never its bytes.
     struct Last {
-        std::string path, bytes;
+        std::string path;
+        platform::FileStamp stamp;
         std::optional<FontGlyphs> glyphs;
+        bool tooLarge = false;
     };
     static Last last;
-    if (last.path == path && last.bytes == *bytes) return last.glyphs;
-    // FIGlet opens a .tlf file as a TOIlet font only.
-    const bool toilet = path.size() >= 4 && path.compare(path.size() - 4, 4, ".tlf") == 0;
-    auto glyphs = parseAs(fontFileText(*bytes), toilet ? "tlf2" : "flf2");
-    last = {path, std::move(*bytes), glyphs};
+    if (last.path == path && last.stamp == *stamp) {
+        if (tooLarge) *tooLarge = last.tooLarge;
+        return last.glyphs;
+    }
+    bool cut = stamp->size > kFontReadBound;
+    std::optional<std::string> bytes;
+    if (!cut) bytes = platform::readFileStart(path, kFontReadBound, &cut);
+    if (!bytes && !cut) return std::nullopt;
+    if (!cut && zippedPastBound(*bytes)) cut = true;
+    std::optional<FontGlyphs> glyphs;
+    if (!cut) {
+        // FIGlet opens a .tlf file as a TOIlet font only.
+        const bool toilet = path.size() >= 4 && path.compare(path.size() - 4, 4, ".tlf") == 0;
+        glyphs = parseAs(fontFileText(*bytes), toilet ? "tlf2" : "flf2");
+    }
+    last = {path, *stamp, glyphs, cut};
+    if (tooLarge) *tooLarge = cut;
     return glyphs;
 }
 
-std::optional<FontGlyphs> openFontGlyphs(const std::string& fontPath) {
+namespace {
+
+// The file FIGlet opens for "-f fontPath".
+std::string openedFontFile(const std::string& fontPath) {
     // FIGlet first drops a suffix of its own (in any letter case) from the name.
     std::string name = fontPath;
     auto endsWithSuffix = [&](const char* suffix) {
@@ -400,8 +421,19 @@ std::optional<FontGlyphs> openFontGlyphs(const std::string& fontPath) {
     if (endsWithSuffix(".flf") || endsWithSuffix(".tlf")) name.resize(name.size() - 4);
     // It goes by whether the name is there, not by what it is.
     const std::string flf = name + ".flf";
-    if (platform::isRegularFile(flf) || platform::isDirectory(flf)) return readFontGlyphs(flf);
-    return readFontGlyphs(name + ".tlf");
+    if (platform::isRegularFile(flf) || platform::isDirectory(flf)) return flf;
+    return name + ".tlf";
+}
+
+} // namespace
+
+std::optional<FontGlyphs> openFontGlyphs(const std::string& fontPath, bool* tooLarge) {
+    return readFontGlyphs(openedFontFile(fontPath), tooLarge);
+}
+
+bool zippedFontPastBound(const std::string& fontPath) {
+    const auto start = platform::readFileStart(openedFontFile(fontPath), 1024);
+    return start && zippedPastBound(*start);
 }
 
 bool drawsNothing(const FontGlyphs& font, uint8_t latin1) {

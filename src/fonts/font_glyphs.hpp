@@ -40,11 +40,16 @@ Glyph glyphOf(const FontGlyphs& font, char32_t code);
 // past its end, as FIGlet loads it. Nothing when FIGlet refuses the text.
 std::optional<FontGlyphs> parseFontGlyphs(std::string_view font);
 // The same from a file, zipped or not; a .tlf file must hold a TOIlet font
-// and any other a FIGlet one, as FIGlet demands. Nothing when it cannot be read.
-std::optional<FontGlyphs> readFontGlyphs(const std::string& path);
+// and any other a FIGlet one, as FIGlet demands. Nothing when it cannot be
+// read; `tooLarge` tells a file (or zipped member) past kFontReadBound, which
+// is not read at all.
+std::optional<FontGlyphs> readFontGlyphs(const std::string& path, bool* tooLarge = nullptr);
 // The font FIGlet opens for "-f fontPath": with a .flf or .tlf it ends in
 // dropped, that name's .flf when there is such a file, else its .tlf.
-std::optional<FontGlyphs> openFontGlyphs(const std::string& fontPath);
+std::optional<FontGlyphs> openFontGlyphs(const std::string& fontPath, bool* tooLarge = nullptr);
+// That font is zipped with a member declared past kFontReadBound: FIGlet
+// would spill it into a scratch file, so no run is started for it unasked.
+bool zippedFontPastBound(const std::string& fontPath);
 
 // True when FIGlet draws nothing visible for the ISO 8859-1 code: no glyph,
 // or a blank one for a character that is not a space. Control characters
@@ -62,7 +67,7 @@ std::string missingInTypedText(const FontGlyphs& font, std::string_view cp437, b
 // ... and from a text file as FIGlet reads it (ISO 8859-1 bytes) ...
 std::string missingInLatin1Text(const FontGlyphs& font, std::string_view latin1);
 // ... or as FIGlet reads it with utf8.flc (UTF-8). A character the screen
-// has shows as itself, any other as U+XXXX, set off by blanks.
+// has shows as itself, any other (and '<') as <U+XXXX>, set off by blanks.
 std::string missingInUtf8Text(const FontGlyphs& font, std::string_view utf8);
 
 } // namespace mql

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fonts/figlet_options.hpp"
+#include "fonts/font_glyphs.hpp"
 #include "os/fed_run.hpp"
 #include "os/files.hpp"
 #include "pc/screen.hpp"
@@ -119,6 +120,16 @@ void stepSampler(FontSampler& sampler, const SampleRequest* wanted, bool keyWait
     }
     if (sampler.running || !wanted || keyWaiting || wanted->fontPath.empty()) return;
     if (findSample(sampler, *wanted)) return;
+    if (zippedFontPastBound(wanted->fontPath)) {
+        Sample refused;
+        refused.fontPath = wanted->fontPath;
+        refused.input = wanted->input;
+        refused.settings = wanted->settings;
+        refused.failed = true;
+        refused.errorLine = "too large to read";
+        keep(sampler, std::move(refused));
+        return;
+    }
     sampler.runFor = *wanted;
     sampler.run = platform::startProgramFed(wanted->program, wanted->args, wanted->input);
     sampler.run.outputLimit = kSampleOutputLimit;

@@ -1,6 +1,7 @@
 #include "mainscreen/command_loop.hpp"
 
 #include <cstdlib>
+#include <new>
 #include <random>
 #include <string>
 
@@ -142,7 +143,14 @@ void CommandLoop(AppState& s) {
             waitForInput();
             continue;
         }
-        if (dispatch(s, key)) {
+        bool redraw = true;
+        try {
+            redraw = dispatch(s, key);
+        } catch (const std::bad_alloc&) {
+            // A command that runs out of memory is abandoned; the program goes on.
+            s.statusMessage = "Not enough memory for that command";
+        }
+        if (redraw) {
             // Notches turned while the command had the screen are not for the FIGure.
             if (s.mousePresent) readWheel();
             MainScreenRedraw(s);

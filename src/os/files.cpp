@@ -313,6 +313,18 @@ bool isRegularFile(std::string_view path) {
     return stat(pathForReading(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::optional<FileStamp> fileStamp(std::string_view path) {
+    struct stat st {};
+    if (stat(pathForReading(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    FileStamp f;
+    f.device = static_cast<unsigned long long>(st.st_dev);
+    f.inode = static_cast<unsigned long long>(st.st_ino);
+    f.size = static_cast<unsigned long long>(st.st_size);
+    f.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    f.changedNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    return f;
+}
+
 bool isDirectory(std::string_view path) {
     struct stat st {};
     return stat(pathForReading(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -438,12 +450,22 @@ bool copyFile(std::string_view from, std::string_view to, bool textCopy) {
         close(in);
         return false;
     }
-    int out = openRegular(target, O_WRONLY | O_CREAT | O_TRUNC);
+    // A link at the name is written through, as before: its file is replaced.
+    if (lstat(target.c_str(), &b) == 0 && S_ISLNK(b.st_mode)) {
+        std::error_code ec;
+        auto real = std::filesystem::canonical(target, ec);
+        if (!ec) target = real.string();
+    }
+    // Written beside and renamed over: a copy that fails (a full disk)
+    // leaves the old file as it was.
+    std::optional<std::string> temp;
+    if (stat(target.c_str(), &b) != 0 || S_ISREG(b.st_mode)) temp = createFileBeside(target);
+    int out = temp ? open(temp->c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC) : -1;
     if (out < 0) {
+        if (temp) unlink(temp->c_str());
         close(in);
         return false;
     }
-    rememberName(to, target);
     bool ok = true, heldCr = false;
     char buf[65536];
     for (;;) {
@@ -469,7 +491,13 @@ bool copyFile(std::string_view from, std::string_view to, bool textCopy) {
     if (ok && heldCr) ok = writeAll(out, "\r");
     close(in);
     if (close(out) != 0) ok = false;
-    return ok;
+    if (!ok) {
+        unlink(temp->c_str());
+        return false;
+    }
+    if (!replaceWithFile(*temp, target)) return false;
+    rememberName(to, target);
+    return true;
 }
 
 bool appendTo(int handle, std::string_view bytes) {
@@ -542,6 +570,21 @@ bool removePrivateDirectory(std::string_view path) {
     std::error_code ec;
     std::filesystem::remove_all(p, ec);
     return !ec;
+}
+
+bool makeLink(std::string_view target, std::string_view linkPath) {
+    const std::string t(target), l = toPosixSeparators(linkPath);
+    struct stat st {};
+    if (lstat(l.c_str(), &st) == 0) {
+        std::error_code ec;
+        if (S_ISDIR(st.st_mode))
+            std::filesystem::remove_all(l, ec);
+        else
+            unlink(l.c_str());
+    }
+    if (symlink(t.c_str(), l.c_str()) != 0) return false;
+    rememberName(linkPath, l);
+    return true;
 }
 
 std::optional<std::string> createFileBeside(std::string_view target) {

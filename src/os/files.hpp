@@ -37,6 +37,14 @@ std::vector<std::string> directoryEntries(const std::string& dir);
 // so the order is total.
 bool nameLess(const std::string& a, const std::string& b);
 bool isRegularFile(std::string_view path);
+// What tells one state of a file from another without its bytes.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of a regular file (followed through links); nothing for anything else.
+std::optional<FileStamp> fileStamp(std::string_view path);
 bool isDirectory(std::string_view path);
 // Both names, exactly as given, lead to one existing file.
 bool sameFile(const std::string& a, const std::string& b);
@@ -77,8 +85,11 @@ int openForWriting(std::string_view path, bool append);
 // directory, a planted file) is removed, and the file is made new with
 // O_EXCL, never through a link. False on failure.
 bool replaceFile(std::string_view path, std::string_view bytes);
-// Copies a regular file in pieces (a text copy drops the CR of each CR LF);
-// the target as for writeWholeFile. False on failure.
+// Copies a regular file in pieces (a text copy drops the CR of each CR LF)
+// into a new file beside the target, renamed over it once written whole (see
+// replaceWithFile): a failed copy leaves the target as it was. A link at the
+// target is followed; anything but a regular file there is refused. False on
+// failure.
 bool copyFile(std::string_view from, std::string_view to, bool textCopy);
 // A handle from openForWriting kept open while a command adds to it piece by
 // piece (the preview).
@@ -101,6 +112,10 @@ bool emptyPrivateDirectory(std::string_view path);
 // Removes a private directory at exactly this path with all it holds; a
 // directory that is not private, or another spelling of the name, stays.
 bool removePrivateDirectory(std::string_view path);
+
+// A symbolic link at `linkPath` to `target`, in place of whatever stood
+// there (removed itself, never followed). False when it cannot be made.
+bool makeLink(std::string_view target, std::string_view linkPath);
 
 // A new empty file beside `target` (same directory, ".mqlout-", the process
 // id, "-" and a name of its own) for

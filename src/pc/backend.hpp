@@ -22,8 +22,10 @@ struct MouseReport {
 
 struct InputEvent {
     // Quit: the user ended the program where it cannot be shown (a key
-    // read then throws QuitRequested).
-    enum Kind { Key, Mouse, Resize, Quit } kind = Key;
+    // read then throws QuitRequested). PasteDrop: a paste held bytes that are
+    // no text (controls, Escape); they were dropped, and the paste owes its
+    // one bell.
+    enum Kind { Key, Mouse, Resize, Quit, PasteDrop } kind = Key;
     int key = 0; // BIOS key code
     MouseReport mouse{};
     bool pasted = false; // a character of a bracketed paste

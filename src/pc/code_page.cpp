@@ -1,5 +1,7 @@
 #include "pc/code_page.hpp"
 
+#include <algorithm>
+
 namespace mql::platform {
 
 namespace {
@@ -114,6 +116,22 @@ std::string cp437ToLatin1(std::string_view cp437) {
         auto ch = static_cast<uint8_t>(raw);
         char32_t u = ch < 128 ? ch : kCp437[ch];
         out += u < 256 ? static_cast<char>(u) : '?';
+    }
+    return out;
+}
+
+std::string printableUtf8(std::string_view utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        Utf8Char u = decodeUtf8(utf8.substr(i));
+        const size_t n = std::max<size_t>(u.length, 1);
+        if (u.status != Utf8Char::Whole || (u.cp >= 0x80 && u.cp < 0xA0))
+            out += '?';
+        else if (u.cp < 0x20 || u.cp == 0x7f)
+            out += cp437ToUtf8(std::string(1, static_cast<char>(u.cp)));
+        else
+            out += utf8.substr(i, n);
+        i += n;
     }
     return out;
 }

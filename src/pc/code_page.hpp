@@ -31,6 +31,11 @@ uint8_t unicodeToCp437(char32_t cp); // 0 = none
 std::string cp437ToUtf8(std::string_view cp437);
 // Characters without a code, and bytes that are no character, are dropped.
 std::string utf8ToCp437(std::string_view utf8);
+// UTF-8 text for the terminal outside the screen (messages after it is given
+// back), by the screen's rule: a control character shows as its code page 437
+// glyph, a C1 control or a byte that is no character as '?', so no name can
+// send the terminal a sequence.
+std::string printableUtf8(std::string_view utf8);
 // Text for FIGlet goes out in ISO 8859-1; characters without a form become '?'.
 std::string cp437ToLatin1(std::string_view cp437);
 

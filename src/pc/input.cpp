@@ -30,6 +30,7 @@ struct InputState {
     std::deque<int> keys;
     bool lastPasted = false;
     bool keepPastedBreaks = false;
+    bool pasteRung = false; // the paste now coming has had its one bell
     std::string f5;
     MouseModel mouse;
     // Events that came behind a button change in the same batch. The program
@@ -58,7 +59,10 @@ void apply(const InputEvent& e, bool& buttonChanged) {
         g_input.held.clear();
         throw QuitRequested{};
     }
-    if (e.kind == InputEvent::Key) {
+    if (e.kind == InputEvent::PasteDrop) {
+        pasteBeep();
+    } else if (e.kind == InputEvent::Key) {
+        if (!e.pasted) g_input.pasteRung = false;
         if (e.pasted && e.key == keys::Enter && !g_input.keepPastedBreaks) return;
         if (e.key == keys::F5 && !g_input.f5.empty()) {
             for (char c : g_input.f5)
@@ -139,10 +143,13 @@ std::size_t dropPastedKeys(bool toLineBreak) {
         if (!k.empty()) return dropped;
         // What the terminal has delivered of the paste so far goes too.
         auto& held = g_input.held;
-        while (!held.empty() && held.front().kind == InputEvent::Key && held.front().pasted) {
-            if (keepsBreak && held.front().key == keys::Enter) return dropped;
+        while (!held.empty() && (held.front().kind == InputEvent::PasteDrop ||
+                                 (held.front().kind == InputEvent::Key && held.front().pasted))) {
+            if (keepsBreak && held.front().kind == InputEvent::Key &&
+                held.front().key == keys::Enter)
+                return dropped;
+            if (held.front().kind == InputEvent::Key) ++dropped;
             held.pop_front();
-            ++dropped;
         }
         if (!held.empty()) return dropped;
         bool got = false;
@@ -221,6 +228,12 @@ void pauseOneSecond() {
 
 void beep() {
     backend().bell();
+}
+
+void pasteBeep() {
+    if (g_input.pasteRung) return;
+    g_input.pasteRung = true;
+    beep();
 }
 
 std::string describeKey(int key) {

@@ -77,6 +77,9 @@ void waitForInput();
 void pauseOneSecond();
 
 void beep();
+// A paste's one bell, for whatever of it is dropped: the first call of a
+// paste rings, the rest of it stays quiet until a key is typed.
+void pasteBeep();
 
 // BIOS code as text for diagnostics: "65 'A'" or "0,72".
 std::string describeKey(int key);

@@ -1,6 +1,7 @@
 #include "shell/workspace.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <stdexcept>
 #include <vector>
@@ -25,16 +26,51 @@ void releaseWorkspace() {
 
 } // namespace
 
-bool EnsureWorkspace(const AppState& s) {
-    if (s.workspaceDir.empty() || !platform::makePrivateDirectory(s.workspaceDir)) return false;
-    if (platform::holdsDirectory(heldWorkspace, s.workspaceDir)) return true;
-    // Made again after it was removed under the run: held anew, unless another
-    // copy has taken the name meanwhile.
-    const int hold = platform::holdDirectory(s.workspaceDir);
-    if (hold < 0) return false;
-    releaseWorkspace();
-    heldWorkspace = hold;
-    return true;
+void LinkCatalogueFonts(AppState& s) {
+    for (const auto& [index, file] : s.fonts.linked) {
+        const std::string link = s.workspaceDir + "mqlfont" + std::to_string(index);
+        std::string suffix = file.substr(file.size() - 4);
+        for (char& c : suffix)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        platform::makeLink(file, link + suffix);
+        s.fonts.fontPath[static_cast<size_t>(index)] = link;
+    }
+}
+
+bool EnsureWorkspace(AppState& s) {
+    if (s.workspaceDir.empty()) return false;
+    if (platform::holdsDirectory(heldWorkspace, s.workspaceDir) &&
+        platform::isPrivateDirectory(s.workspaceDir))
+        return true;
+    // Removed under the run: made again and held anew, unless another copy
+    // has taken the name meanwhile.
+    if (platform::makePrivateDirectory(s.workspaceDir)) {
+        const int hold = platform::holdDirectory(s.workspaceDir);
+        if (hold >= 0) {
+            releaseWorkspace();
+            heldWorkspace = hold;
+            LinkCatalogueFonts(s);
+            return true;
+        }
+    }
+    // Gone for good: a private one beside it, as a start-up finding the name
+    // taken would make.
+    std::string dir = s.workspaceDir;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    const std::string base = dir.substr(0, dir.rfind('/') + 1);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const auto own = platform::makeUniqueDirectory(base + "mqltemp-");
+        if (!own) return false;
+        const int hold = platform::holdDirectory(*own);
+        if (hold < 0) continue;
+        releaseWorkspace();
+        heldWorkspace = hold;
+        s.workspaceDir = *own + "/";
+        LinkCatalogueFonts(s);
+        return true;
+    }
+    return false;
 }
 
 std::string ProbeFile(const std::string& name) {

@@ -9,8 +9,14 @@
 namespace mql {
 
 // The workspace, made again when a second copy on the same TEMP removed it
-// at its end; false when it cannot be had.
-bool EnsureWorkspace(const AppState& s);
+// at its end. When it is gone for good (a file at its name, or another copy
+// holding it) the run goes on in a private mqltemp-XXXXXX beside it, silently,
+// its font links made again; another copy's directory is never touched.
+// False when no workspace can be had.
+bool EnsureWorkspace(AppState& s);
+// The links in the workspace through which FIGlet reaches the fonts listed in
+// another letter case (the catalogue's `linked`), made and pointed to.
+void LinkCatalogueFonts(AppState& s);
 // The first file name DIR /b gives for the name (a path, wildcards); empty
 // when nothing matches.
 std::string ProbeFile(const std::string& name);

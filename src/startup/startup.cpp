@@ -17,6 +17,7 @@
 #include "os/run_files.hpp"
 #include "paint/colour_recipe.hpp"
 #include "pc/backend.hpp"
+#include "pc/code_page.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 #include "shell/workspace.hpp"
@@ -325,7 +326,8 @@ int runMarqueelab(const std::string& commandTail) {
     } catch (const std::exception& failure) {
         // Terminal first, then the words; the workspace stays for the next run.
         platform::shutdownPlatform();
-        std::fprintf(stderr, "Marqueelab stopped: %s\n", failure.what());
+        std::fprintf(stderr, "Marqueelab stopped: %s\n",
+                     platform::printableUtf8(failure.what()).c_str());
         return 1;
     }
 }

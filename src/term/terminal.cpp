@@ -229,6 +229,10 @@ constexpr const char* kMetaEscOff = "\x1b[?1036r\x1b[?1034r";
 // the screen's last row shown when the cursor is there.
 constexpr int kMinRows = kScreenRows - 1;
 
+// The driver's interrupt and stop characters, read as keys.
+constexpr int kCtrlC = 0x03;
+constexpr int kCtrlZ = 0x1a;
+
 // PC colour order to ANSI order.
 constexpr short kAnsi[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -312,11 +316,12 @@ TerminalBackend::TerminalBackend(TerminalCaps terminal) : caps(std::move(termina
     }
     tcgetattr(STDIN_FILENO, &g_restore.original);
     raw = g_restore.original;
-    // Keys raw and unechoed. Ctrl+C stays the interrupt (the program ends,
-    // terminal restored) and Ctrl+Z the stop; Ctrl+\ comes in as a key, so
-    // a slip of the finger makes no core dump.
+    // Keys raw and unechoed, the signal characters off: the driver would
+    // act on a Ctrl+C or Ctrl+Z inside a paste. Typed, they come in as keys
+    // and readInput makes them the interrupt and the stop; Ctrl+\ stays a
+    // key, so a slip of the finger makes no core dump.
     raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT | PARMRK);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN | ISIG);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     raw.c_cc[VQUIT] = _POSIX_VDISABLE;
@@ -622,9 +627,19 @@ bool TerminalBackend::readInput(InputClock::time_point now) {
         if (got <= 0) return false;
         std::vector<InputEvent> events;
         decodeBytes(decoder, std::string_view(buf, static_cast<size_t>(got)), now, events);
-        for (InputEvent& e : events)
+        for (InputEvent& e : events) {
             if (e.kind == InputEvent::Mouse) e.mouse.row += rowOffset; // the cell as shown
-        backlog.insert(backlog.end(), events.begin(), events.end());
+            if (e.kind != InputEvent::Key || e.pasted) {
+                backlog.push_back(e);
+            } else if (e.key == kCtrlC) {
+                raise(SIGINT); // ends here, as the driver's interrupt did
+            } else if (e.key == kCtrlZ) {
+                // Stopped here (unless stops are ignored); onStop asks for the repaint.
+                raise(SIGTSTP);
+            } else {
+                backlog.push_back(e);
+            }
+        }
     }
 }
 

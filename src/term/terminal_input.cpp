@@ -230,6 +230,8 @@ Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
     if (final == '~' && p[0] == 200) {
         d.mode = InputMode::Paste;
         d.pasteAfterCr = false;
+        d.pasteEndSeen = false;
+        d.pasteDropped = false;
     } else if (final == '~')
         named = tildeKey(p[0]);
     else if (final == 'Z')
@@ -347,10 +349,24 @@ Parsed skipCsi(InputDecoder& d, std::string_view s) {
     return used(s.size());
 }
 
+void dropPasted(InputDecoder& d, std::vector<InputEvent>& out) {
+    if (d.pasteDropped) return;
+    d.pasteDropped = true;
+    InputEvent e;
+    e.kind = InputEvent::PasteDrop;
+    out.push_back(e);
+}
+
 // Pasted text: its characters and its line breaks (CR, LF or CR LF, each one
 // pasted Enter, which only the text lines take). Other controls and Escape
-// are dropped, so no paste can press Escape or an Alt key.
+// are dropped, so no paste can press Escape or an Alt key. The end marker
+// only ends the paste once the input pauses (decodeTimeout): one with bytes
+// behind it is part of the paste, dropped like any other control.
 Parsed parsePaste(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
+    if (d.pasteEndSeen) {
+        d.pasteEndSeen = false;
+        dropPasted(d, out);
+    }
     auto c = static_cast<unsigned char>(s[0]);
     const bool afterCr = std::exchange(d.pasteAfterCr, c == '\r');
     if (c == '\r' || (c == '\n' && !afterCr)) {
@@ -359,13 +375,19 @@ Parsed parsePaste(InputDecoder& d, std::string_view s, std::vector<InputEvent>& 
     }
     if (c == kEsc) {
         size_t n = std::min(s.size(), kPasteEnd.size());
-        if (s.substr(0, n) != kPasteEnd.substr(0, n)) return used(1);
+        if (s.substr(0, n) != kPasteEnd.substr(0, n)) {
+            dropPasted(d, out);
+            return used(1);
+        }
         if (n < kPasteEnd.size()) return needMore();
-        d.mode = InputMode::Keys;
+        d.pasteEndSeen = true;
         return used(n);
     }
     if (c >= 0x80) return parseUtf8(s, out);
-    if (c >= 0x20 && c != 0x7f) emitKey(out, c);
+    if (c >= 0x20 && c != 0x7f)
+        emitKey(out, c);
+    else
+        dropPasted(d, out);
     return used(1);
 }
 
@@ -377,7 +399,7 @@ Parsed parseNext(InputDecoder& d, std::string_view s, std::vector<InputEvent>& o
         const std::size_t before = out.size();
         Parsed p = parsePaste(d, s, out);
         for (std::size_t i = before; i < out.size(); ++i)
-            out[i].pasted = true;
+            out[i].pasted = out[i].kind == InputEvent::Key;
         return p;
     }
     case InputMode::Keys: break;
@@ -444,8 +466,11 @@ std::optional<MouseReport> parseSgrMouse(std::string_view body, char final, bool
 
 void decodeTimeout(InputDecoder& d, InputClock::time_point now, std::vector<InputEvent>& out) {
     if (d.mode != InputMode::Keys) {
-        if (now - d.lastArrival < kStringPause) return;
+        const bool ended =
+            d.mode == InputMode::Paste && d.pasteEndSeen && now - d.lastArrival >= kPasteEndPause;
+        if (!ended && now - d.lastArrival < kStringPause) return;
         d.mode = InputMode::Keys;
+        d.pasteEndSeen = false;
         d.pending.clear();
         return;
     }
@@ -473,6 +498,11 @@ void decodeBytes(InputDecoder& d, std::string_view bytes, InputClock::time_point
 
 std::optional<std::chrono::milliseconds> decoderWait(const InputDecoder& d,
                                                      InputClock::time_point now) {
+    if (d.mode == InputMode::Paste && d.pasteEndSeen) {
+        auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(kPasteEndPause - (now - d.lastArrival));
+        return left.count() > 0 ? left : std::chrono::milliseconds(0);
+    }
     // What a string or paste leaves pending is dropped, so nobody need wake.
     if (d.pending.empty() || d.mode != InputMode::Keys) return std::nullopt;
     auto left = std::chrono::ceil<std::chrono::milliseconds>(kEscapeDelay - (now - d.pendingSince));

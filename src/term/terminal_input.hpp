@@ -24,6 +24,9 @@ constexpr std::chrono::milliseconds kEscapeDelay{25};
 // own. It ends at their end, or after this pause in the input: a lost
 // terminator must not swallow the user's keys for long.
 constexpr std::chrono::milliseconds kStringPause{250};
+// A paste ends at its end marker only once this long has passed without a
+// byte: pasted text that holds the marker must not go on as typed keys.
+constexpr std::chrono::milliseconds kPasteEndPause{100};
 // A string this long is given up and what follows it read as keys.
 constexpr size_t kMaxEscapeString = 65536;
 // A CSI sequence longer than this is not kept: the rest is skipped as it
@@ -48,6 +51,8 @@ struct InputDecoder {
     size_t stringLength = 0;              // bytes of the string skipped so far
     InputClock::time_point lastArrival{}; // of any bytes, for kStringPause
     bool pasteAfterCr = false;            // a paste's last byte was CR: an LF next is its break
+    bool pasteEndSeen = false;            // the end marker came last, at lastArrival
+    bool pasteDropped = false;            // this paste dropped a byte (its PasteDrop sent)
 };
 
 // Decodes bytes that arrived at `now`. What waited longer than kEscapeDelay
@@ -58,7 +63,7 @@ void decodeBytes(InputDecoder& d, std::string_view bytes, InputClock::time_point
 // Resolves what has waited kEscapeDelay by `now`: a lone Escape becomes the
 // Escape key; an unfinished sequence or character is dropped. A string or
 // paste ends once the input has paused kStringPause, what it left unfinished
-// dropped.
+// dropped; a paste whose end marker came last ends after kPasteEndPause.
 void decodeTimeout(InputDecoder& d, InputClock::time_point now, std::vector<InputEvent>& out);
 
 // How long the caller may wait before decodeTimeout has work to do; nullopt

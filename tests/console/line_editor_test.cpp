@@ -253,3 +253,25 @@ TEST(LineEditor, APasteThatDoesNotFitIsCutWithOneBell) {
     EXPECT_EQ(text, std::string(127, '-') + "x");
     EXPECT_EQ(headless().bells, 2);
 }
+
+// What a paste drops (its controls) rings the paste's one bell, whether the
+// line then takes all of it or cuts it too.
+TEST(LineEditor, APasteDroppingControlsRingsOnce) {
+    using namespace keys;
+    InputEvent dropped;
+    dropped.kind = InputEvent::PasteDrop;
+    for (size_t room : {size_t{20}, size_t{2}}) {
+        SCOPED_TRACE(room);
+        installHeadless();
+        auto paste = pastedText("ab");
+        paste.push_back(dropped);
+        for (const auto& e : pastedText("cd"))
+            paste.push_back(e);
+        scriptTogether(paste);
+        scriptKey(Enter);
+        std::string text(128 - room, '-');
+        EXPECT_EQ(editLine(1, 4, text, 79), EditExit::Enter);
+        EXPECT_EQ(text, std::string(128 - room, '-') + std::string("abcd").substr(0, room));
+        EXPECT_EQ(headless().bells, 1);
+    }
+}

@@ -851,14 +851,15 @@ TEST_F(PreviewTest, APreviewFileThatIsAFifoIsRefusedWithoutBlocking) {
 }
 
 TEST_F(FigureTest, AWorkspaceTakenOverMeanwhileIsNeverWrittenInto) {
-    // Removed by a second copy, then made again by someone else, open to all.
+    // Removed by a second copy, then made again by someone else, open to all:
+    // the commands go on in a private workspace of their own.
     std::filesystem::remove_all(home.workspace());
     std::filesystem::create_directory(home.workspace());
     chmod(home.workspace().c_str(), 0777);
     for (const auto& c : kCommands) {
         run(s, home, c);
-        EXPECT_EQ(s.statusMessage.substr(0, kFailed.size() + 16), kFailed + "\rCould not write")
-            << c.target;
+        EXPECT_EQ(s.statusMessage.find("Could not"), std::string::npos) << c.target;
+        EXPECT_NE(s.workspaceDir, home.workspace() + "/") << c.target;
     }
     EXPECT_TRUE(std::filesystem::is_empty(home.workspace()));
 }

@@ -69,7 +69,7 @@ TEST_F(UnicodeTest, WhatIsSentAndWhatIsMissing) {
          ""},
         {"Cyrillic file, on", true, false, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n",
          "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n",
-         "U+041F U+0440 U+0438 U+0432 U+0435 U+0442"},
+         "<U+041F> <U+0440> <U+0438> <U+0432> <U+0435> <U+0442>"},
     };
     s.figletProgram = mqltest::fakeProgram(home.path, "echofig", kEchoFiglet);
     for (const auto& c : cases) {

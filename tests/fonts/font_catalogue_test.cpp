@@ -131,10 +131,15 @@ TEST(FontCatalogue, FigletOpensEveryRealFontByItsPath) {
     ASSERT_EQ(s.fonts.fontCount, 4);
     EXPECT_EQ(s.fonts.fontPath[0], "fonts/bigmoney-ne");
     EXPECT_EQ(s.fonts.fontPath[3], "fonts/standard");
-    // FIGlet opens only "<path>.flf": Mini.Flf and SMALL.FLF go as copies
-    // in the workspace.
+    // FIGlet opens only "<path>.flf": Mini.Flf and SMALL.FLF go through
+    // links in the workspace, never copies of the fonts.
     EXPECT_EQ(s.fonts.fontPath[1], s.workspaceDir + "mqlfont1");
     EXPECT_EQ(s.fonts.fontPath[2], s.workspaceDir + "mqlfont2");
+    EXPECT_EQ(fs::canonical(s.workspaceDir + "mqlfont1.flf"),
+              fs::canonical(home / "fonts/Mini.Flf"));
+    EXPECT_EQ(fs::canonical(s.workspaceDir + "mqlfont2.flf"),
+              fs::canonical(home / "fonts/SMALL.FLF"));
+    EXPECT_TRUE(fs::is_symlink(s.workspaceDir + "mqlfont2.flf"));
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(s.fonts.fontPath[i]);
         EXPECT_GT(renderWith(home, s.fonts.fontPath[i]).size(), 10u);

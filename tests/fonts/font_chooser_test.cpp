@@ -15,6 +15,7 @@
 #include "startup/figlet_check.hpp"
 #include "support/headless.hpp"
 #include "support/test_env.hpp"
+#include "support/zip_font.hpp"
 
 namespace {
 
@@ -362,6 +363,32 @@ TEST(FontChooser, FiltersWithTheSampleOff) {
     EXPECT_GT(s.fontIndex, block);
     EXPECT_NE(platform::screenRowText(23).find("Showing: fits 80 ("), std::string::npos);
     EXPECT_EQ(platform::headless().bells, 0);
+}
+
+// FIGlet would spill a zipped font declared past the bound into a scratch
+// file: the width check starts no FIGlet for it and counts it as not fitting.
+TEST(FontChooser, TheWidthCheckSkipsAZippedFontDeclaredPastTheBound) {
+    mqltest::Home home;
+    AppState s = mqltest::startedState(home);
+    const std::string font = mqltest::readFile("/usr/share/figlet/standard.flf");
+    mqltest::writeFile(home / "bomb.flf", mqltest::zippedFont(font, (64u << 20) + 1));
+    mqltest::writeFile(home / "standard.flf", font);
+    s.figletProgram = mqltest::fakeProgram(
+        home.path, "logfig", "echo \"$@\" >> '" + home / "runs" + "'\nexec figlet \"$@\"");
+    s.fonts.displayName = {"bomb", "standard", ""};
+    s.fonts.fontPath = {home / "bomb", home / "standard", ""};
+    s.fonts.fontCount = 2;
+    s.fontIndex = 1;
+    s.fontSample = false;
+    s.textLines[0] = "Hi";
+    platform::installHeadless();
+    platform::scriptKeys({keys::Tab, keys::Tab, keys::Enter});
+    ASSERT_TRUE(runChooser(s));
+    EXPECT_NE(platform::screenRowText(23).find("Showing: fits 80 (1)"), std::string::npos);
+    EXPECT_EQ(s.fontIndex, 1);
+    const std::string runs = mqltest::readFile(home / "runs");
+    EXPECT_NE(runs.find(home / "standard"), std::string::npos) << runs;
+    EXPECT_EQ(runs.find("bomb"), std::string::npos) << runs;
 }
 
 // F3 over a copy of big with its comments changed: the copy goes, the

@@ -11,6 +11,7 @@
 #include "fonts/font_glyphs.hpp"
 #include "support/figlet_output.hpp"
 #include "support/test_env.hpp"
+#include "support/zip_font.hpp"
 
 namespace {
 
@@ -90,12 +91,24 @@ TEST(FontGlyphs, UnicodeNoticeNamesWhatTheScreenLacks) {
     EXPECT_EQ(mql::missingInUtf8Text(*standard, "Gr\xC3\xBC\xC3\x9F"
                                                 "e"),
               "");
-    // Shown as U+XXXX where the screen has no such character, each once.
+    // Shown as <U+XXXX> where the screen has no such character, each once.
     EXPECT_EQ(mql::missingInUtf8Text(*standard, "\xD0\x9F\xD1\x80\xD0\x9F\xCE\xB1!"),
-              "U+041F U+0440 \xE0");
-    EXPECT_EQ(mql::missingInUtf8Text(*standard, "\x01\xF0\x9F\x98\x80"), "U+0001 U+1F600");
+              "<U+041F> <U+0440> \xE0");
+    EXPECT_EQ(mql::missingInUtf8Text(*standard, "\x01\xF0\x9F\x98\x80"), "<U+0001> <U+1F600>");
     // The letters of Latin Extended-A are the font's own.
     EXPECT_EQ(mql::missingInUtf8Text(*standard, "\xC5\x81\xC3\xB1"), "");
+}
+
+// A font that draws nothing: every character typed is missing, and no text
+// typed reads as the name of a character.
+TEST(FontGlyphs, ANameNeverReadsAsTypedText) {
+    auto empty = mql::parseFontGlyphs("flf2a$ 1 1 6 0 0\n");
+    ASSERT_TRUE(empty.has_value());
+    const std::string w = "\xC5\xB5"; // U+0175, which code page 437 lacks
+    EXPECT_EQ(mql::missingInUtf8Text(*empty, w), "<U+0175>");
+    EXPECT_EQ(mql::missingInUtf8Text(*empty, "U+0175 " + w), "U+0175 <U+0175>");
+    EXPECT_EQ(mql::missingInUtf8Text(*empty, "<U+0175>"), "<U+003C> U+0175>");
+    EXPECT_NE(mql::missingInUtf8Text(*empty, "<U+0175>"), mql::missingInUtf8Text(*empty, w));
 }
 
 TEST(FontGlyphs, WhatFigletRefuses) {
@@ -218,6 +231,53 @@ TEST(FontGlyphs, DrawKeyOfFontsThatDrawTheSame) {
             ASSERT_TRUE(font.has_value()) << e.path();
             EXPECT_TRUE(keys.insert(font->drawKey).second) << e.path();
         }
+}
+
+// The reader as FIGlet's zip model has it, and bounded: a member that
+// inflates past its declared size is no font, one declared past the bound and
+// a file past it are too large to read and never read.
+TEST(FontGlyphs, ZippedAndHugeFontsAsFigletTakesThem) {
+    mqltest::TempDir t{"mqlzip"};
+    const std::string font = mqltest::readFile("/usr/share/figlet/standard.flf");
+    const auto size = static_cast<uint32_t>(font.size());
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool isFont, tooLarge;
+    } cases[] = {
+        {"declared as it is", mqltest::zippedFont(font, size), true, false},
+        {"inflating past its declared size", mqltest::zippedFont(font, size - 100), false, false},
+        {"declared past the bound", mqltest::zippedFont(font, (64u << 20) + 1), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = t / (std::string(c.name) + ".flf");
+        mqltest::writeFile(path, c.bytes);
+        bool tooLarge = true;
+        EXPECT_EQ(mql::readFontGlyphs(path, &tooLarge).has_value(), c.isFont);
+        EXPECT_EQ(tooLarge, c.tooLarge);
+        EXPECT_EQ(mql::zippedFontPastBound(path.substr(0, path.size() - 4)), c.tooLarge);
+        // FIGlet agrees on what is a font.
+        bool drew = true;
+        try {
+            mqltest::figletOutput({"-f", path}, "a\n");
+        } catch (const std::runtime_error&) {
+            drew = false;
+        }
+        EXPECT_EQ(drew, c.isFont);
+    }
+
+    // A sparse file of 1 GiB: refused by its size, nothing read.
+    const std::string huge = t / "huge.flf";
+    mqltest::writeFile(huge, font);
+    fs::resize_file(huge, std::uintmax_t{1} << 30);
+    bool tooLarge = false;
+    EXPECT_FALSE(mql::readFontGlyphs(huge, &tooLarge).has_value());
+    EXPECT_TRUE(tooLarge);
+    // Made small again, the same name is read anew.
+    fs::resize_file(huge, font.size());
+    EXPECT_TRUE(mql::readFontGlyphs(huge, &tooLarge).has_value());
+    EXPECT_FALSE(tooLarge);
 }
 
 // The installed fonts, TOIlet ones (plain and zipped) included.

@@ -19,6 +19,7 @@
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_env.hpp"
+#include "support/zip_font.hpp"
 
 namespace {
 
@@ -153,6 +154,22 @@ TEST_F(SamplerTest, KeepsTheLastSixtyFourAndReportsAFailure) {
     EXPECT_TRUE(kept(1)->failed);
     EXPECT_EQ(kept(1)->errorLine, "cannot open font");
     EXPECT_EQ(kept(2)->rows, std::vector<std::string>{"f2"});
+}
+
+// FIGlet would spill a member declared past the bound into a scratch file:
+// no run starts for it, and the sample says why.
+TEST_F(SamplerTest, AZippedFontDeclaredPastTheBoundIsNotRun) {
+    const std::string font = mqltest::readFile("/usr/share/figlet/standard.flf");
+    mqltest::writeFile(dir / "bomb.flf", mqltest::zippedFont(font, (64u << 20) + 1));
+    s.fonts.fontPath[0] = dir / "bomb";
+    const SampleRequest wanted = sampleRequest(s, 0);
+    stepSampler(sampler, &wanted, false);
+    EXPECT_FALSE(sampler.running);
+    EXPECT_EQ(sampler.runsStarted, 0);
+    const Sample* sample = kept(0);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_TRUE(sample->failed);
+    EXPECT_EQ(sample->errorLine, "too large to read");
 }
 
 TEST(SampleFacts, RowsColumnsAndFitting) {

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (mql::drawsNothing(*font, static_cast<uint8_t>(c)))
             FUZZ_CHECK(!mql::missingInLatin1Text(*font, std::string_view(&c, 1)).empty());
 
-    // As UTF-8: the U+ names set off by single blanks, none twice.
+    // As UTF-8: the <U+...> names set off by single blanks, none twice.
     const std::string unicode = mql::missingInUtf8Text(*font, sample);
     FUZZ_CHECK(unicode.find("  ") == std::string::npos);
     FUZZ_CHECK(mql::missingInTypedText(*font, sample, true).size() <= 8 * sample.size() + 8);
@@ -51,9 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t at = 0; at < unicode.size();) {
         size_t end = std::min(unicode.find(' ', at), unicode.size());
         const std::string word = unicode.substr(at, end - at);
-        if (word.size() >= 6 && word.compare(0, 2, "U+") == 0 &&
-            word.find_first_not_of("0123456789ABCDEF", 2) == std::string::npos)
+        // Only a name starts with '<', so no run of characters reads as one.
+        if (!word.empty() && word[0] == '<') {
+            FUZZ_CHECK(word.size() >= 8 && word.compare(0, 3, "<U+") == 0 && word.back() == '>' &&
+                       word.find_first_not_of("0123456789ABCDEF", 3) == word.size() - 1);
             FUZZ_CHECK(names.insert(word).second);
+        } else {
+            FUZZ_CHECK(word.find('<') == std::string::npos);
+        }
         at = end + 1;
     }
     return 0;

@@ -18,7 +18,7 @@ void checkEvents(const std::vector<InputEvent>& events) {
         if (e.kind == InputEvent::Key) {
             FUZZ_CHECK((e.key >= 1 && e.key <= 255) ||
                        (isExtended(e.key) && scanCode(e.key) >= 1 && scanCode(e.key) <= 255));
-        } else {
+        } else if (e.kind != InputEvent::PasteDrop) {
             FUZZ_CHECK(e.kind == InputEvent::Mouse);
             FUZZ_CHECK(e.mouse.col >= 1 && e.mouse.col <= kMaxReportCell);
             FUZZ_CHECK(e.mouse.row >= 1 && e.mouse.row <= kMaxReportCell);
@@ -81,12 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(str.mode == InputMode::Keys);
     InputDecoder paste;
     std::vector<InputEvent> pasteOut;
-    decodeBytes(paste, "\x1b[200~" + body + "\x1b[201~", t0, pasteOut);
+    // Bytes behind the end marker, at once, are still the paste's.
+    decodeBytes(paste, "\x1b[200~" + body + "\x1b[201~" + body, t0, pasteOut);
+    decodeTimeout(paste, t0 + kStringPause, pasteOut);
     FUZZ_CHECK(paste.mode == InputMode::Keys);
+    // Each copy of the body brings its own breaks.
     size_t breaks = 0;
     for (size_t i = 0; i < body.size(); ++i)
-        if (body[i] == '\r' || (body[i] == '\n' && (i == 0 || body[i - 1] != '\r'))) ++breaks;
+        if (body[i] == '\r' || (body[i] == '\n' && (i == 0 || body[i - 1] != '\r'))) breaks += 2;
     for (const auto& e : pasteOut) {
+        if (e.kind == InputEvent::PasteDrop) continue;
         FUZZ_CHECK(e.kind == InputEvent::Key && e.pasted);
         FUZZ_CHECK((e.key >= 32 && e.key <= 255) || e.key == mql::platform::keys::Enter);
         if (e.key == mql::platform::keys::Enter) --breaks;

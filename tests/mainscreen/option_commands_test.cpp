@@ -1,9 +1,13 @@
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,8 @@ using namespace mql;
 using namespace mql::platform;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct OptionTest : ::testing::Test {
     mqltest::Home home;
@@ -323,6 +329,42 @@ TEST_F(OptionTest, SaveAsAsksBeforeReplacingAFile) {
         EXPECT_EQ(s.statusMessage, "Could not save to " + name);
         EXPECT_EQ(mqltest::readFile(home / "FIGURE.TXT"), kFigure);
     }
+}
+
+// A save that cannot be finished (here a file-size limit stands in for a
+// full disk) leaves the file it was to replace byte for byte; a link at the
+// name is written through and stays a link.
+TEST_F(OptionTest, SaveAsReplacesTheFileOnlyWhenWrittenWhole) {
+    const std::string big(4096, 'x');
+    mqltest::writeFile(home / "FIGURE.TXT", big + "\n");
+    mqltest::writeFile(home / "copy.txt", "old figure\n");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        s.saveAsName = "copy.txt";
+        scriptKey(keys::Enter);
+        scriptKey('y');
+        SaveFigureAs(s);
+        _exit(s.statusMessage == "Could not save to copy.txt" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(mqltest::readFile(home / "copy.txt"), "old figure\n");
+    for (const auto& e : fs::directory_iterator(home.path))
+        EXPECT_EQ(e.path().filename().string().find(".mqlout"), std::string::npos) << e.path();
+
+    fs::create_symlink("copy.txt", home / "link.txt");
+    s.saveAsName = "link.txt";
+    scriptKey(keys::Enter);
+    scriptKey('y');
+    SaveFigureAs(s);
+    EXPECT_EQ(s.statusMessage, "Saved to link.txt");
+    EXPECT_TRUE(fs::is_symlink(home / "link.txt"));
+    EXPECT_EQ(mqltest::readFile(home / "copy.txt"), big + "\n");
 }
 
 TEST_F(OptionTest, SaveAsNameIsOneNameWhateverItHolds) {

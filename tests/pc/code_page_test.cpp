@@ -76,3 +76,23 @@ TEST(CodePage, MalformedUtf8) {
         EXPECT_EQ(utf8ToCp437(c.in), c.cp437) << c.name;
     }
 }
+
+// Text for the terminal outside the screen: nothing in it is a control.
+TEST(CodePage, PrintableTextHoldsNoControl) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain /tmp/dir", "plain /tmp/dir"},
+        {"sd\x1b]0;pwned\x07", "sd\xe2\x86\x90]0;pwned\xe2\x80\xa2"}, // the glyphs of ESC and BEL
+        {"del\x7f", "del\xe2\x8c\x82"},
+        {"csi \xc2\x9b"
+         "31m",
+         "csi ?31m"}, // C1 as UTF-8
+        {"raw \x9b"
+         "31m \xff",
+         "raw ?31m ?"}, // bytes that are no character
+        {"cr\xc3\xa8me \xe2\x94\x80", "cr\xc3\xa8me \xe2\x94\x80"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(printableUtf8(c.in), c.out) << c.in;
+}

@@ -494,6 +494,14 @@ TEST_F(Shell, AWorkspaceRemovedUnderTheRunIsNeverTakenBackFromAnotherCopy) {
     setenv("TEMP", t.path.c_str(), 1);
     AppState s;
     PrepareWorkspace(s);
+    // A font FIGlet reaches through a link in the workspace.
+    mqltest::writeFile(t / "BIG.FLF", "flf2a$ 1 1 6 0 0\n");
+    s.fonts.fontCount = 1;
+    s.fonts.fontPath = {"", ""};
+    s.fonts.linked = {{0, t / "BIG.FLF"}};
+    LinkCatalogueFonts(s);
+    EXPECT_EQ(s.fonts.fontPath[0], t.path + "/mqltemp/mqlfont0");
+    EXPECT_TRUE(fs::is_symlink(t / "mqltemp/mqlfont0.flf"));
     // Removed under the run (a cleaner of old files): made again and held again.
     fs::remove_all(t / "mqltemp");
     EXPECT_TRUE(EnsureWorkspace(s));
@@ -501,12 +509,30 @@ TEST_F(Shell, AWorkspaceRemovedUnderTheRunIsNeverTakenBackFromAnotherCopy) {
         OtherCopy other;
         EXPECT_NE(other.workspace, t.path + "/mqltemp/") << "the name was still held";
     }
-    // Removed again, and this time another copy takes the name first.
+    EXPECT_TRUE(fs::is_symlink(t / "mqltemp/mqlfont0.flf")) << "the link made again";
+    // Removed again, and this time another copy takes the name first: the run
+    // goes on in a private one, its link made again, the other's left alone.
     fs::remove_all(t / "mqltemp");
     OtherCopy other;
     ASSERT_EQ(other.workspace, t.path + "/mqltemp/");
-    EXPECT_FALSE(EnsureWorkspace(s));
+    ASSERT_TRUE(EnsureWorkspace(s));
+    EXPECT_EQ(s.workspaceDir.rfind(t.path + "/mqltemp-", 0), 0u) << s.workspaceDir;
     EXPECT_TRUE(fs::is_empty(t / "mqltemp"));
+    EXPECT_EQ(s.fonts.fontPath[0], s.workspaceDir + "mqlfont0");
+    EXPECT_EQ(fs::read_symlink(s.workspaceDir + "mqlfont0.flf"), fs::path(t / "BIG.FLF"));
+    mqltest::writeFile(s.workspaceDir + "mine", "");
+    EXPECT_TRUE(EnsureWorkspace(s)) << "and kept";
+    EXPECT_TRUE(mqltest::exists(s.workspaceDir + "mine"));
+    // Its own replaced by a file: another private one.
+    const std::string lost = s.workspaceDir;
+    fs::remove_all(lost);
+    mqltest::writeFile(lost.substr(0, lost.size() - 1), "a file");
+    ASSERT_TRUE(EnsureWorkspace(s));
+    EXPECT_NE(s.workspaceDir, lost);
+    EXPECT_TRUE(fs::is_directory(s.workspaceDir));
+    EXPECT_EQ(mqltest::readFile(lost.substr(0, lost.size() - 1)), "a file");
+    RemoveWorkspace(s);
+    fs::remove(lost.substr(0, lost.size() - 1));
     other.end();
     clearWorkspaceVariables();
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 #include "mainscreen/credits.hpp"
+#include "pc/code_page.hpp"
 #include "pc/screen.hpp"
 #include "startup/startup.hpp"
 #include "support/headless.hpp"
@@ -350,4 +352,35 @@ TEST(StartUp, UnguardedFailureStopsWithStatusOne) {
     EXPECT_NE(err.find("start directory"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
     EXPECT_TRUE(fs::is_directory(home.workspace()));
+}
+
+// The line goes out after the terminal is given back: a directory name in it
+// is shown by the screen's rule, so it can send the terminal no sequence.
+TEST(StartUp, TheStoppedLineSendsNoControlToTheTerminal) {
+    mqltest::Home home;
+    const std::string name = "sd\x1b]0;pwned-dir\x07\xc2\x9b"
+                             "2J";
+    const std::string dir = home / name;
+    fs::create_directory(dir);
+    fs::create_directory_symlink("/usr/share/figlet", dir + "/fonts");
+    fs::copy_file(home / "MARQLAB.TXT", dir + "/MARQLAB.TXT");
+    std::string fig =
+        mqltest::fakeProgram(home.path, "movingfig", "mv \"$PWD\" \"$PWD.gone\"; echo 20100");
+    mqltest::writeFile(dir + "/MARQLAB.INI", "figlet=" + fig + "\n");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    pf::installHeadless();
+    ::testing::internal::CaptureStderr();
+    int rc = runMarqueelab("");
+    std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(chdir(home.path.c_str()), 0);
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(err.find("pwned-dir"), std::string::npos) << err;
+    // No ESC, BEL or other C0 control but the line end, no C1, no stray byte.
+    for (size_t i = 0; i < err.size();) {
+        pf::Utf8Char u = pf::decodeUtf8(std::string_view(err).substr(i));
+        ASSERT_EQ(u.status, pf::Utf8Char::Whole) << err;
+        EXPECT_TRUE(u.cp == '\n' || (u.cp >= 0x20 && u.cp != 0x7f && (u.cp < 0x80 || u.cp >= 0xa0)))
+            << err;
+        i += u.length;
+    }
 }

@@ -1,6 +1,7 @@
 // Terminal bytes to BIOS keys and mouse reports, table by table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ std::vector<int> keysOf(const std::string& bytes) {
     decodeTimeout(d, t0 + 1s, out);
     std::vector<int> keys;
     for (const auto& e : out) {
+        if (e.kind == InputEvent::PasteDrop) continue;
         EXPECT_EQ(e.kind, InputEvent::Key) << "for bytes of " << bytes.size();
         keys.push_back(e.key);
     }
@@ -355,7 +357,13 @@ TEST(TerminalInput, BracketedPasteIsCharactersOnly) {
         {"no Alt keys or sequences", "\x1b[200~\x1bq\x1b[A\x1b[201~", {'q', '[', 'A'}},
         {"UTF-8 as code page 437", "\x1b[200~\xc3\xa9\x1b[201~", {130}},
         {"no control glyph as a key", "\x1b[200~\xe2\x86\x90\xe2\x99\xaa\x1b[201~", {}},
-        {"keys again after the end", "\x1b[200~a\x1b[201~\x1bq", {'a', keys::AltQ}},
+        // Bytes right behind the end marker are still the paste: the Enter
+        // too is a pasted line break, which only the text lines take.
+        {"embedded end marker",
+         "\x1b[200~x\x1b[201~\x1b"
+         "eVICTIM\r",
+         {'x', 'e', 'V', 'I', 'C', 'T', 'I', 'M', keys::Enter}},
+        {"Ctrl+C, Ctrl+Z and Ctrl+\\ inert", "\x1b[200~a\x03\x1a\x1c\x1b[201~", {'a'}},
         {"end marker alone dropped", "\x1b[201~x", {'x'}},
     };
     for (const auto& c : cases)
@@ -381,10 +389,18 @@ TEST(TerminalInput, StringsAndPastesAcrossReads) {
         {"overlong CSI split: skipped to its final",
          {{0ms, "\x1b[" + std::string(kMaxCsiLength + 1, '1')}, {10ms, "11;5~x"}},
          {'x'}},
-        {"paste end split", {{0ms, "\x1b[200~a\x1b[20"}, {10ms, "1~\x1bq"}}, {'a', keys::AltQ}},
+        {"paste end split",
+         {{0ms, "\x1b[200~a\x1b[20"}, {10ms, "1~"}, {200ms, "\x1bq"}},
+         {'a', keys::AltQ}},
         {"paste CR LF split: one break",
-         {{0ms, "\x1b[200~a\r"}, {10ms, "\nb\x1b[201~"}},
-         {'a', keys::Enter, 'b'}},
+         {{0ms, "\x1b[200~a\r"}, {10ms, "\nb\x1b[201~"}, {200ms, "\x1bq"}},
+         {'a', keys::Enter, 'b', keys::AltQ}},
+        {"bytes within the pause after the end are the paste",
+         {{0ms, "\x1b[200~a\x1b[201~"}, {kPasteEndPause - 1ms, "\x1bq\r"}, {1s, "\x1bq"}},
+         {'a', 'q', keys::Enter, keys::AltQ}},
+        {"bytes past the pause after the end are keys",
+         {{0ms, "\x1b[200~a\x1b[201~"}, {kPasteEndPause, "\x1bq\r"}},
+         {'a', keys::AltQ, keys::Enter}},
         {"paste without end: keys after the pause",
          {{0ms, "\x1b[200~a"}, {kStringPause, "\x1bq"}},
          {'a', keys::AltQ}},
@@ -397,9 +413,39 @@ TEST(TerminalInput, StringsAndPastesAcrossReads) {
         decodeTimeout(d, t0 + c.reads.back().at + kEscapeDelay, out);
         std::vector<int> got;
         for (const auto& e : out)
-            got.push_back(e.key);
+            if (e.kind == InputEvent::Key) got.push_back(e.key);
         EXPECT_EQ(got, c.keys) << c.name;
         EXPECT_FALSE(decoderWait(d, t0 + 1h).has_value()) << c.name;
+    }
+}
+
+// What a paste drops is told once, so the paste rings one bell; the end
+// marker is waited on until the pause has passed.
+TEST(TerminalInput, APasteTellsOfWhatItDropsOnce) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        int drops;
+    } cases[] = {
+        {"plain text", "\x1b[200~abc\x1b[201~", 0},
+        {"controls", "\x1b[200~a\r\x03b\x1b\x1a\x1b[201~", 1},
+        {"a marker with bytes behind it", "\x1b[200~a\x1b[201~b\x1b[201~", 1},
+        {"each paste its own", "\x1b[200~\r\x1b[201~\x1b[200~\t\x1b[201~", 1},
+    };
+    for (const auto& c : cases) {
+        InputDecoder d;
+        std::vector<InputEvent> out;
+        decodeBytes(d, c.bytes, t0, out);
+        EXPECT_EQ(
+            std::count_if(out.begin(), out.end(),
+                          [](const InputEvent& e) { return e.kind == InputEvent::PasteDrop; }),
+            c.drops)
+            << c.name;
+        for (const auto& e : out)
+            EXPECT_EQ(e.pasted, e.kind == InputEvent::Key) << c.name;
+        EXPECT_EQ(decoderWait(d, t0 + 40ms), kPasteEndPause - 40ms) << c.name;
+        decodeTimeout(d, t0 + kPasteEndPause, out);
+        EXPECT_EQ(d.mode, InputMode::Keys) << c.name;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/figlet_output.hpp"
+#include "support/zip_font.hpp"
 #include "tmux/tmux_session.hpp"
 
 namespace {
@@ -220,3 +221,34 @@ TEST(ChooserSample, ASlowFigletNeverHoldsTheListAndEscapeEndsOnlyTheCheck) {
 }
 
 } // namespace
+
+// Tab reads every font; Escape while it reads ends the reading there and
+// keeps the filter as it was, the chooser still open.
+TEST(ChooserReading, EscapeEndsTheReadingOfEveryFont) {
+    if (!mqltest::haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    mqltest::RunDirCopy dir;
+    // Fonts that take a while each: zipped members of 4 MiB, declared as such.
+    fs::remove(dir / "fonts");
+    fs::create_directory(dir / "fonts");
+    fs::copy_file("/usr/share/figlet/standard.flf", dir / "fonts/standard.flf");
+    const std::string slow = mqltest::zippedFont(std::string(4u << 20, ' '), 4u << 20);
+    constexpr int kSlow = 400;
+    for (int i = 0; i < kSlow; ++i)
+        mqltest::writeFile(dir / ("fonts/slow" + std::to_string(1000 + i) + ".flf"), slow);
+    const std::string all = "Showing: all fonts (" + std::to_string(kSlow + 1) + ")";
+    TmuxSession t(dir.path(), {dir.program()}, dir.env());
+    ASSERT_TRUE(t.started && t.waitFor("Welcome to Marqueelab!", std::chrono::seconds(30)))
+        << t.capture();
+    t.sendKeys({"M-f"});
+    ASSERT_TRUE(t.waitFor("Tab filter")) << t.capture();
+    t.sendKeys({"Tab"});
+    ASSERT_TRUE(t.waitFor("Reading fonts: ")) << t.capture();
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitFor("Tab filter")) << t.capture();
+    EXPECT_NE(t.capture().find(all), std::string::npos) << t.capture();
+    EXPECT_EQ(t.capture().find("Font selection cancelled"), std::string::npos) << t.capture();
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitFor("Font selection cancelled")) << t.capture();
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitForExit()) << t.capture();
+}

@@ -110,6 +110,21 @@ TEST_F(Endings, EverySignalRestoresTheTerminalAndEndsWithThatSignal) {
     }
 }
 
+// The driver's signal characters are off; typed, Ctrl+\\ is a key and
+// Ctrl+C the interrupt it was, the terminal restored.
+TEST_F(Endings, CtrlCTypedEndsAsTheInterrupt) {
+    mqltest::TempDir dir{"mqlintr"};
+    TmuxSession t(dir.path, withModesKept({MARQLAB_KEYS_BIN}));
+    ASSERT_TRUE(t.started && t.waitFor(kKeysReady)) << t.capture();
+    ASSERT_TRUE(t.sendKeys({"C-\\"}));
+    ASSERT_TRUE(t.waitFor(" 1 Key: 28")) << t.capture();
+    ASSERT_TRUE(t.sendKeys({"C-c"}));
+    ASSERT_TRUE(t.waitForReportedExit()) << t.capture();
+    EXPECT_EQ(t.reportedExit(), 128 + SIGINT);
+    EXPECT_EQ(flags(t), kRestored);
+    expectModesKept(dir.path);
+}
+
 // A stop, by kill or by Ctrl+Z, gives the shell its terminal back; fg takes
 // it again, repainted, with the mouse and the keys working.
 TEST_F(Endings, StopLeavesTheScreenAndContinueTakesItBack) {
