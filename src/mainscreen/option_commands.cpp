@@ -251,7 +251,7 @@ void CommentFigure(AppState& s) {
         s.statusMessage = "Could not write COMMENT.TXT";
         return;
     }
-    if (!environment("MARQLAB_NOCLIPBOARD").empty()) {
+    if (s.noClipboard) {
         s.statusMessage = "FIGure as a comment in COMMENT.TXT" + lines;
     } else if (comment.size() > kClipboardLimit) {
         s.statusMessage =

@@ -1,7 +1,6 @@
 #include "os/children.hpp"
 
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,18 +32,6 @@ void trackChild(pid_t pid) {
         pid_t empty = 0;
         if (slot.compare_exchange_strong(empty, pid)) break;
     }
-}
-
-pid_t forkTracked() {
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &old);
-    pid_t pid = fork();
-    if (pid > 0) trackChild(pid);
-    int saved = errno;
-    if (pid != 0) pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    errno = saved;
-    return pid;
 }
 
 void untrackChild(pid_t pid) {

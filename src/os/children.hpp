@@ -6,12 +6,8 @@
 
 namespace mql::platform {
 
-// fork() with signals held back until the child is on the list, so an
-// ending in between cannot miss it. The child starts with them all held;
-// the code it runs before exec sets its own mask.
-pid_t forkTracked();
-// A child made another way (the system's spawn), called with signals held
-// from before it was made.
+// A child just made, called with signals held from before it was made, so
+// an ending in between cannot miss it.
 void trackChild(pid_t pid);
 // After the child has been waited for.
 void untrackChild(pid_t pid);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -216,6 +217,12 @@ void ReadFontSettings(AppState& s) {
     s.fontSample = !fontSample.empty() && ParseYesNo(fontSample);
 }
 
+void ReadEnvironmentSwitches(AppState& s) {
+    const std::string jobs = platform::environment("MARQLAB_JOBS");
+    if (!jobs.empty()) s.figletJobs = std::max(1, std::atoi(jobs.c_str()));
+    s.noClipboard = !platform::environment("MARQLAB_NOCLIPBOARD").empty();
+}
+
 void StartUp(AppState& s, const std::string& commandTail) {
     s.mousePresent = resetMouse();
     std::copy(kQuips.begin(), kQuips.end(), s.quips.begin());
@@ -234,6 +241,7 @@ void StartUp(AppState& s, const std::string& commandTail) {
         platform::printLine("   Please see " + findDocumentation(shareDir) + " for more info");
         EndRun(s);
     }
+    ReadEnvironmentSwitches(s);
     PrepareWorkspace(s);
     s.startDirectory = CaptureCurrentDirectory(s);
     // Scratch output that copies killed mid-run left beside the FIGures.

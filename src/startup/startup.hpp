@@ -16,6 +16,10 @@ namespace mql {
 // fontdirs (each directory as FIGlet is to be given it).
 void ReadFontSettings(AppState& s);
 
+// The environment's switches into the record: MARQLAB_JOBS and
+// MARQLAB_NOCLIPBOARD, read this once.
+void ReadEnvironmentSwitches(AppState& s);
+
 // The version and help switches only print: they need no terminal.
 bool needsNoTerminal(const std::string& commandTail);
 

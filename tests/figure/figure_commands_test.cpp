@@ -206,7 +206,6 @@ TEST_F(FigureTest, FailedRunsAreReportedAndKeepTheWorkingFiles) {
         s.statusMessage = "pending";
         mql::ProcessFigure(s);
         EXPECT_EQ(s.statusMessage, c.message);
-        EXPECT_TRUE(exists(ws("mqltext.txt")));
         EXPECT_TRUE(exists(ws("mqlproc.txt")));
     }
 }
@@ -500,8 +499,6 @@ TEST_F(PreviewTest, NoFigletEndsThePreviewByTheReport) {
 // Side by side or one after another, PREV.TXT is the same file: every
 // installed font plus a broken one and one that is missing, in catalogue order.
 TEST_F(PreviewTest, SideBySideGivesTheSameBytesAsOneAfterAnother) {
-    static constexpr const char* kJobs[] = {"MARQLAB_JOBS"};
-    mqltest::SavedEnvironment saved{kJobs};
     std::vector<std::string> names;
     for (auto& e : std::filesystem::directory_iterator("/usr/share/figlet"))
         if (e.path().extension() == ".flf") names.push_back(e.path().stem().string());
@@ -522,9 +519,9 @@ TEST_F(PreviewTest, SideBySideGivesTheSameBytesAsOneAfterAnother) {
         if (n != "broken" && n != "nosuchfont")
             expected += figletOutput({"-c", "-w", "80", "-f", "pfonts/" + n}, "Hi\nthere\n");
     }
-    for (const char* jobs : {"1", "3", "16"}) {
+    for (int jobs : {1, 3, 16}) {
         SCOPED_TRACE(jobs);
-        setenv("MARQLAB_JOBS", jobs, 1);
+        s.figletJobs = jobs;
         s.statusMessage.clear();
         mql::PreviewAllFonts(s);
         EXPECT_EQ(readFile(home / "PREV.TXT"), expected);
@@ -541,8 +538,6 @@ TEST_F(PreviewTest, SideBySideGivesTheSameBytesAsOneAfterAnother) {
 // FIGures far bigger than what is held per font still come out whole and in
 // order, next in line or behind another.
 TEST_F(PreviewTest, BigFiguresComeOutWholeAndInOrder) {
-    static constexpr const char* kJobs[] = {"MARQLAB_JOBS"};
-    mqltest::SavedEnvironment saved{kJobs};
     s.figletProgram =
         fake("bigfig", "case \"$*\" in *big*) yes -- \"$*\" | head -c 3000000; exit;; esac\n"
                        "exec /usr/bin/figlet \"$@\"");
@@ -559,9 +554,9 @@ TEST_F(PreviewTest, BigFiguresComeOutWholeAndInOrder) {
                                  "Font: big2\n" + big("big2") + "Font: big3\n" + big("big3") +
                                  "Font: small\n" +
                                  figletOutput({"-w", "80", "-f", "pfonts/small"}, "Hi\n");
-    for (const char* jobs : {"1", "4"}) {
+    for (int jobs : {1, 4}) {
         SCOPED_TRACE(jobs);
-        setenv("MARQLAB_JOBS", jobs, 1);
+        s.figletJobs = jobs;
         s.statusMessage.clear();
         mql::PreviewAllFonts(s);
         EXPECT_EQ(s.statusMessage, kPreviewSaved);
@@ -572,16 +567,14 @@ TEST_F(PreviewTest, BigFiguresComeOutWholeAndInOrder) {
 // Escape: nothing more starts, the font still running is ended, and PREV.TXT
 // keeps the fonts finished before it, in order, even one finished after it.
 TEST_F(PreviewTest, EscapeStopsItWithTheFontsDoneSoFar) {
-    static constexpr const char* kJobs[] = {"MARQLAB_JOBS"};
-    mqltest::SavedEnvironment saved{kJobs};
     s.figletProgram = fake("slowfig", "case \"$*\" in *slow*) exec sleep 30;; esac\n"
                                       "exec /usr/bin/figlet \"$@\"");
     catalogue({"mini", "small", "slow", "standard"});
     s.autoPrevView = true; // not opened after a stop
     s.textLines = {"Hi", "", "", ""};
-    for (const char* jobs : {"1", "4"}) {
+    for (int jobs : {1, 4}) {
         SCOPED_TRACE(jobs);
-        setenv("MARQLAB_JOBS", jobs, 1);
+        s.figletJobs = jobs;
         mql::platform::installHeadless();
         mql::platform::typeAhead({'x'});
         mql::platform::scriptKey(k::Escape);

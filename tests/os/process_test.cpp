@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "os/fed_run.hpp"
 #include "os/files.hpp"
 #include "os/process.hpp"
 #include "os/run_files.hpp"
@@ -148,7 +147,11 @@ TEST(Process, AnInputHeldOpenIsReadWhateverBecomesOfItsName) {
     for (const char* out : {"out2.txt", "out3.txt"}) {
         Redirections b = to(out, "in.txt");
         b.inHandle = held;
-        runs.push_back(startProgram("cat", {}, b));
+        RunDescription d;
+        d.program = "cat";
+        d.redirect = b;
+        d.aside = true; // as the preview starts them
+        runs.push_back(startRun(d));
     }
     for (auto& run : runs)
         while (!run.done())
@@ -300,19 +303,29 @@ TEST(Process, BoundsOnAProgramWhoseAnswerIsOnlyRead) {
     fs::current_path(t.path);
     fakeProgram(t.path, "flood", "yes 20100");
     fakeProgram(t.path, "slow", "sleep 30");
-    RunLimits limits{std::chrono::milliseconds(2500), 4096};
-    auto run = runProgram("flood", {}, to("answer"), limits);
+    const RunLimits limits{std::chrono::milliseconds(2500)};
+    RunDescription d;
+    d.program = "flood";
+    d.redirect = to("answer");
+    d.fileSizeLimit = 4096;
+    auto run = runProgram(d, limits).run;
     EXPECT_EQ(fs::file_size(t / "answer"), 4096u);
-    EXPECT_NE(run.status, 0);
-    run = runProgram("slow", {}, to("answer"), limits);
+    EXPECT_EQ(run.status, 128 + SIGXFSZ);
+    EXPECT_TRUE(run.pastFileLimit);
+    d.program = "slow";
+    run = runProgram(d, limits).run;
     EXPECT_EQ(run.outcome, ProgramRun::Stopped);
 
     // The same bounds on an answer kept in memory: nothing is written.
     fs::remove(t / "answer");
-    ProgramAnswer answer = runForAnswer("flood", {}, limits);
+    RunDescription answerRun;
+    answerRun.program = "flood";
+    answerRun.outputLimit = 4096;
+    ProgramAnswer answer = runProgram(answerRun, limits);
     EXPECT_EQ(answer.output.size(), 4096u);
     EXPECT_EQ(answer.output.substr(0, 12), "20100\n20100\n");
-    answer = runForAnswer("slow", {}, limits);
+    answerRun.program = "slow";
+    answer = runProgram(answerRun, limits);
     EXPECT_EQ(answer.run.outcome, ProgramRun::Stopped);
     EXPECT_EQ(answer.output, "");
     EXPECT_FALSE(fs::exists(t / "answer"));
@@ -366,7 +379,11 @@ TEST(Process, AFedRunEndsWithTheProgramThatStartedIt) {
     pid_t starter = fork();
     ASSERT_GE(starter, 0);
     if (starter == 0) {
-        BackgroundRun run = startProgramFed(sleeper, {}, "text\n");
+        RunDescription d;
+        d.program = sleeper;
+        d.input = "text\n";
+        d.ownGroup = true;
+        BackgroundRun run = startRun(d);
         for (int i = 0; i < 500 && !fs::exists(pidFile); ++i)
             usleep(10000);
         raise(SIGKILL);
