@@ -16,6 +16,7 @@
 #include "support/figlet_output.hpp"
 #include "support/headless.hpp"
 #include "support/test_env.hpp"
+#include "support/zip_bomb.hpp"
 
 namespace {
 
@@ -388,6 +389,30 @@ struct PreviewTest : FigureTest {
                " \n";
     }
 };
+
+// FIGlet spills a big zipped member into a scratch file: every run's file
+// bound stops it there, and the run counts as failed.
+TEST_F(PreviewTest, AZipBombStopsAtTheFileBound) {
+    mqltest::writeZipBomb(home / "pfonts/bomb.flf", std::size_t{80} << 20);
+    writeFile(home / "FIGURE.TXT", "old figure\n");
+    catalogue({"bomb", "mini"});
+    s.textLines = {"Hi", "", "", ""};
+    mql::platform::scriptIdle(); // the summary's pause
+    mql::ProcessFigure(s);
+    EXPECT_EQ(s.statusMessage,
+              "Could not process FIGure - an error occured\rfiglet: font too large");
+    EXPECT_EQ(readFile(home / "FIGURE.TXT"), "old figure\n");
+
+    mql::platform::installHeadless();
+    s.statusMessage.clear();
+    mql::PreviewAllFonts(s);
+    EXPECT_EQ(s.statusMessage,
+              "Preview file saved as PREV.TXT in current directory.\r1 font could not be rendered");
+    EXPECT_EQ(row(6), "figlet: font too large");
+    EXPECT_EQ(readFile(home / "PREV.TXT"), header() + "Font: bomb\nFont: mini\n" +
+                                               figletOutput({"-w", "80", "-f", "pfonts/mini"},
+                                                            "Hi\n"));
+}
 
 const std::string kPreviewSaved = "Preview file saved as PREV.TXT in current directory.";
 

@@ -19,6 +19,7 @@
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_env.hpp"
+#include "support/zip_bomb.hpp"
 
 namespace {
 
@@ -153,6 +154,39 @@ TEST_F(SamplerTest, KeepsTheLastSixtyFourAndReportsAFailure) {
     EXPECT_TRUE(kept(1)->failed);
     EXPECT_EQ(kept(1)->errorLine, "cannot open font");
     EXPECT_EQ(kept(2)->rows, std::vector<std::string>{"f2"});
+}
+
+// FIGlet spills a big zipped member into a scratch file: the run's file
+// bound stops it, and the sample says why.
+TEST_F(SamplerTest, AZipBombStopsAtTheFileBound) {
+    s.figletProgram = "/usr/bin/figlet";
+    mqltest::writeZipBomb(dir / "bomb.flf", std::size_t{80} << 20);
+    s.fonts.fontPath[0] = dir / "bomb.flf";
+    ASSERT_TRUE(stepUntil(0, [&] { return !sampler.running && kept(0); }));
+    EXPECT_TRUE(kept(0)->failed);
+    EXPECT_EQ(kept(0)->errorLine, "figlet: font too large");
+}
+
+// What a wrapper left running is ended with the sample, finished or not.
+TEST_F(SamplerTest, ASampleEndsWithItsWholeGroup) {
+    s.figletProgram =
+        mqltest::fakeProgram(dir.path, "figlet-wrapper",
+                             "sleep 60 >/dev/null 2>&1 </dev/null & echo $! > '" +
+                                 dir / "left" + "'\nexec /usr/bin/figlet \"$@\"");
+    ASSERT_TRUE(stepUntil(0, [&] { return !sampler.running && kept(0); }));
+    EXPECT_FALSE(kept(0)->failed);
+    const int left = std::stoi(mqltest::readFile(dir / "left"));
+    // Gone, or a zombie waiting for whoever took it over.
+    auto ended = [&] {
+        std::string stat = mqltest::readFile("/proc/" + std::to_string(left) + "/stat");
+        auto close = stat.rfind(')');
+        return stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
+    };
+    bool gone = false;
+    for (int i = 0; i < 500 && !(gone = ended()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(gone) << "the wrapper's sleep outlived the sample";
+    if (!gone) kill(left, SIGKILL);
 }
 
 TEST(SampleFacts, RowsColumnsAndFitting) {
