@@ -408,7 +408,11 @@ TEST_F(PreviewTest, AZipBombStopsAtTheFileBound) {
     mql::PreviewAllFonts(s);
     EXPECT_EQ(s.statusMessage,
               "Preview file saved as PREV.TXT in current directory.\r1 font could not be rendered");
-    EXPECT_EQ(row(6), "figlet: font too large");
+    // Below whatever a wrapper in PATH says about it.
+    bool said = false;
+    for (int r = 6; r <= 8; ++r)
+        said = said || row(r) == "figlet: font too large";
+    EXPECT_TRUE(said) << mql::platform::screenText();
     EXPECT_EQ(readFile(home / "PREV.TXT"), header() + "Font: bomb\nFont: mini\n" +
                                                figletOutput({"-w", "80", "-f", "pfonts/mini"},
                                                             "Hi\n"));
