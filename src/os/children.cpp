@@ -46,6 +46,8 @@ void endChildren() {
     bool any = false;
     for (auto& slot : g_children)
         if (pid_t pid = slot.load(); pid > 0) {
+            // A run in a group of its own ends with what it started.
+            kill(-pid, SIGTERM);
             kill(pid, SIGTERM);
             kill(pid, SIGCONT); // a stopped child ends only once it runs
             any = true;
@@ -64,6 +66,7 @@ void endChildren() {
     }
     for (auto& slot : g_children)
         if (pid_t pid = slot.exchange(0); pid > 0) {
+            kill(-pid, SIGKILL);
             kill(pid, SIGKILL);
             while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
             }

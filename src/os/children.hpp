@@ -11,8 +11,9 @@ namespace mql::platform {
 void trackChild(pid_t pid);
 // After the child has been waited for.
 void untrackChild(pid_t pid);
-// Async-signal-safe: SIGTERM to every child on the list, a short grace for
-// them to end, then SIGKILL to any still there; each is waited for.
+// Async-signal-safe: SIGTERM to every child on the list and to its group, a
+// short grace for them to end, then SIGKILL to any still there; each is
+// waited for.
 void endChildren();
 
 } // namespace mql::platform
