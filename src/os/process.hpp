@@ -13,8 +13,8 @@
 namespace mql::platform {
 
 struct Redirections {
-    std::string in;      // standard input from this file; empty: empty input
-    std::string out;     // standard output to this file; empty: the real terminal
+    std::string in;      // standard input from this file
+    std::string out;     // standard output to this file
     bool append = false; // ">>" rather than ">"
     // Standard input from this open file instead, read from its start (each
     // run its own reading): what happens to the name `in` after it was opened
