@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "shell/command_line.hpp"
 #include "pc/code_page.hpp"
 #include "pc/screen.hpp"
+#include "shell/command_line.hpp"
 
 namespace mql {
 

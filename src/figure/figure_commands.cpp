@@ -85,8 +85,8 @@ FigletResult renderInto(platform::RunDescription run, const std::string& target,
 }
 
 // The run of the current font reading the process file, held open.
-platform::RunDescription processFileRun(const FigletRun& figlet,
-                                        const std::string& procFile, int handle) {
+platform::RunDescription processFileRun(const FigletRun& figlet, const std::string& procFile,
+                                        int handle) {
     platform::RunDescription run = figletDescription(figlet);
     run.input.reset();
     run.redirect.in = procFile;
@@ -175,8 +175,8 @@ void ProcessFigure(AppState& s) {
     platform::pauseOneSecond();
 
     std::string errorLine;
-    FigletResult result = renderInto(processFileRun(figlet, procFile, input.handle),
-                                     "FIGURE.TXT", errorLine);
+    FigletResult result =
+        renderInto(processFileRun(figlet, procFile, input.handle), "FIGURE.TXT", errorLine);
     s.figureChanged = true;
     if (result != FigletResult::Rendered) {
         reportFigureFailure(s, errorLine);
@@ -237,8 +237,8 @@ void FigureFromFile(AppState& s) {
 
     std::string errorLine;
     const FigletRun figlet = figletRun(s, currentFontPath(s), {});
-    if (renderInto(processFileRun(figlet, procFile, input.handle), "FILEFIG.TXT",
-                   errorLine) != FigletResult::Rendered) {
+    if (renderInto(processFileRun(figlet, procFile, input.handle), "FILEFIG.TXT", errorLine) !=
+        FigletResult::Rendered) {
         reportFigureFailure(s, errorLine);
         return;
     }

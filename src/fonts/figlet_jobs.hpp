@@ -24,10 +24,10 @@ struct StartedJob {
 };
 
 struct FigletJobs {
-    std::deque<FigletJob> waiting;   // added, not started
-    std::deque<StartedJob> started;  // started, not handed back, in order
-    int atOnce = 1;                  // runs going at once
-    std::size_t held = 0;            // runs started and not handed back at most
+    std::deque<FigletJob> waiting;  // added, not started
+    std::deque<StartedJob> started; // started, not handed back, in order
+    int atOnce = 1;                 // runs going at once
+    std::size_t held = 0;           // runs started and not handed back at most
 };
 
 // Nothing added yet: s.figletJobs runs at once, at most `held` (0: 4 per

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "console/mouse_driver.hpp"
+#include "fonts/figlet_jobs.hpp"
 #include "fonts/figlet_options.hpp"
 #include "fonts/font_filters.hpp"
 #include "fonts/font_glyphs.hpp"
-#include "fonts/figlet_jobs.hpp"
 #include "fonts/font_sample.hpp"
 #include "os/files.hpp"
 #include "os/process.hpp"
@@ -305,8 +305,8 @@ bool checkWidths(const AppState& s) {
             sample.failed =
                 run.result.outcome != platform::ProgramRun::Exited || run.result.status != 0;
             const auto& glyphs = glyphsOf(s, todo[job->tag]);
-            kept.fits[request.figlet.fontPath] = sampleFits(
-                sample, glyphs ? glyphs->height : 0, request.textLines, s.outputWidth);
+            kept.fits[request.figlet.fontPath] =
+                sampleFits(sample, glyphs ? glyphs->height : 0, request.textLines, s.outputWidth);
             dropNextJob(jobs);
         }
         if (platform::takeEscapeAfter(mark)) {

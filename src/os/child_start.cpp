@@ -15,8 +15,8 @@
 #include <string>
 
 #include "os/children.hpp"
-#include "os/process.hpp"
 #include "os/files.hpp"
+#include "os/process.hpp"
 #include "os/process_detail.hpp"
 
 namespace mql::platform::detail {

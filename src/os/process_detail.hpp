@@ -18,7 +18,7 @@ struct ChildSetup {
     const char* path = nullptr;
     char* const* argv = nullptr;
     char* const* shellArgv = nullptr; // "/bin/sh path args...", tried on ENOEXEC
-    int in = -1, out = -1, err = -1; // -1: the parent's own
+    int in = -1, out = -1, err = -1;  // -1: the parent's own
     std::uint64_t fileSizeLimit = 0;
     bool endWithParent = false;
     bool ownGroup = false;

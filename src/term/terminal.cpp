@@ -248,9 +248,9 @@ struct CursorShown {
 // Curses as loadCurses leaves it for the backend.
 struct CursesSetup {
     SCREEN* scr = nullptr;
-    int read = -1;        // curses writes into this pipe's other end
+    int read = -1; // curses writes into this pipe's other end
     FILE* out = nullptr;
-    int colours = 0;      // 16, 8 or 0 (none)
+    int colours = 0; // 16, 8 or 0 (none)
 };
 
 struct TerminalBackend final : Backend {

@@ -1,6 +1,6 @@
 // What the terminal description says about the user's terminal: read from
-// the one curses loaded for it (newterm), so terminfo is read once. Apart from terminal.cpp because term.h's capability macros
-// (bell, lines, ...) would clash with ordinary names there.
+// the one curses loaded for it (newterm), so terminfo is read once. Apart from terminal.cpp because
+// term.h's capability macros (bell, lines, ...) would clash with ordinary names there.
 #pragma once
 
 #include <string>

@@ -413,9 +413,9 @@ TEST_F(PreviewTest, AZipBombStopsAtTheFileBound) {
     for (int r = 6; r <= 8; ++r)
         said = said || row(r) == "figlet: font too large";
     EXPECT_TRUE(said) << mql::platform::screenText();
-    EXPECT_EQ(readFile(home / "PREV.TXT"), header() + "Font: bomb\nFont: mini\n" +
-                                               figletOutput({"-w", "80", "-f", "pfonts/mini"},
-                                                            "Hi\n"));
+    EXPECT_EQ(readFile(home / "PREV.TXT"),
+              header() + "Font: bomb\nFont: mini\n" +
+                  figletOutput({"-w", "80", "-f", "pfonts/mini"}, "Hi\n"));
 }
 
 const std::string kPreviewSaved = "Preview file saved as PREV.TXT in current directory.";

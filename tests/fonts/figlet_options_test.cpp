@@ -48,8 +48,8 @@ TEST(FigletRun, InputFractionalWidthAndOddFontPath) {
     s.utf8ControlFile = "/usr/share/figlet/utf8.flc";
     run = mql::figletRun(s, font, {"caf\x82"});
     EXPECT_EQ(run.input, "caf\xC3\xA9\n");
-    EXPECT_EQ(run.args, (std::vector<std::string>{"-C", "/usr/share/figlet/utf8.flc", "-w",
-                                                  "4.5", "-f", font}));
+    EXPECT_EQ(run.args, (std::vector<std::string>{"-C", "/usr/share/figlet/utf8.flc", "-w", "4.5",
+                                                  "-f", font}));
 }
 
 } // namespace

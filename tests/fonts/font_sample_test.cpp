@@ -169,10 +169,9 @@ TEST_F(SamplerTest, AZipBombStopsAtTheFileBound) {
 
 // What a wrapper left running is ended with the sample, finished or not.
 TEST_F(SamplerTest, ASampleEndsWithItsWholeGroup) {
-    s.figletProgram =
-        mqltest::fakeProgram(dir.path, "figlet-wrapper",
-                             "sleep 60 >/dev/null 2>&1 </dev/null & echo $! > '" +
-                                 dir / "left" + "'\nexec /usr/bin/figlet \"$@\"");
+    s.figletProgram = mqltest::fakeProgram(dir.path, "figlet-wrapper",
+                                           "sleep 60 >/dev/null 2>&1 </dev/null & echo $! > '" +
+                                               dir / "left" + "'\nexec /usr/bin/figlet \"$@\"");
     ASSERT_TRUE(stepUntil(0, [&] { return !sampler.running && kept(0); }));
     EXPECT_FALSE(kept(0)->failed);
     const int left = std::stoi(mqltest::readFile(dir / "left"));

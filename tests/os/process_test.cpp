@@ -361,8 +361,7 @@ TEST(Process, TheRunDescriptionAsTheProgramSeesIt) {
         {"nothing in", "", -1, std::nullopt, Memory, false, false, "|shared"},
         {"a file", "in.txt", -1, std::nullopt, File, false, false, "file|shared"},
         {"a missing file", "absent.txt", -1, std::nullopt, File, false, false, "|shared"},
-        {"a held descriptor", "held.txt", held, std::nullopt, Memory, false, false,
-         "held|shared"},
+        {"a held descriptor", "held.txt", held, std::nullopt, Memory, false, false, "held|shared"},
         {"bytes", "", -1, "bytes", Memory, true, false, "bytes|own"},
         {"bytes past the bound", "", -1, many, File, false, false,
          many.substr(0, kFedInputLimit) + "|shared"},
@@ -465,8 +464,7 @@ TEST(Process, ARunEndsWithTheProgramThatStartedItOnlyWhenDescribedSo) {
         auto ended = [&] {
             std::string stat = mqltest::readFile("/proc/" + std::to_string(sleeping) + "/stat");
             auto close = stat.rfind(')');
-            return stat.empty() ||
-                   (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
+            return stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
         };
         bool gone = false;
         for (int i = 0; i < (endWithParent ? 500 : 20) && !(gone = ended()); ++i)

@@ -212,12 +212,10 @@ TEST_F(Shell, OnlyWhatTheUserCanSeeIsShown) {
         CommandLine line;
         bool hidden; // palette register 7 shows black
         bool shown;
-    } cases[] = {{programCommand("fig", {}, r), false, true},
-                 {programCommand("fig", {}, r), true, true},
-                 {typeCommand("a.txt"), false, true},
-                 {typeCommand("a.txt"), true, false},
-                 {copyCommand("a.txt", "b.txt"), false, false},
-                 {delCommand("b.txt", true), false, false}};
+    } cases[] = {
+        {programCommand("fig", {}, r), false, true},   {programCommand("fig", {}, r), true, true},
+        {typeCommand("a.txt"), false, true},           {typeCommand("a.txt"), true, false},
+        {copyCommand("a.txt", "b.txt"), false, false}, {delCommand("b.txt", true), false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "verb " << c.line.verb << (c.hidden ? " (hidden)" : ""));
         platform::setColor(7, 0);
