@@ -87,7 +87,7 @@ bool reapIfDone(BackgroundRun& run, bool block) {
                errno == EINTR) {
         }
         if (r == 0 && info.si_pid == 0) return false;
-        kill(-run.pid, SIGKILL);
+        if (r == 0) kill(-run.pid, SIGKILL); // not when someone else reaped it
     }
     int w = 0;
     pid_t r;
@@ -101,8 +101,9 @@ bool reapIfDone(BackgroundRun& run, bool block) {
 
 // Starting a program waits while the new process loads it (a fifth of a
 // millisecond here, far more on a loaded machine); with a thousand to start,
-// a few threads of the platform's own do that waiting side by side. They only
-// call the spawn. A 1000-font preview took 846 ms with them, 2966 ms without
+// a few threads of the platform's own do that waiting side by side: the one
+// start's form for runs made by the hundred (they only call spawnChild). A
+// 1000-font preview took 846 ms with them, 2966 ms without
 // (medians of 7, 15 processors shared, load average 32).
 } // namespace
 

@@ -55,7 +55,6 @@ std::string QueryFiglet(const AppState& s, const std::string& arguments, bool wh
     run.program = s.figletProgram;
     run.args = platform::splitWords(arguments);
     run.outputLimit = 64 * 1024;
-    run.fileSizeLimit = 64 * 1024;
     platform::ProgramAnswer answer = platform::runProgram(run, {std::chrono::seconds(5)});
     if (answer.run.outcome == platform::ProgramRun::StartFailed)
         throw std::runtime_error(
