@@ -116,18 +116,29 @@ nameUnderRoots() {
   echo "${path##*/}"
 }
 
-# Each translation unit of src/, as compile_commands.json gives it.
+# Each translation unit of src/, as compile_commands.json gives it,
+# preprocessed only (the include tree on standard error), side by side.
+trees=$(mktemp -d "${TMPDIR:-/tmp}/mqltrees-XXXXXX")
+trap '[[ -z $scratch ]] || rm -rf "$scratch"; rm -rf "$trees"' EXIT
 units=0
 while IFS=$'\t' read -r dir cmd file; do
   [[ $file == "$src"/* ]] || continue
   units=$((units + 1))
   cmd=${cmd//\\\"/\"}
   cmd=${cmd//\\\\/\\}
-  compiler=${cmd%% *}
-  ((${#roots[@]})) || systemRoots "$compiler"
-  # Preprocessed only, the include tree on standard error.
+  ((${#roots[@]})) || systemRoots "${cmd%% *}"
   cmd=$(sed -E 's/ -o [^ ]+/ /; s/ -c / /' <<<"$cmd")
-  out=$(cd "$dir" && eval "$cmd -E -H -o /dev/null" 2>&1 || true)
+  printf '%s\t%s\t%s\t%s\n' "$dir" "$cmd -E -H -o /dev/null" "$file" "$trees/$units" >>"$trees/list"
+done < <(awk '
+  /"directory":/ { d = $0; sub(/^[^:]*: "/, "", d); sub(/",?$/, "", d) }
+  /"command":/ { c = $0; sub(/^[^:]*: "/, "", c); sub(/",?$/, "", c) }
+  /"file":/ { f = $0; sub(/^[^:]*: "/, "", f); sub(/",?$/, "", f); print d "\t" c "\t" f }
+' "$build/compile_commands.json")
+if ((units > 0)); then
+  tr '\n' '\0' <"$trees/list" | xargs -0 -n1 -P 8 bash -c \
+    'IFS=$'"'"'\t'"'"' read -r dir cmd file tree <<<"$1"; cd "$dir" && eval "$cmd" >"$tree" 2>&1 || true' _
+fi
+while IFS=$'\t' read -r dir cmd file tree; do
   # Pairs of "including file<TAB>header" for the files of src/, and the
   # headers that were not found.
   while IFS=$'\t' read -r kind from name; do
@@ -156,12 +167,8 @@ while IFS=$'\t' read -r dir cmd file; do
       split($0, parts, ":")
       n = $0; sub(/^.*fatal error: /, "", n); sub(/: No such file or directory.*$/, "", n)
       print "missing\t" parts[1] "\t" n
-    }' <<<"$out")
-done < <(awk '
-  /"directory":/ { d = $0; sub(/^[^:]*: "/, "", d); sub(/",?$/, "", d) }
-  /"command":/ { c = $0; sub(/^[^:]*: "/, "", c); sub(/",?$/, "", c) }
-  /"file":/ { f = $0; sub(/^[^:]*: "/, "", f); sub(/",?$/, "", f); print d "\t" c "\t" f }
-' "$build/compile_commands.json")
+    }' "$tree")
+done < <([[ -f $trees/list ]] && cat "$trees/list")
 if ((units == 0)); then
   echo "layer check: no file of src/ in $build/compile_commands.json" >&2
   exit 1
