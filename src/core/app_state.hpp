@@ -69,6 +69,9 @@ struct AppState {
     std::string versionText;
     std::string figletVersion;
     std::array<std::string, 10> quips{};
+    // The environment's switches, read once at start-up.
+    int figletJobs = 0;       // MARQLAB_JOBS: FIGlet runs at once (0: one per processor)
+    bool noClipboard = false; // MARQLAB_NOCLIPBOARD set: no clipboard sequences
 
     FontCatalogue fonts;
     // FIGURE.TXT as the main screen's window last loaded it: scrolling

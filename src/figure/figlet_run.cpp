@@ -2,16 +2,11 @@
 
 #include <cstdint>
 
-#include "fonts/figlet_options.hpp"
 #include "pc/code_page.hpp"
 #include "pc/screen.hpp"
+#include "shell/command_line.hpp"
 
 namespace mql {
-
-CommandLine FigletCommandLine(const AppState& s, const platform::Redirections& redirect,
-                              const std::string& fontPath) {
-    return programCommand(s.figletProgram, figletRenderingOptions(s, fontPath), redirect);
-}
 
 std::string Utf8FileText(std::string_view bytes) {
     if (platform::isWholeUtf8(bytes)) return std::string(bytes);

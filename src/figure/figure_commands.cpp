@@ -14,6 +14,7 @@
 #include "figure/figlet_run.hpp"
 #include "figure/missing_notice.hpp"
 #include "figure/preview_jobs.hpp"
+#include "fonts/figlet_options.hpp"
 #include "os/files.hpp"
 #include "os/process.hpp"
 #include "os/run_files.hpp"
@@ -37,38 +38,31 @@ struct WriteFailed : std::runtime_error {
 // scratch file of the workspace is made new rather than written through
 // whatever stands at its name.
 void writeTextFile(const AppState& s, const std::string& path,
-                   const std::vector<std::string>& lines, bool scratch = false) {
+                   const std::vector<std::string>& lines) {
     std::string bytes;
     for (const auto& line : lines)
         bytes += FigletText(s, line) + "\n";
     std::string target = platform::pathForWriting(path);
-    const bool written =
-        scratch ? platform::replaceFile(target, bytes) : platform::writeWholeFile(target, bytes);
-    if (!written) throw WriteFailed("Could not write " + target);
+    if (!platform::writeWholeFile(target, bytes)) throw WriteFailed("Could not write " + target);
 }
 
-// Report mode around command lines of a FIGlet run. FIGlet's own complaints
-// (a non-zero exit) are told apart from not getting it started at all.
-FigletResult runReported(const CommandLine& line, std::string& errorLine) {
-    FigletResult result = FigletResult::Rendered;
-    try {
-        platform::ProgramRun run = RunCommand(line);
-        errorLine = run.firstErrorLine;
-        if (run.outcome != platform::ProgramRun::Exited)
-            result = FigletResult::NotStarted;
-        else if (run.status != 0)
-            result = FigletResult::Failed;
-    } catch (const std::exception& e) {
-        errorLine = e.what();
-        result = FigletResult::NotStarted;
-    }
-    return result;
+// FIGlet run and waited for. Its own complaints (a non-zero exit) are told
+// apart from not getting it started at all.
+FigletResult runReported(const platform::RunDescription& run, std::string& errorLine) {
+    const platform::ProgramRun ran = platform::runProgram(run).run;
+    errorLine = figletFailureLine(ran);
+    if (ran.outcome == platform::ProgramRun::StartFailed)
+        errorLine = "cannot start " + run.program +
+                    (ran.firstErrorLine.empty() ? "" : ": " + ran.firstErrorLine);
+    if (ran.outcome != platform::ProgramRun::Exited) return FigletResult::NotStarted;
+    return ran.status != 0 ? FigletResult::Failed : FigletResult::Rendered;
 }
 
 // FIGlet writes into a new file beside the target, which is replaced only by
 // output written whole: a failed run, or one cut short by a full disk, keeps
 // the previous file. Anything but a regular file at the target is refused.
-FigletResult renderInto(CommandLine line, const std::string& target, std::string& errorLine) {
+FigletResult renderInto(platform::RunDescription run, const std::string& target,
+                        std::string& errorLine) {
     const std::string cannotWrite = "Could not write " + target;
     std::optional<std::string> temp;
     if (!platform::findPath(target) || platform::isRegularFile(target))
@@ -77,8 +71,8 @@ FigletResult renderInto(CommandLine line, const std::string& target, std::string
         errorLine = cannotWrite;
         return FigletResult::Failed;
     }
-    line.redirect.out = *temp;
-    FigletResult result = runReported(line, errorLine);
+    run.redirect.out = *temp;
+    FigletResult result = runReported(run, errorLine);
     if (result != FigletResult::Rendered) {
         platform::removeFile(*temp);
         return result;
@@ -88,6 +82,16 @@ FigletResult renderInto(CommandLine line, const std::string& target, std::string
         return FigletResult::Failed;
     }
     return result;
+}
+
+// The run of the current font reading the process file, held open.
+platform::RunDescription processFileRun(const FigletRun& figlet, const std::string& procFile,
+                                        int handle) {
+    platform::RunDescription run = figletDescription(figlet);
+    run.input.reset();
+    run.redirect.in = procFile;
+    run.redirect.inHandle = handle;
+    return run;
 }
 
 // The report path: the command is abandoned and its working files stay.
@@ -140,19 +144,22 @@ void ProcessFigure(AppState& s) {
     platform::clearScreen();
     platform::printLine("Generating Process File...");
 
-    // A directory of that name that is not ours is never written into.
+    // A directory of that name that is not ours is never written into; a
+    // lost one may be replaced, so the name is taken after.
     if (!EnsureWorkspace(s)) {
-        reportFigureFailure(s, "Could not write " + s.workspaceDir + "mqltext.txt");
+        reportFigureFailure(s, "Could not write " + s.workspaceDir + "mqlproc.txt");
         return;
     }
-    const std::string textFile = s.workspaceDir + "mqltext.txt";
     const std::string procFile = s.workspaceDir + "mqlproc.txt";
     // Gaps between lines of text are kept; lines after the last one are not written.
-    writeTextFile(s, textFile,
-                  std::vector<std::string>(s.textLines.begin(), s.textLines.begin() + last + 1),
-                  true);
+    const std::vector<std::string> lines(s.textLines.begin(), s.textLines.begin() + last + 1);
+    const FigletRun figlet = figletRun(s, currentFontPath(s), lines);
+    // Made new rather than written through whatever stands at its name; a
+    // directory there is left, and reported below as an input not to be had.
     platform::removeFile(procFile);
-    RunCommand(copyCommand(textFile, procFile));
+    const std::string procTarget = platform::pathForWriting(procFile);
+    if (!platform::isDirectory(procTarget) && !platform::createNewFile(procTarget, figlet.input))
+        throw WriteFailed("Could not write " + procTarget);
     HeldInput input(procFile);
     if (input.handle < 0) {
         reportFigureFailure(s, "Could not read " + procFile);
@@ -168,13 +175,9 @@ void ProcessFigure(AppState& s) {
     platform::printLine("Font:    " + currentFontName(s));
     platform::pauseOneSecond();
 
-    platform::Redirections redirect;
-    redirect.in = procFile;
-    redirect.inHandle = input.handle;
-    redirect.out = "FIGURE.TXT";
-    CommandLine line = FigletCommandLine(s, redirect, currentFontPath(s));
     std::string errorLine;
-    FigletResult result = renderInto(line, "FIGURE.TXT", errorLine);
+    FigletResult result =
+        renderInto(processFileRun(figlet, procFile, input.handle), "FIGURE.TXT", errorLine);
     s.figureChanged = true;
     if (result != FigletResult::Rendered) {
         reportFigureFailure(s, errorLine);
@@ -184,10 +187,8 @@ void ProcessFigure(AppState& s) {
     platform::clearScreen();
     platform::setPalette(7, 7);
     s.statusMessage += "FIGure saved as FIGURE.TXT in current directory.";
-    addMissingNotice(s,
-                     std::vector<std::string>(s.textLines.begin(), s.textLines.begin() + last + 1));
-    RunCommand(delCommand(procFile, false));
-    RunCommand(delCommand(textFile, false));
+    addMissingNotice(s, lines);
+    platform::removeFile(procFile);
 }
 
 void FigureFromFile(AppState& s) {
@@ -235,13 +236,10 @@ void FigureFromFile(AppState& s) {
     platform::printLine("Font:    " + currentFontName(s));
     platform::pauseOneSecond();
 
-    platform::Redirections redirect;
-    redirect.in = procFile;
-    redirect.inHandle = input.handle;
-    redirect.out = "FILEFIG.TXT";
-    CommandLine line = FigletCommandLine(s, redirect, currentFontPath(s));
     std::string errorLine;
-    if (renderInto(line, "FILEFIG.TXT", errorLine) != FigletResult::Rendered) {
+    const FigletRun figlet = figletRun(s, currentFontPath(s), {});
+    if (renderInto(processFileRun(figlet, procFile, input.handle), "FILEFIG.TXT", errorLine) !=
+        FigletResult::Rendered) {
         reportFigureFailure(s, errorLine);
         return;
     }
@@ -251,7 +249,7 @@ void FigureFromFile(AppState& s) {
     platform::setPalette(7, 7);
     s.statusMessage += "FIGure saved as FILEFIG.TXT in current directory.";
     addMissingNoticeForFile(s, procFile);
-    RunCommand(delCommand(procFile, false));
+    platform::removeFile(procFile);
     if (s.autoFileView) viewFile(s, "FILEFIG.TXT");
 }
 
@@ -329,7 +327,7 @@ void PreviewAllFonts(AppState& s) {
     PreviewJobs jobs = previewJobs(s, s.workspaceDir + "mqlproc.txt", input.handle);
     // Runs still going are ended; what PREV.TXT holds so far stays.
     auto abandon = [&] {
-        abandonPreview(jobs);
+        abandonJobs(jobs.jobs);
         platform::closeFile(prev);
     };
     const int count = jobs.count;
@@ -354,7 +352,7 @@ void PreviewAllFonts(AppState& s) {
                 if (piece.result.status != 0) ++failed;
                 ++written;
             }
-            startPreviewRuns(jobs, s);
+            startJobs(jobs.jobs);
             if (written == count) break;
             if (platform::takeEscapeAfter(mark)) {
                 abandon();
@@ -366,7 +364,7 @@ void PreviewAllFonts(AppState& s) {
                 previewProgress(written + 1, count);
                 lastProgress = clock::now();
             }
-            waitForPreviewRuns(jobs, std::chrono::milliseconds(250));
+            waitForJobs(jobs.jobs, std::chrono::milliseconds(250));
         }
     } catch (...) {
         abandon();

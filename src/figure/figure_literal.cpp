@@ -318,7 +318,7 @@ void LiteralFigure(AppState& s) {
     const std::string what = "FIGure as " +
                              (language->empty() ? std::string("plain rows") : *language + " code") +
                              " in LITERAL.TXT";
-    if (!platform::environment("MARQLAB_NOCLIPBOARD").empty()) {
+    if (s.noClipboard) {
         s.statusMessage = what + lines;
     } else if (literal.size() > kClipboardLimit) {
         s.statusMessage = what + lines + "\rFIGure too large for the clipboard";

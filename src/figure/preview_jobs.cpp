@@ -1,9 +1,6 @@
 #include "figure/preview_jobs.hpp"
 
-#include <algorithm>
-#include <cstdlib>
-
-#include "figure/figlet_run.hpp"
+#include "fonts/figlet_options.hpp"
 #include "os/files.hpp"
 
 namespace mql {
@@ -13,20 +10,10 @@ namespace {
 // Held per font until its turn; a FIGlet that writes more waits for it.
 constexpr std::size_t kHeldOutput = 256 * 1024;
 
-// One run per processor: a 1000-font preview took 846 ms so (median of 7,
-// 15 processors shared, load average 32), 3217 ms one after another.
-// MARQLAB_JOBS sets another number (1: one after another).
-int jobsAtOnce() {
-    int jobs = platform::processorCount();
-    const std::string forced = platform::environment("MARQLAB_JOBS");
-    if (!forced.empty()) jobs = std::atoi(forced.c_str());
-    return std::clamp(jobs, 1, 64);
-}
-
-std::string headingOf(PreviewRun& p, const AppState& s) {
+std::string headingOf(PreviewJobs& p, const AppState& s, std::size_t font) {
     if (p.headingTaken) return {};
     p.headingTaken = true;
-    return "Font: " + s.fonts.displayName[p.font] + "\n";
+    return "Font: " + s.fonts.displayName[font] + "\n";
 }
 
 } // namespace
@@ -34,67 +21,48 @@ std::string headingOf(PreviewRun& p, const AppState& s) {
 PreviewJobs previewJobs(const AppState& s, const std::string& textFile, int textHandle) {
     PreviewJobs p;
     p.count = s.fonts.fontCount;
-    p.jobs = jobsAtOnce();
+    p.jobs = figletJobs(s);
     // Looked up once for the thousand runs.
-    p.redirect.in = platform::pathForReading(textFile);
-    p.redirect.inHandle = textHandle;
-    return p;
-}
-
-void startPreviewRuns(PreviewJobs& p, const AppState& s) {
-    // Runs done but not yet taken are held too, up to a few per job.
-    const std::size_t held = static_cast<std::size_t>(4 * p.jobs);
-    int running = 0;
-    for (auto& r : p.pending)
-        running += r.run.done() ? 0 : 1;
-    while (p.started < p.count && p.pending.size() < held && running < p.jobs) {
-        const auto font = static_cast<std::size_t>(p.started++);
-        CommandLine line = FigletCommandLine(s, p.redirect, s.fonts.fontPath[font]);
-        p.pending.push_back({platform::startProgram(line.program, line.args, p.redirect), font});
-        p.pending.back().run.outputLimit = kHeldOutput;
-        ++running;
+    const std::string input = platform::pathForReading(textFile);
+    for (int font = 0; font < p.count; ++font) {
+        const auto i = static_cast<std::size_t>(font);
+        platform::RunDescription run = figletDescription(figletRun(s, s.fonts.fontPath[i], {}));
+        run.input.reset();
+        run.redirect.in = input;
+        run.redirect.inHandle = textHandle;
+        run.outputLimit = kHeldOutput;
+        addJob(p.jobs, std::move(run), i);
     }
+    return p;
 }
 
 std::vector<PreviewPiece> collectPreviewPieces(PreviewJobs& p, const AppState& s) {
     std::vector<PreviewPiece> pieces;
     // A FIGure too big to hold goes out as it comes once it is next.
-    if (!p.pending.empty() && !p.pending.front().run.done() &&
-        p.pending.front().run.output.size() >= kHeldOutput) {
-        PreviewRun& r = p.pending.front();
+    if (StartedJob* r = nextJob(p.jobs);
+        r && !r->run.done() && r->run.output.size() >= kHeldOutput) {
         PreviewPiece piece;
-        piece.bytes = headingOf(r, s) + r.run.output;
+        piece.bytes = headingOf(p, s, r->tag) + r->run.output;
         pieces.push_back(std::move(piece));
-        r.run.output.clear();
+        r->run.output.clear();
     }
-    while (!p.pending.empty() && p.pending.front().run.done()) {
-        PreviewRun& r = p.pending.front();
+    while (StartedJob* r = nextJob(p.jobs)) {
+        if (!r->run.done()) break;
         PreviewPiece piece;
         piece.fontDone = true;
-        piece.errors = std::move(r.run.errors);
-        piece.result = r.run.result;
-        piece.bytes = headingOf(r, s);
+        piece.errors = std::move(r->run.errors);
+        piece.result = r->run.result;
+        // The file bound ended it: said as FIGlet would say its own complaint.
+        if (piece.result.pastFileLimit) piece.errors += figletFailureLine(piece.result) + "\r\n";
+        piece.bytes = headingOf(p, s, r->tag);
         const bool going = piece.result.outcome == platform::ProgramRun::Exited;
-        if (going) piece.bytes += r.run.output;
+        if (going) piece.bytes += r->run.output;
         pieces.push_back(std::move(piece));
-        p.pending.pop_front();
+        dropNextJob(p.jobs);
+        p.headingTaken = false;
         if (!going) break;
     }
     return pieces;
-}
-
-void waitForPreviewRuns(PreviewJobs& p, std::chrono::milliseconds timeout) {
-    std::vector<platform::BackgroundRun*> waiting;
-    for (auto& r : p.pending)
-        waiting.push_back(&r.run);
-    platform::waitForRuns(waiting, timeout);
-}
-
-void abandonPreview(PreviewJobs& p) {
-    for (auto& r : p.pending)
-        platform::stopRun(r.run);
-    p.pending.clear();
-    p.started = p.count;
 }
 
 } // namespace mql

@@ -41,6 +41,31 @@ std::vector<std::string> figletRenderingOptions(const AppState& s, const std::st
     return args;
 }
 
+FigletRun figletRun(const AppState& s, const std::string& fontPath,
+                    const std::vector<std::string>& lines) {
+    FigletRun run;
+    run.fontPath = fontPath;
+    for (const auto& line : lines)
+        run.input += FigletText(s, line) + "\n";
+    run.program = s.figletProgram;
+    run.args = figletRenderingOptions(s, fontPath);
+    return run;
+}
+
+platform::RunDescription figletDescription(const FigletRun& run) {
+    platform::RunDescription d;
+    d.program = run.program;
+    d.args = run.args;
+    d.input = run.input;
+    d.ownGroup = true;
+    d.fileSizeLimit = kFigletFileLimit;
+    return d;
+}
+
+std::string figletFailureLine(const platform::ProgramRun& run) {
+    return run.pastFileLimit ? "figlet: font too large" : run.firstErrorLine;
+}
+
 std::string FigletText(const AppState& s, std::string_view cp437) {
     return s.utf8ControlFile.empty() ? platform::cp437ToLatin1(cp437)
                                      : platform::cp437ToUtf8(cp437);

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "console/mouse_driver.hpp"
+#include "fonts/figlet_jobs.hpp"
 #include "fonts/figlet_options.hpp"
 #include "fonts/font_filters.hpp"
 #include "fonts/font_glyphs.hpp"
 #include "fonts/font_sample.hpp"
-#include "os/fed_run.hpp"
 #include "os/files.hpp"
 #include "os/process.hpp"
 #include "paint/screen_paint.hpp"
@@ -287,14 +287,6 @@ int pointerKey(int& place, bool& held) {
 
 // --- Facts for the filters ---
 
-// Side by side, as the preview runs them; MARQLAB_JOBS sets another number.
-int checkJobs() {
-    int jobs = platform::processorCount();
-    const std::string forced = platform::environment("MARQLAB_JOBS");
-    if (!forced.empty()) jobs = std::atoi(forced.c_str());
-    return std::clamp(jobs, 1, 64);
-}
-
 void checkProgress(int known, int count) {
     printAt(kKeysRow, 1, 14,
             "Checking widths: " + std::to_string(known) + " of " + std::to_string(count));
@@ -315,46 +307,43 @@ bool checkWidths(const AppState& s) {
         if (!kept.fits.count(s.fonts.fontPath[static_cast<size_t>(font)])) todo.push_back(font);
     if (todo.empty()) return true;
     const int count = s.fonts.fontCount;
-    const int jobs = checkJobs();
-    struct Check {
-        int font;
-        SampleRequest request;
-        platform::BackgroundRun run;
-    };
-    std::deque<Check> running;
+    // Side by side, as the preview runs them.
+    FigletJobs jobs = figletJobs(s);
+    std::vector<SampleRequest> requests;
+    std::vector<int> requestFont;
+    for (int font : todo) {
+        SampleRequest request = sampleRequest(s, font);
+        // FIGlet would copy such a member whole into /tmp first.
+        if (zippedFontPastBound(request.figlet.fontPath)) {
+            kept.fits[request.figlet.fontPath] = false;
+            continue;
+        }
+        requests.push_back(std::move(request));
+        requestFont.push_back(font);
+        platform::RunDescription run = figletDescription(requests.back().figlet);
+        run.outputLimit = kSampleOutputLimit;
+        addJob(jobs, std::move(run), requests.size() - 1);
+    }
     const int row = platform::cursorRow(), col = platform::cursorCol();
     const std::size_t mark = platform::keyMark();
     using clock = std::chrono::steady_clock;
     auto lastProgress = clock::time_point{};
     bool stopped = false;
-    while (!todo.empty() || !running.empty()) {
-        while (!todo.empty() && static_cast<int>(running.size()) < jobs) {
-            Check check{todo.front(), sampleRequest(s, todo.front()), {}};
-            todo.pop_front();
-            if (zippedFontPastBound(check.request.fontPath)) {
-                kept.fits[check.request.fontPath] = false;
-                continue;
-            }
-            check.run = platform::startProgramFed(check.request.program, check.request.args,
-                                                  check.request.input);
-            check.run.outputLimit = kSampleOutputLimit;
-            running.push_back(std::move(check));
-        }
-        for (auto it = running.begin(); it != running.end();) {
-            platform::BackgroundRun& run = it->run;
-            if (!run.done() && run.output.size() >= kSampleOutputLimit) platform::killRun(run);
-            if (!run.done()) {
-                ++it;
-                continue;
-            }
+    while (jobsLeft(jobs)) {
+        startJobs(jobs);
+        for (StartedJob* job = nextJob(jobs); job; job = nextJob(jobs)) {
+            platform::BackgroundRun& run = job->run;
+            if (!run.done() && run.output.size() >= kSampleOutputLimit) platform::stopRun(run);
+            if (!run.done()) break;
+            const SampleRequest& request = requests[job->tag];
             Sample sample;
             measureOutput(run.output, sample);
             sample.failed =
                 run.result.outcome != platform::ProgramRun::Exited || run.result.status != 0;
-            const auto& glyphs = glyphsOf(s, it->font);
-            kept.fits[it->request.fontPath] = sampleFits(sample, glyphs ? glyphs->height : 0,
-                                                         it->request.textLines, s.outputWidth);
-            it = running.erase(it);
+            const auto& glyphs = glyphsOf(s, requestFont[job->tag]);
+            kept.fits[request.figlet.fontPath] =
+                sampleFits(sample, glyphs ? glyphs->height : 0, request.textLines, s.outputWidth);
+            dropNextJob(jobs);
         }
         if (platform::takeEscapeAfter(mark)) {
             stopped = true;
@@ -364,13 +353,10 @@ bool checkWidths(const AppState& s) {
             checkProgress(static_cast<int>(kept.fits.size()), count);
             lastProgress = clock::now();
         }
-        std::vector<platform::BackgroundRun*> waiting;
-        for (auto& check : running)
-            waiting.push_back(&check.run);
-        if (!waiting.empty()) platform::waitForRuns(waiting, std::chrono::milliseconds(100));
+        startJobs(jobs);
+        waitForJobs(jobs, std::chrono::milliseconds(100));
     }
-    for (auto& check : running)
-        platform::killRun(check.run);
+    abandonJobs(jobs);
     platform::setColor(0, 7);
     platform::locate(row, col);
     return !stopped;

@@ -4,7 +4,6 @@
 
 #include "fonts/figlet_options.hpp"
 #include "fonts/font_glyphs.hpp"
-#include "os/fed_run.hpp"
 #include "os/files.hpp"
 #include "pc/screen.hpp"
 
@@ -14,7 +13,7 @@ namespace {
 
 bool sameSample(const std::string& path, const std::string& input, const std::string& settings,
                 const SampleRequest& r) {
-    return path == r.fontPath && input == r.input && settings == r.settings;
+    return path == r.figlet.fontPath && input == r.figlet.input && settings == r.settings;
 }
 
 void keep(FontSampler& sampler, Sample sample) {
@@ -25,8 +24,8 @@ void keep(FontSampler& sampler, Sample sample) {
 
 Sample sampleOf(const SampleRequest& r, const platform::BackgroundRun& run) {
     Sample sample;
-    sample.fontPath = r.fontPath;
-    sample.input = r.input;
+    sample.fontPath = r.figlet.fontPath;
+    sample.input = r.figlet.input;
     sample.settings = r.settings;
     measureOutput(run.output, sample);
     const auto outcome = run.result.outcome;
@@ -34,7 +33,7 @@ Sample sampleOf(const SampleRequest& r, const platform::BackgroundRun& run) {
         outcome == platform::ProgramRun::Stopped && run.output.size() >= kSampleOutputLimit;
     if (!cut && (outcome != platform::ProgramRun::Exited || run.result.status != 0)) {
         sample.failed = true;
-        sample.errorLine = run.result.firstErrorLine;
+        sample.errorLine = figletFailureLine(run.result);
         if (sample.errorLine.empty())
             sample.errorLine = "Could not process FIGure - an error occured";
     }
@@ -72,21 +71,19 @@ std::string noticeText(const AppState& s, int font) {
 SampleRequest sampleRequest(const AppState& s, int font) {
     SampleRequest r;
     if (font < 0 || font >= s.fonts.fontCount) return r;
-    r.fontPath = s.fonts.fontPath[static_cast<size_t>(font)];
     std::string text = sampleText(s, font);
     if (text.empty() || text.back() != '\n') text += "\n";
     // Alt+G's process file: each line as FIGlet is sent it, with a line feed.
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        r.input += FigletText(s, text.substr(start, end - start)) + "\n";
-        ++r.textLines;
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
+    r.figlet = figletRun(s, s.fonts.fontPath[static_cast<size_t>(font)], lines);
+    r.textLines = static_cast<int>(lines.size());
     r.settings = plainNumber(s.outputWidth) + '\n' + std::to_string(s.justification) + '\n' +
                  s.customParameters;
-    r.program = s.figletProgram;
-    r.args = figletRenderingOptions(s, r.fontPath);
     return r;
 }
 
@@ -104,26 +101,26 @@ const Sample* findSample(FontSampler& sampler, const SampleRequest& wanted) {
 
 bool drawing(const FontSampler& sampler, const SampleRequest& wanted) {
     const SampleRequest& r = sampler.runFor;
-    return sampler.running && sameSample(r.fontPath, r.input, r.settings, wanted);
+    return sampler.running && sameSample(r.figlet.fontPath, r.figlet.input, r.settings, wanted);
 }
 
 void stepSampler(FontSampler& sampler, const SampleRequest* wanted, bool keyWaiting) {
     if (sampler.running && (!wanted || !drawing(sampler, *wanted))) endSampler(sampler);
     if (sampler.running) {
         platform::BackgroundRun& run = sampler.run;
-        if (!run.done() && run.output.size() >= kSampleOutputLimit) platform::killRun(run);
+        if (!run.done() && run.output.size() >= kSampleOutputLimit) platform::stopRun(run);
         if (run.done()) {
             keep(sampler, sampleOf(sampler.runFor, run));
             sampler.running = false;
             sampler.run = {};
         }
     }
-    if (sampler.running || !wanted || keyWaiting || wanted->fontPath.empty()) return;
+    if (sampler.running || !wanted || keyWaiting || wanted->figlet.fontPath.empty()) return;
     if (findSample(sampler, *wanted)) return;
-    if (zippedFontPastBound(wanted->fontPath)) {
+    if (zippedFontPastBound(wanted->figlet.fontPath)) {
         Sample refused;
-        refused.fontPath = wanted->fontPath;
-        refused.input = wanted->input;
+        refused.fontPath = wanted->figlet.fontPath;
+        refused.input = wanted->figlet.input;
         refused.settings = wanted->settings;
         refused.failed = true;
         refused.errorLine = "too large to read";
@@ -131,8 +128,9 @@ void stepSampler(FontSampler& sampler, const SampleRequest* wanted, bool keyWait
         return;
     }
     sampler.runFor = *wanted;
-    sampler.run = platform::startProgramFed(wanted->program, wanted->args, wanted->input);
-    sampler.run.outputLimit = kSampleOutputLimit;
+    platform::RunDescription run = figletDescription(wanted->figlet);
+    run.outputLimit = kSampleOutputLimit;
+    sampler.run = platform::startRun(run);
     sampler.running = true;
     ++sampler.runsStarted;
     // A run that could not start is a sample at once.
@@ -141,7 +139,7 @@ void stepSampler(FontSampler& sampler, const SampleRequest* wanted, bool keyWait
 
 void endSampler(FontSampler& sampler) {
     if (!sampler.running) return;
-    platform::killRun(sampler.run);
+    platform::stopRun(sampler.run);
     sampler.run = {};
     sampler.running = false;
 }

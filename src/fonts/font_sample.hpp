@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/app_state.hpp"
+#include "fonts/figlet_options.hpp"
 #include "os/process.hpp"
 
 namespace mql {
@@ -22,12 +23,9 @@ constexpr std::size_t kSampleOutputLimit = 1024 * 1024;
 
 // What a sample is of, and how FIGlet is run for it.
 struct SampleRequest {
-    std::string fontPath;
-    std::string input;    // what FIGlet reads: the text lines in ISO 8859-1
+    FigletRun figlet;     // its input: the text lines as Alt+G sends them
     std::string settings; // width, justification and custom parameters
-    int textLines = 0;    // lines in input
-    std::string program;
-    std::vector<std::string> args;
+    int textLines = 0;    // lines in its input
 };
 
 struct Sample {

@@ -89,7 +89,7 @@ bool dispatch(AppState& s, int key) {
     case keys::AltE: SaveFigureAs(s); return true;
     case keys::AltC:
         // Users whose terminal must not be handed clipboard sequences.
-        if (!environment("MARQLAB_NOCLIPBOARD").empty()) {
+        if (s.noClipboard) {
             beep();
             return false;
         }

@@ -301,7 +301,7 @@ void CommentFigure(AppState& s) {
     }
     // The second row names the guard; the clipboard's limit takes it before.
     std::string second = guard;
-    if (!environment("MARQLAB_NOCLIPBOARD").empty()) {
+    if (s.noClipboard) {
         s.statusMessage = "FIGure as a comment in COMMENT.TXT" + lines;
     } else if (comment.size() > kClipboardLimit) {
         s.statusMessage = "FIGure as a comment in COMMENT.TXT" + lines;

@@ -1,5 +1,5 @@
-// Programs run side by side without waiting for them (the preview), and the
-// wait that takes their output and their ends.
+// Runs not waited for: the spawner threads that make children by the
+// hundred, and the wait that takes their output and their ends.
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -27,11 +27,6 @@ namespace mql::platform {
 using namespace detail;
 
 namespace {
-
-// Our end of a pipe: read-only, so nothing else to keep.
-void setNonBlocking(int fd) {
-    fcntl(fd, F_SETFL, O_RDONLY | O_NONBLOCK);
-}
 
 // Reads what the pipe holds now into `into`, up to `limit` bytes held; false
 // at its end. A program that writes without end cannot keep the loop here.
@@ -73,18 +68,27 @@ void finishRun(BackgroundRun& run, int w) {
     }
     run.result.status = statusOf(w);
     run.result.firstErrorLine = firstLineOf(run.errors);
-    int execErrno = run.reportFd >= 0 ? execErrorFrom(run.reportFd) : 0;
-    closeIf(run.reportFd);
-    if (execErrno != 0) {
-        run.result.outcome = ProgramRun::ExecFailed;
-        run.result.firstErrorLine = cannotStart(run.program, execErrno);
-    }
+    // Ended by SIGXFSZ, or a wrapper script passing that end on as its own.
+    run.result.pastFileLimit = run.fileLimited && run.result.status == 128 + SIGXFSZ;
     run.state = BackgroundRun::State::Done;
     run.pid = -1;
 }
 
+// A run in a group of its own ends with the group, finished or not: what
+// it started is ended while its id still names the group (until it is
+// reaped, no other process can take it).
 bool reapIfDone(BackgroundRun& run, bool block) {
     if (run.done() || run.pid <= 0) return run.done();
+    if (run.ownGroup) {
+        siginfo_t info{};
+        int r;
+        while ((r = waitid(P_PID, static_cast<id_t>(run.pid), &info,
+                           WEXITED | WNOWAIT | (block ? 0 : WNOHANG))) < 0 &&
+               errno == EINTR) {
+        }
+        if (r == 0 && info.si_pid == 0) return false;
+        if (r == 0) kill(-run.pid, SIGKILL); // not when someone else reaped it
+    }
     int w = 0;
     pid_t r;
     while ((r = waitpid(run.pid, &w, block ? 0 : WNOHANG)) < 0 && errno == EINTR) {
@@ -95,36 +99,18 @@ bool reapIfDone(BackgroundRun& run, bool block) {
     return true;
 }
 
-struct Opened {
-    int in = -1, out = -1;
-    std::string failed; // the redirection that could not be opened
-};
-
-Opened openRedirections(const Redirections& redirect) {
-    Opened o;
-    o.in = openRunInput(redirect);
-    if (o.in < 0) {
-        o.failed = redirect.in.empty() ? std::string("standard input") : redirect.in;
-        return o;
-    }
-    if (redirect.out.empty()) return o; // kept in memory by the caller
-    o.out = openOutput(redirect);
-    if (o.out < 0) o.failed = redirect.out;
-    return o;
-}
-
 // Starting a program waits while the new process loads it (a fifth of a
 // millisecond here, far more on a loaded machine); with a thousand to start,
-// a few threads of the platform's own do that waiting side by side. They only
-// call the spawn. A 1000-font preview took 846 ms with them, 2966 ms without
+// a few threads of the platform's own do that waiting side by side: the one
+// start's form for runs made by the hundred (they only call spawnChild). A
+// 1000-font preview took 846 ms with them, 2966 ms without
 // (medians of 7, 15 processors shared, load average 32).
 } // namespace
 
 struct SpawnJob {
     std::string path;
     Argv argv;
-    ChildSetup setup;
-    int in = -1, out = -1, err = -1; // the child's ends, closed once it is made
+    ChildSetup setup; // its in, out and err are the child's ends, closed once it is made
     std::atomic<bool> finished{false};
     pid_t pid = -1;
     int error = 0;
@@ -181,9 +167,9 @@ void takeStarted(BackgroundRun& run) {
         !run.starting->finished.load(std::memory_order_acquire))
         return;
     std::shared_ptr<SpawnJob> job = std::move(run.starting);
-    closeIf(job->in);
-    closeIf(job->out);
-    closeIf(job->err);
+    closeIf(job->setup.in);
+    closeIf(job->setup.out);
+    closeIf(job->setup.err);
     if (job->error != 0) {
         closeIf(run.errFd);
         closeIf(run.outFd);
@@ -206,104 +192,23 @@ void drainSpawnerPipe() {
 
 } // namespace
 
-// Starts the child of an off-screen run: handed to a spawner thread, or
-// spawned or forked here. The run is done at once when that fails.
-BackgroundRun detail::startOffScreen(const std::string& program,
-                                     const std::vector<std::string>& args,
-                                     const Redirections& redirect, const RunLimits& limits,
-                                     bool handedOver) {
-    BackgroundRun run;
-    run.program = program;
-    Opened o = openRedirections(redirect);
-    int errPipe[2] = {-1, -1}, report[2] = {-1, -1}, outPipe[2] = {-1, -1};
-    auto closeAll = [&] {
-        closeIf(o.in);
-        closeIf(o.out);
-        for (int* fd : {&errPipe[0], &errPipe[1], &report[0], &report[1], &outPipe[0]})
-            closeIf(*fd);
-    };
-    auto fail = [&](const std::string& what) {
-        run.result.outcome = ProgramRun::StartFailed;
-        run.result.firstErrorLine = what + ": " + std::strerror(errno);
-        run.state = BackgroundRun::State::Done;
-        closeAll();
-        return run;
-    };
-    if (!o.failed.empty()) return fail(o.failed);
-    if (pipe2(errPipe, O_CLOEXEC) != 0) return fail("pipe");
-    if (redirect.out.empty()) {
-        if (pipe2(outPipe, O_CLOEXEC) != 0) return fail("pipe");
-        o.out = outPipe[1];
+bool detail::startAside(BackgroundRun& run, const std::string& program,
+                        const std::vector<std::string>& args, const ChildSetup& setup) {
+    Spawner* sp = spawner();
+    if (!sp) return false;
+    auto job = std::make_shared<SpawnJob>(program, args);
+    job->setup = setup;
+    job->setup.path = job->path.c_str();
+    job->setup.argv = job->argv.argv.data();
+    job->setup.shellArgv = job->argv.shellArgv.data();
+    run.starting = job;
+    run.state = BackgroundRun::State::Starting;
+    {
+        std::lock_guard<std::mutex> hold(sp->lock);
+        sp->queue.push_back(std::move(job));
     }
-    setNonBlocking(errPipe[0]);
-    if (outPipe[0] >= 0) setNonBlocking(outPipe[0]);
-    if (handedOver && limits.outputBytes == 0) {
-        if (Spawner* sp = spawner()) {
-            auto job = std::make_shared<SpawnJob>(program, args);
-            job->setup.path = job->path.c_str();
-            job->setup.argv = job->argv.argv.data();
-            job->setup.shellArgv = job->argv.shellArgv.data();
-            job->setup.in = job->in = o.in;
-            job->setup.out = job->out = o.out;
-            job->setup.err = job->err = errPipe[1];
-            job->setup.endWithParent = true;
-            run.errFd = errPipe[0];
-            run.outFd = outPipe[0];
-            run.starting = job;
-            run.state = BackgroundRun::State::Starting;
-            {
-                std::lock_guard<std::mutex> hold(sp->lock);
-                sp->queue.push_back(std::move(job));
-            }
-            sp->wake.notify_one();
-            return run;
-        }
-    }
-    Argv a(program, args);
-    ChildSetup c;
-    c.path = program.c_str();
-    c.argv = a.argv.data();
-    c.shellArgv = a.shellArgv.data();
-    c.in = o.in;
-    c.out = o.out;
-    c.err = errPipe[1];
-    c.outputBytes = limits.outputBytes;
-    c.endWithParent = true;
-    c.parent = getpid();
-    pid_t pid = -1;
-    if (limits.outputBytes == 0) {
-        // The system's spawn shares memory until the exec: far cheaper than a
-        // fork when the preview starts a thousand of them. Exec errors come
-        // back from the call itself.
-        if (int e = spawnChild(c, pid)) {
-            errno = e;
-            if (e == EAGAIN || e == ENOMEM) return fail("fork");
-            closeAll();
-            run.result.outcome = ProgramRun::ExecFailed;
-            run.result.firstErrorLine = cannotStart(program, e);
-            run.state = BackgroundRun::State::Done;
-            return run;
-        }
-    } else {
-        if (!runsWithShell(program)) c.shellArgv = nullptr;
-        if (pipe2(report, O_CLOEXEC) != 0) return fail("pipe");
-        c.report = report[1];
-        pid = forkTracked();
-        if (pid == 0) execChild(c);
-        if (pid < 0) return fail("fork");
-    }
-    closeIf(o.in);
-    closeIf(o.out);
-    closeIf(errPipe[1]);
-    closeIf(report[1]);
-    run.pid = pid;
-    run.errFd = errPipe[0];
-    run.outFd = outPipe[0];
-    run.reportFd = report[0];
-    // Readable when the child ends, whoever else holds its standard error.
-    // (made close-on-exec by the system)
-    run.pidFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    return run;
+    sp->wake.notify_one();
+    return true;
 }
 
 namespace {
@@ -383,19 +288,6 @@ void signalRun(const BackgroundRun& run, int sig) {
 
 } // namespace
 
-BackgroundRun startProgram(std::string_view word, const std::vector<std::string>& args,
-                           const Redirections& redirect) {
-    auto program = findProgram(word);
-    if (!program) {
-        BackgroundRun run;
-        run.result = notFound(word, redirect);
-        run.errors = kBadCommand;
-        run.state = BackgroundRun::State::Done;
-        return run;
-    }
-    return startOffScreen(*program, args, redirect, {}, true);
-}
-
 void waitForRuns(const std::vector<BackgroundRun*>& runs, std::chrono::milliseconds timeout) {
     waitForRunsImpl(runs, timeout, true);
 }
@@ -406,13 +298,20 @@ void stopRun(BackgroundRun& run) {
         if (run.state == BackgroundRun::State::Starting) usleep(200);
     }
     if (run.done() || run.pid <= 0) return;
-    signalRun(run, SIGTERM);
-    // A short grace to tidy up, then the end that cannot be refused.
-    for (int i = 0; i < 50 && !reapIfDone(run, false); ++i)
-        usleep(10000);
-    if (!run.done()) {
-        signalRun(run, SIGKILL);
+    if (run.ownGroup) {
+        // Nothing of it is worth a grace: the group goes at once.
+        kill(-run.pid, SIGKILL);
+        kill(run.pid, SIGKILL);
         reapIfDone(run, true);
+    } else {
+        signalRun(run, SIGTERM);
+        // A short grace to tidy up, then the end that cannot be refused.
+        for (int i = 0; i < 50 && !reapIfDone(run, false); ++i)
+            usleep(10000);
+        if (!run.done()) {
+            signalRun(run, SIGKILL);
+            reapIfDone(run, true);
+        }
     }
     run.result.outcome = ProgramRun::Stopped;
 }

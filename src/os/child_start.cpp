@@ -1,10 +1,11 @@
-// The one way a child is made: redirections opened, the child set up as a
-// fresh program, its exec failure reported back.
+// The one start: a run's description turned into its descriptors and the
+// child made and set up as a fresh program.
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "os/children.hpp"
 #include "os/files.hpp"
+#include "os/process.hpp"
 #include "os/process_detail.hpp"
 
 namespace mql::platform::detail {
@@ -78,49 +80,6 @@ bool runsWithShell(const std::string& path) {
     return h.substr(0, h.find('\n')).find('\0') == std::string_view::npos;
 }
 
-// A parent that died before the signal was asked for has been replaced
-// already: the child then ends by itself.
-void endWithParent(const ChildSetup& c) {
-    if (!c.endWithParent) return;
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != c.parent) _exit(127);
-}
-
-[[noreturn]] void execChild(const ChildSetup& c) {
-    endWithParent(c);
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    for (int sig = 1; sig < NSIG; ++sig)
-        sigaction(sig, &dfl, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    int fds[3] = {c.in, c.out, c.err};
-    for (int i = 0; i < 3; ++i) {
-        if (fds[i] < 0) continue;
-        if (fds[i] == i)
-            fcntl(i, F_SETFD, 0);
-        else if (dup2(fds[i], i) < 0)
-            break;
-    }
-    // Whatever the parent opened without O_CLOEXEC (curses, test harnesses).
-    if (c.report > 3) closeRange(3, c.report - 1);
-    closeRange(std::max(c.report, 2) + 1, 65535);
-    if (c.outputBytes > 0) {
-        rlimit lim{static_cast<rlim_t>(c.outputBytes), static_cast<rlim_t>(c.outputBytes)};
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    execv(c.path, c.argv);
-    int e = errno;
-    if (e == ENOEXEC && c.shellArgv) {
-        execv("/bin/sh", c.shellArgv);
-        e = errno;
-    }
-    ssize_t ignored = write(c.report, &e, sizeof e);
-    (void)ignored;
-    _exit(127);
-}
-
 int statusOf(int w) {
     if (WIFEXITED(w)) return WEXITSTATUS(w);
     if (WIFSIGNALED(w)) return 128 + WTERMSIG(w);
@@ -132,16 +91,6 @@ int waitChild(pid_t pid) {
     while (waitpid(pid, &w, 0) < 0)
         if (errno != EINTR) return 0;
     return statusOf(w);
-}
-
-// The errno of a failed exec, which the child writes to its report pipe
-// before it exits; 0 when the program ran.
-int execErrorFrom(int reportFd) {
-    int e = 0;
-    ssize_t got;
-    while ((got = read(reportFd, &e, sizeof e)) < 0 && errno == EINTR) {
-    }
-    return got == static_cast<ssize_t>(sizeof e) ? e : 0;
 }
 
 std::string cannotStart(const std::string& program, int e) {
@@ -169,10 +118,9 @@ std::string firstLineOf(std::string_view text) {
     return line;
 }
 
-// The child of an off-screen run without bounds to set: standard streams in
-// place, every other descriptor closed, signals as a fresh program has them,
-// ended with this process. A script without "#!" is handed to /bin/sh.
-// Answers 0 or the error. A vfork, like the system's spawn: memory is shared
+// Standard streams in place, every other descriptor closed, signals as a
+// fresh program has them, the file-size bound set; a script without "#!" is
+// handed to /bin/sh. A vfork, like the system's spawn: memory is shared
 // until the exec, which matters when the preview starts a thousand; the
 // child only makes system calls and reports a failed exec through memory.
 int spawnChild(const ChildSetup& c, pid_t& pid) {
@@ -187,6 +135,8 @@ int spawnChild(const ChildSetup& c, pid_t& pid) {
     const pid_t parent = getpid();
     pid = vfork();
     if (pid == 0) {
+        // A parent that died before the signal was asked for has been
+        // replaced already: the child then ends by itself.
         if (c.endWithParent) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (getppid() != parent) _exit(127);
@@ -199,12 +149,19 @@ int spawnChild(const ChildSetup& c, pid_t& pid) {
         const int fds[3] = {c.in, c.out, c.err};
         int failed = 0;
         for (int i = 0; i < 3 && failed == 0; ++i) {
+            if (fds[i] < 0) continue;
             if (fds[i] == i)
                 fcntl(i, F_SETFD, 0);
             else if (dup2(fds[i], i) < 0)
                 failed = errno;
         }
+        if (failed == 0 && c.fileSizeLimit > 0) {
+            const rlimit lim{static_cast<rlim_t>(c.fileSizeLimit),
+                             static_cast<rlim_t>(c.fileSizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &lim) != 0) failed = errno;
+        }
         if (failed == 0) {
+            // Whatever the parent opened without O_CLOEXEC (curses, test harnesses).
             closeRange(3, 65535);
             sigprocmask(SIG_SETMASK, &none, nullptr);
             execv(c.path, c.argv);
@@ -230,3 +187,117 @@ int spawnChild(const ChildSetup& c, pid_t& pid) {
 }
 
 } // namespace mql::platform::detail
+
+namespace mql::platform {
+
+using namespace detail;
+
+namespace {
+
+// Our end of a pipe: read-only, so nothing else to keep.
+void setNonBlocking(int fd) {
+    fcntl(fd, F_SETFL, O_RDONLY | O_NONBLOCK);
+}
+
+// Standard input as the description gives it; -1 and `failed` named when it
+// cannot be had.
+int inputOf(const RunDescription& d, std::string& failed) {
+    if (!d.input) {
+        // Nothing given: the terminal's own on it, empty input off it.
+        if (d.onTerminal && d.redirect.in.empty() && d.redirect.inHandle < 0) return -1;
+        const int fd = openRunInput(d.redirect);
+        if (fd < 0) failed = d.redirect.in.empty() ? std::string("standard input") : d.redirect.in;
+        return fd;
+    }
+    int in[2] = {-1, -1};
+    if (pipe2(in, O_CLOEXEC) != 0) {
+        failed = "pipe";
+        return -1;
+    }
+    // The pipe is empty and holds at least the limit: the write never waits.
+    std::string_view bytes = std::string_view(*d.input).substr(0, kFedInputLimit);
+    fcntl(in[1], F_SETFL, O_WRONLY | O_NONBLOCK);
+    while (!bytes.empty()) {
+        ssize_t n = write(in[1], bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    closeIf(in[1]);
+    return in[0];
+}
+
+} // namespace
+
+BackgroundRun startRun(const RunDescription& d) {
+    BackgroundRun run;
+    run.outputLimit = d.outputLimit;
+    run.ownGroup = d.ownGroup;
+    run.fileLimited = d.fileSizeLimit > 0;
+    auto program = findProgram(d.program);
+    if (!program) {
+        run.result = notFound(d.program, d.redirect);
+        run.errors = kBadCommand;
+        run.state = BackgroundRun::State::Done;
+        return run;
+    }
+    run.program = *program;
+    std::string failed;
+    int in = inputOf(d, failed), out = -1, errPipe[2] = {-1, -1}, outPipe[2] = {-1, -1};
+    auto fail = [&](ProgramRun::Outcome outcome, const std::string& line) {
+        for (int* fd : {&in, &out, &errPipe[0], &errPipe[1], &outPipe[0], &outPipe[1]})
+            closeIf(*fd);
+        run.result.outcome = outcome;
+        run.result.firstErrorLine = line;
+        run.state = BackgroundRun::State::Done;
+        return run;
+    };
+    auto failWith = [&](const std::string& what) {
+        return fail(ProgramRun::StartFailed, what + ": " + std::strerror(errno));
+    };
+    if (!failed.empty()) return failWith(failed);
+    if (!d.redirect.out.empty()) {
+        out = openOutput(d.redirect);
+        if (out < 0) return failWith(d.redirect.out);
+    } else if (!d.onTerminal) {
+        if (pipe2(outPipe, O_CLOEXEC) != 0) return failWith("pipe");
+        out = outPipe[1];
+        outPipe[1] = -1;
+    }
+    if (!d.onTerminal) {
+        if (pipe2(errPipe, O_CLOEXEC) != 0) return failWith("pipe");
+        setNonBlocking(errPipe[0]);
+        if (outPipe[0] >= 0) setNonBlocking(outPipe[0]);
+    }
+    ChildSetup c;
+    c.in = in;
+    c.out = out;
+    c.err = errPipe[1];
+    c.fileSizeLimit = d.fileSizeLimit;
+    c.endWithParent = d.endWithParent;
+    c.ownGroup = d.ownGroup;
+    run.errFd = errPipe[0];
+    run.outFd = outPipe[0];
+    if (d.aside && startAside(run, *program, d.args, c)) return run;
+    Argv a(*program, d.args);
+    c.path = program->c_str();
+    c.argv = a.argv.data();
+    c.shellArgv = a.shellArgv.data();
+    pid_t pid = -1;
+    if (int e = spawnChild(c, pid)) {
+        run.errFd = run.outFd = -1;
+        errno = e;
+        if (e == EAGAIN || e == ENOMEM) return failWith("fork");
+        return fail(ProgramRun::ExecFailed, cannotStart(*program, e));
+    }
+    closeIf(in);
+    closeIf(out);
+    closeIf(errPipe[1]);
+    run.pid = pid;
+    // Readable when the child ends, whoever else holds its standard error.
+    // (made close-on-exec by the system)
+    run.pidFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    return run;
+}
+
+} // namespace mql::platform

@@ -1,7 +1,6 @@
 #include "os/children.hpp"
 
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,18 +34,6 @@ void trackChild(pid_t pid) {
     }
 }
 
-pid_t forkTracked() {
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &old);
-    pid_t pid = fork();
-    if (pid > 0) trackChild(pid);
-    int saved = errno;
-    if (pid != 0) pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    errno = saved;
-    return pid;
-}
-
 void untrackChild(pid_t pid) {
     for (auto& slot : g_children) {
         pid_t mine = pid;
@@ -59,6 +46,8 @@ void endChildren() {
     bool any = false;
     for (auto& slot : g_children)
         if (pid_t pid = slot.load(); pid > 0) {
+            // A run in a group of its own ends with what it started.
+            kill(-pid, SIGTERM);
             kill(pid, SIGTERM);
             kill(pid, SIGCONT); // a stopped child ends only once it runs
             any = true;
@@ -77,6 +66,7 @@ void endChildren() {
     }
     for (auto& slot : g_children)
         if (pid_t pid = slot.exchange(0); pid > 0) {
+            kill(-pid, SIGKILL);
             kill(pid, SIGKILL);
             while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
             }

@@ -6,17 +6,14 @@
 
 namespace mql::platform {
 
-// fork() with signals held back until the child is on the list, so an
-// ending in between cannot miss it. The child starts with them all held;
-// the code it runs before exec sets its own mask.
-pid_t forkTracked();
-// A child made another way (the system's spawn), called with signals held
-// from before it was made.
+// A child just made, called with signals held from before it was made, so
+// an ending in between cannot miss it.
 void trackChild(pid_t pid);
 // After the child has been waited for.
 void untrackChild(pid_t pid);
-// Async-signal-safe: SIGTERM to every child on the list, a short grace for
-// them to end, then SIGKILL to any still there; each is waited for.
+// Async-signal-safe: SIGTERM to every child on the list and to its group, a
+// short grace for them to end, then SIGKILL to any still there; each is
+// waited for.
 void endChildren();
 
 } // namespace mql::platform

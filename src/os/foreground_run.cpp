@@ -66,90 +66,58 @@ ProgramRun waitOffScreen(BackgroundRun& run, std::string_view word, const RunLim
     return run.result;
 }
 
-} // namespace
-
-ProgramRun runProgram(std::string_view word, const std::vector<std::string>& args,
-                      const Redirections& redirect, const RunLimits& limits) {
-    showScreen();
-    ProgramRun run;
-    const bool offScreen = !redirect.out.empty();
-    auto program = findProgram(word);
-    if (!program) {
-        run = notFound(word, redirect);
-        teletype(kBadCommand);
-        return run;
-    }
-    if (offScreen) {
-        BackgroundRun bg = startOffScreen(*program, args, redirect, limits);
-        if (bg.done()) return bg.result;
-        return waitOffScreen(bg, word, limits);
-    }
-
-    int in = -1, report[2] = {-1, -1};
-    if (!redirect.in.empty() || redirect.inHandle >= 0) in = openRunInput(redirect);
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        run.outcome = ProgramRun::StartFailed;
-        run.firstErrorLine = std::string("pipe: ") + std::strerror(errno);
-        closeIf(in);
-        return run;
-    }
-    Argv a(*program, args);
-    ChildSetup c;
-    c.path = program->c_str();
-    c.argv = a.argv.data();
-    c.shellArgv = runsWithShell(*program) ? a.shellArgv.data() : nullptr;
-    c.in = in;
-    c.report = report[1];
-
-    // A program on the real terminal owns Ctrl+C while it runs, as with system().
+// A program on the real terminal owns Ctrl+C while it runs, as with system().
+ProgramRun waitOnTerminal(const RunDescription& d) {
     struct sigaction ignore {
     }, oldInt{}, oldQuit{};
     backend().leaveForProgram();
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGINT, &ignore, &oldInt);
     sigaction(SIGQUIT, &ignore, &oldQuit);
-    pid_t pid = forkTracked();
-    if (pid == 0) execChild(c);
-    int forkErrno = errno;
-    closeIf(in);
-    closeIf(report[1]);
-    if (pid > 0) {
-        run.status = waitChild(pid);
-        untrackChild(pid);
-        if (int execErrno = execErrorFrom(report[0])) {
-            run.outcome = ProgramRun::ExecFailed;
-            run.firstErrorLine = cannotStart(*program, execErrno);
-        }
+    BackgroundRun run = startRun(d);
+    if (!run.done()) {
+        run.result.status = waitChild(run.pid);
+        untrackChild(run.pid);
+        closeIf(run.pidFd);
     }
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
     backend().returnFromProgram();
-    closeIf(report[0]);
-    if (pid < 0) {
-        run.outcome = ProgramRun::StartFailed;
-        run.firstErrorLine = std::string("fork: ") + std::strerror(forkErrno);
-    }
-    return run;
+    return run.result;
 }
 
-ProgramAnswer runForAnswer(std::string_view word, const std::vector<std::string>& args,
-                           const RunLimits& limits) {
+} // namespace
+
+ProgramAnswer runProgram(const RunDescription& d, const RunLimits& limits) {
     showScreen();
     ProgramAnswer answer;
-    auto program = findProgram(word);
-    if (!program) {
-        answer.run = notFound(word, {});
-        teletype(kBadCommand);
+    // Not found: the terminal is not handed over.
+    if (!findProgram(d.program) || !d.onTerminal) {
+        BackgroundRun run = startRun(d);
+        if (run.done()) {
+            teletype(run.errors);
+            answer.run = run.result;
+        } else {
+            answer.run = waitOffScreen(run, d.program, limits);
+        }
+        answer.output = std::move(run.output);
+        if (d.outputLimit > 0 && answer.output.size() > d.outputLimit)
+            answer.output.resize(d.outputLimit);
         return answer;
     }
-    // No output file: the output comes through a pipe into memory.
-    BackgroundRun bg = startOffScreen(*program, args, {}, {});
-    bg.outputLimit = limits.outputBytes;
-    answer.run = bg.done() ? bg.result : waitOffScreen(bg, word, limits);
-    answer.output = std::move(bg.output);
-    if (limits.outputBytes > 0 && answer.output.size() > limits.outputBytes)
-        answer.output.resize(limits.outputBytes);
+    answer.run = waitOnTerminal(d);
     return answer;
+}
+
+ProgramRun runProgram(std::string_view word, const std::vector<std::string>& args,
+                      const Redirections& redirect, const RunLimits& limits) {
+    RunDescription d;
+    d.program = std::string(word);
+    d.args = args;
+    d.redirect = redirect;
+    d.onTerminal = redirect.out.empty();
+    d.endWithParent = !d.onTerminal;
+    return runProgram(d, limits).run;
 }
 
 } // namespace mql::platform

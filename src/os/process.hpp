@@ -13,8 +13,8 @@
 namespace mql::platform {
 
 struct Redirections {
-    std::string in;      // standard input from this file; empty: empty input
-    std::string out;     // standard output to this file; empty: the real terminal
+    std::string in;      // standard input from this file
+    std::string out;     // standard output to this file
     bool append = false; // ">>" rather than ">"
     // Standard input from this open file instead, read from its start (each
     // run its own reading): what happens to the name `in` after it was opened
@@ -22,19 +22,52 @@ struct Redirections {
     int inHandle = -1;
 };
 
-// Bounds for a program whose answer is only read (the version query): past
-// the time it is stopped; past the size its writes to files fail.
+// How long a program waited for may take: past it, it is stopped.
 struct RunLimits {
     std::chrono::milliseconds time{0}; // 0: no bound
-    std::uint64_t outputBytes = 0;     // 0: no bound
+};
+
+// Most bytes a run given its input as bytes gets: what a pipe holds without
+// a reader, so the input is written whole before the program starts.
+constexpr std::size_t kFedInputLimit = 60000;
+
+// Everything about one child: what it runs, what it reads and writes, where
+// it stands. Every child of the program starts from one of these.
+struct RunDescription {
+    std::string program; // the word, looked up as the command interpreter does
+    std::vector<std::string> args;
+    // Standard input: `input` when set (cut to kFedInputLimit), else the held
+    // file redirect.inHandle, else the file redirect.in, else nothing.
+    // Standard output: the file redirect.out when set, else the real terminal
+    // when onTerminal, else memory (BackgroundRun::output).
+    Redirections redirect;
+    std::optional<std::string> input;
+    // On the terminal (the editor): standard error there too, the terminal
+    // handed over while it runs. Off it: standard error kept for the caller.
+    bool onTerminal = false;
+    // Output kept in memory past this many bytes not yet taken: the program
+    // waits (0: no bound).
+    std::size_t outputLimit = 0;
+    // A group of its own: stopped, or done, it ends with whatever it started.
+    bool ownGroup = false;
+    // Ended when this process ends, even by SIGKILL. Not for a program on
+    // the terminal, which is left to finish (an editor saves its work).
+    bool endWithParent = true;
+    // Files the program writes stop at this size (RLIMIT_FSIZE; 0: no bound):
+    // a write past it ends the program by SIGXFSZ.
+    std::uint64_t fileSizeLimit = 0;
+    // Made by one of the spawner threads, for runs started by the hundred.
+    bool aside = false;
 };
 
 struct ProgramRun {
     // ExecFailed: the process was made but could not become the program
-    // (missing interpreter, unknown format). Stopped: ended by Escape or by
-    // its time bound. StartFailed: no process could be made at all.
+    // (missing interpreter, unknown format). Stopped: ended by Escape, its
+    // time bound or the caller. StartFailed: no process could be made at all.
     enum Outcome { Exited, NotFound, ExecFailed, Stopped, StartFailed } outcome = Exited;
     int status = 0; // exit status, or 128 + signal
+    // Ended by a write past RunDescription::fileSizeLimit.
+    bool pastFileLimit = false;
     // The first line the program wrote on standard error; for a run that did
     // not get going, what went wrong.
     std::string firstErrorLine;
@@ -49,42 +82,39 @@ std::optional<std::string> findProgram(std::string_view word);
 // Splits a parameter string into words: blanks separate, double quotes group.
 std::vector<std::string> splitWords(std::string_view text);
 
-// Runs the program and waits for it. With standard output redirected it runs
-// off-screen and its standard error is written onto the emulated screen at the
-// cursor; without, it gets the real terminal and the screen is repainted after.
-// The screen is shown first. Not found: "Bad command or file name" on the
-// screen, the redirection files still created. Off-screen, a program still
-// running after two seconds gets a line saying Escape stops it.
-ProgramRun runProgram(std::string_view word, const std::vector<std::string>& args,
-                      const Redirections& redirect, const RunLimits& limits = {});
-
 // What a program wrote on standard output, and how its run ended.
 struct ProgramAnswer {
     ProgramRun run;
     std::string output;
 };
 
-// Runs the program off-screen as runProgram does, with empty input, and keeps
-// its standard output in memory: at most limits.outputBytes of it (a program
-// that writes more is stopped there), for at most limits.time.
-ProgramAnswer runForAnswer(std::string_view word, const std::vector<std::string>& args,
-                           const RunLimits& limits);
+// Runs the program and waits for it. Off the terminal, its standard error is
+// written onto the emulated screen at the cursor and, a program still running
+// after two seconds gets a line saying Escape stops it; on it, the screen is
+// repainted after. The screen is shown first. Not found: "Bad command or file
+// name" on the screen, the redirection files still created. The output kept
+// in memory is in `output`; a run whose output reaches its outputLimit is
+// stopped there, the answer in.
+ProgramAnswer runProgram(const RunDescription& run, const RunLimits& limits = {});
+// The same for a program with its redirections (no file: the terminal).
+ProgramRun runProgram(std::string_view word, const std::vector<std::string>& args,
+                      const Redirections& redirect, const RunLimits& limits = {});
 
 // --- Programs run side by side (the preview) ---
 
 struct SpawnJob;
 
-// One program started off-screen without waiting for it. Its standard error
-// is kept in `errors`, not shown: the caller shows it when it takes the run.
-// Without an output file its standard output is kept in `output`.
+// One child off the terminal, not waited for. Its standard error is kept in
+// `errors`, not shown: the caller shows it when it takes the run.
 struct BackgroundRun {
     std::string program; // the path started
     int pid = -1;
-    int errFd = -1, outFd = -1, reportFd = -1, pidFd = -1;
+    int errFd = -1, outFd = -1, pidFd = -1;
     std::string errors;
     std::string output;
     // Past this many bytes of output not yet taken, the program waits (0: no bound).
     std::size_t outputLimit = 0;
+    bool ownGroup = false, fileLimited = false;
     // Starting: a spawner thread is making the process (`starting` is its job).
     // Running: pid is the child. Done: result holds what became of it.
     enum class State { Starting, Running, Done } state = State::Running;
@@ -93,15 +123,16 @@ struct BackgroundRun {
     bool done() const { return state == State::Done; }
 };
 
-// Starts the program, its output into redirect.out or, when that is empty,
-// into memory. One that is not found or cannot be started is done at once
-// ("Bad command or file name" in errors when not found).
-BackgroundRun startProgram(std::string_view word, const std::vector<std::string>& args,
-                           const Redirections& redirect);
+// The one start: every child of the program is made here. A program that is
+// not found or cannot be started is done at once ("Bad command or file name"
+// in errors when not found, its output file still made). A run on the
+// terminal is made with the terminal as it is: runProgram hands it over.
+BackgroundRun startRun(const RunDescription& description);
 // Waits at most `timeout` for one of the runs to end or for input, which goes
 // into the keyboard buffer. The runs that ended are marked done.
 void waitForRuns(const std::vector<BackgroundRun*>& runs, std::chrono::milliseconds timeout);
-// Ends a run that is still going: SIGTERM, then SIGKILL after a short grace.
+// Ends a run that is still going. One in a group of its own: SIGKILL to the
+// group at once. Any other: SIGTERM, then SIGKILL after a short grace.
 void stopRun(BackgroundRun& run);
 // How many programs can run at once: the processors online.
 int processorCount();

@@ -1,6 +1,5 @@
-// The parts the process files share (not for use outside src/os): the one
-// way a child is set up and started, and the background runs the foreground
-// run waits on.
+// The parts the process files share (not for use outside src/os): the
+// child's set-up and the wait the waited-for run shares with the others.
 #pragma once
 
 #include <sys/types.h>
@@ -19,14 +18,9 @@ struct ChildSetup {
     const char* path = nullptr;
     char* const* argv = nullptr;
     char* const* shellArgv = nullptr; // "/bin/sh path args...", tried on ENOEXEC
-    int in = -1, out = -1, err = -1, report = -1;
-    std::uint64_t outputBytes = 0;
-    // Off-screen runs end when this process does, even by SIGKILL; `parent`
-    // is its id, taken before the fork. A program on the terminal (the
-    // editor) is left to finish.
+    int in = -1, out = -1, err = -1;  // -1: the parent's own
+    std::uint64_t fileSizeLimit = 0;
     bool endWithParent = false;
-    pid_t parent = 0;
-    // A group of its own, so one signal reaches what a wrapper script starts.
     bool ownGroup = false;
 };
 
@@ -57,23 +51,21 @@ int openInput(const std::string& in);
 int openRunInput(const Redirections& r);
 void closeIf(int& fd);
 bool runsWithShell(const std::string& path);
-// In the child, between fork and exec: only async-signal-safe calls. A failed
-// exec writes its errno to c.report, which execErrorFrom reads.
-[[noreturn]] void execChild(const ChildSetup& c);
-// Answers 0 or the error of the spawn; exec errors come back from the call.
+// Makes the child and execs the program in it: the one place a process is
+// made. Answers 0 or the error of the start; an exec error comes back from
+// the call itself, the child already reaped.
 int spawnChild(const ChildSetup& c, pid_t& pid);
 int statusOf(int w);
 int waitChild(pid_t pid);
-int execErrorFrom(int reportFd);
 std::string cannotStart(const std::string& program, int e);
 ProgramRun notFound(std::string_view word, const Redirections& redirect);
 std::string firstLineOf(std::string_view text);
 constexpr std::string_view kBadCommand = "Bad command or file name\r\n";
 
-// Background runs (background_run.cpp).
-BackgroundRun startOffScreen(const std::string& program, const std::vector<std::string>& args,
-                             const Redirections& redirect, const RunLimits& limits,
-                             bool handedOver = false);
+// Hands the set-up to a spawner thread (background_run.cpp); false when
+// there is none, and the caller makes the child itself.
+bool startAside(BackgroundRun& run, const std::string& program,
+                const std::vector<std::string>& args, const ChildSetup& setup);
 void waitForRunsImpl(const std::vector<BackgroundRun*>& runs, std::chrono::milliseconds timeout,
                      bool watchInput);
 

@@ -1,7 +1,6 @@
 // The emulated PC shared by every backend: the keyboard buffer with the F5
 // shortcut, the mouse driver model, the pause and the idle wait.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 
@@ -105,11 +104,8 @@ void installBackend(std::unique_ptr<Backend> b) {
 }
 
 Backend& backend() {
-    if (!g_input.backend) {
-        // Every program and test installs its backend before it draws or reads.
-        std::fputs("marqlab: no backend installed (installBackend must come first)\n", stderr);
-        std::abort();
-    }
+    // Every program and test installs its backend before it draws or reads.
+    if (!g_input.backend) std::abort();
     return *g_input.backend;
 }
 
@@ -247,8 +243,8 @@ void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
     auto& m = g_input.mouse;
     switch (ax) {
     case 0: {
-        const char* off = std::getenv("MARQLAB_NOMOUSE");
-        bool present = backend().hasMouse() && !(off && *off);
+        // The backend says whether there is one (MARQLAB_NOMOUSE is its to read).
+        const bool present = backend().hasMouse();
         m = MouseModel{};
         m.present = present;
         ax = present ? -1 : 0;

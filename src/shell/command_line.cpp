@@ -22,31 +22,10 @@ std::string arg(const CommandLine& line, size_t i) {
     return i < line.args.size() ? line.args[i] : std::string();
 }
 
-// Where a built-in command's output goes: its redirection, NUL, or the screen.
-bool emit(const platform::Redirections& r, std::string_view bytes) {
-    if (r.out.empty()) {
-        platform::teletype(bytes);
-        return true;
-    }
-    if (platform::isNulDevice(r.out)) return true;
-    // ">" of a built-in command only ever names an answer file of the
-    // workspace: made new, never written through what stands there.
-    return r.append ? platform::appendToFile(r.out, bytes) : platform::replaceFile(r.out, bytes);
-}
-
 platform::ProgramRun done(bool ok) {
     platform::ProgramRun run;
     run.status = ok ? 0 : 1;
     return run;
-}
-
-bool runDir(const CommandLine& line) {
-    std::string listing;
-    for (const auto& n : dirListing(arg(line, 0), line.sortByName))
-        listing += n + "\n";
-    // With no match DIR's message would go to the screen; it is left unsaid.
-    if (listing.empty() && line.redirect.out.empty()) return true;
-    return emit(line.redirect, listing);
 }
 
 bool runCopy(const CommandLine& line) {
@@ -91,13 +70,6 @@ bool runType(const CommandLine& line) {
 
 // --- The command forms ---
 
-CommandLine dirCommand(const std::string& outFile, const std::string& pattern, bool sortByName) {
-    CommandLine c = builtin(CommandLine::Dir, {pattern});
-    c.redirect.out = outFile;
-    c.sortByName = sortByName;
-    return c;
-}
-
 CommandLine copyCommand(const std::string& from, const std::string& to, bool textCopy) {
     CommandLine c = builtin(CommandLine::Copy, {from, to});
     c.redirect.out = "NUL:";
@@ -111,21 +83,8 @@ CommandLine delCommand(const std::string& path, bool silent) {
     return c;
 }
 
-CommandLine deltreeCommand(const std::string& path) {
-    CommandLine c = builtin(CommandLine::Deltree, {path});
-    c.redirect.out = "nul:";
-    return c;
-}
-
 CommandLine typeCommand(const std::string& file) {
     return builtin(CommandLine::Type, {file});
-}
-
-CommandLine echoAppendCommand(const std::string& file, const std::string& text) {
-    CommandLine c = builtin(CommandLine::Echo, {text});
-    c.redirect.out = file;
-    c.redirect.append = true;
-    return c;
 }
 
 CommandLine programCommand(const std::string& program, std::vector<std::string> args,
@@ -155,12 +114,9 @@ platform::ProgramRun RunCommand(const CommandLine& line) {
     // A built-in command runs inside the program: the screen is shown when it
     // next waits, not before (an outside program's run shows it first).
     switch (line.verb) {
-    case CommandLine::Dir: return done(runDir(line));
     case CommandLine::Copy: return done(runCopy(line));
     case CommandLine::Del: platform::removeFile(arg(line, 0)); return done(true);
-    case CommandLine::Deltree: platform::removeTree(arg(line, 0)); return done(true);
     case CommandLine::Type: return done(runType(line));
-    case CommandLine::Echo: return done(emit(line.redirect, arg(line, 0) + "\n"));
     case CommandLine::Program: break;
     }
     platform::ProgramRun run = platform::runProgram(line.program, line.args, line.redirect);

@@ -12,23 +12,18 @@
 namespace mql {
 
 struct CommandLine {
-    enum Verb { Program, Dir, Copy, Del, Deltree, Type, Echo };
+    enum Verb { Program, Copy, Del, Type };
     Verb verb = Program;
     std::string program;             // Program: the program word
-    std::vector<std::string> args;   // Program: its arguments. Dir: {pattern}. Copy: {from, to}.
-                                     // Del, Deltree, Type: {path}. Echo: {text}.
+    std::vector<std::string> args;   // Program: its arguments. Copy: {from, to}. Del, Type: {path}.
     platform::Redirections redirect; // out "NUL:" (any case) discards
-    bool sortByName = false;         // DIR /o:n
     bool textCopy = false;           // COPY turning CR LF into LF (a user's text for FIGlet)
 };
 
 // Builders of the forms the program uses.
-CommandLine dirCommand(const std::string& outFile, const std::string& pattern, bool sortByName);
 CommandLine copyCommand(const std::string& from, const std::string& to, bool textCopy = false);
 CommandLine delCommand(const std::string& path, bool silent);
-CommandLine deltreeCommand(const std::string& path);
 CommandLine typeCommand(const std::string& file);
-CommandLine echoAppendCommand(const std::string& file, const std::string& text);
 // A program with arguments and redirections.
 CommandLine programCommand(const std::string& program, std::vector<std::string> args,
                            platform::Redirections redirect);

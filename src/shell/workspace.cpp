@@ -87,9 +87,11 @@ std::string CaptureCurrentDirectory(const AppState&) {
 std::string QueryFiglet(const AppState& s, const std::string& arguments, bool wholeLine) {
     // Only the first line is wanted; a FIGlet that has not finished after a
     // few seconds never will.
-    const platform::RunLimits limits{std::chrono::seconds(5), 64 * 1024};
-    platform::ProgramAnswer answer =
-        platform::runForAnswer(s.figletProgram, platform::splitWords(arguments), limits);
+    platform::RunDescription run;
+    run.program = s.figletProgram;
+    run.args = platform::splitWords(arguments);
+    run.outputLimit = 64 * 1024;
+    platform::ProgramAnswer answer = platform::runProgram(run, {std::chrono::seconds(5)});
     if (answer.run.outcome == platform::ProgramRun::StartFailed)
         throw std::runtime_error(
             "cannot start " + s.figletProgram +

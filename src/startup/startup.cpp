@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -235,6 +236,12 @@ void ReadFontSettings(AppState& s) {
     s.fontSample = !fontSample.empty() && ParseYesNo(fontSample);
 }
 
+void ReadEnvironmentSwitches(AppState& s) {
+    const std::string jobs = platform::environment("MARQLAB_JOBS");
+    if (!jobs.empty()) s.figletJobs = std::max(1, std::atoi(jobs.c_str()));
+    s.noClipboard = !platform::environment("MARQLAB_NOCLIPBOARD").empty();
+}
+
 void StartUp(AppState& s, const std::string& commandTail) {
     s.mousePresent = resetMouse();
     std::copy(kQuips.begin(), kQuips.end(), s.quips.begin());
@@ -253,6 +260,7 @@ void StartUp(AppState& s, const std::string& commandTail) {
         platform::printLine("   Please see " + findDocumentation(shareDir) + " for more info");
         EndRun(s);
     }
+    ReadEnvironmentSwitches(s);
     PrepareWorkspace(s);
     s.startDirectory = CaptureCurrentDirectory(s);
     // Scratch output that copies killed mid-run left beside the FIGures.

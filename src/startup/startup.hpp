@@ -21,6 +21,10 @@ void ReadFontSettings(AppState& s);
 constexpr int kMostViewLines = 1000000;
 int viewLinesOf(std::string value);
 
+// The environment's switches into the record: MARQLAB_JOBS and
+// MARQLAB_NOCLIPBOARD, read this once.
+void ReadEnvironmentSwitches(AppState& s);
+
 // The version and help switches only print: they need no terminal.
 bool needsNoTerminal(const std::string& commandTail);
 

@@ -249,6 +249,14 @@ struct CursorShown {
     bool operator==(const CursorShown&) const = default;
 };
 
+// Curses as loadCurses leaves it for the backend.
+struct CursesSetup {
+    SCREEN* scr = nullptr;
+    int read = -1; // curses writes into this pipe's other end
+    FILE* out = nullptr;
+    int colours = 0; // 16, 8 or 0 (none)
+};
+
 struct TerminalBackend final : Backend {
     termios raw{};
     // Output processing is the user's in both modes: raw changes input only.
@@ -273,7 +281,7 @@ struct TerminalBackend final : Backend {
     CursorShown cursorShown{};
     bool shapeSent = false;
 
-    explicit TerminalBackend(TerminalCaps terminal);
+    TerminalBackend(TerminalCaps terminal, const CursesSetup& setup);
     void present(const TextScreen& s) override;
     void lineText(std::string_view cp437) override;
     void collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) override;
@@ -304,7 +312,63 @@ struct TerminalBackend final : Backend {
     void deliver(std::vector<InputEvent>& out);
 };
 
-TerminalBackend::TerminalBackend(TerminalCaps terminal) : caps(std::move(terminal)) {
+// Curses set up for the terminal, before anything is drawn: the one load of
+// its terminal description. False when it has none.
+bool loadCurses(CursesSetup& c) {
+    // Wide characters need a UTF-8 locale; only the character type is taken
+    // from the environment, so number formatting stays the same.
+    setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
+    // Curses flushes its buffer whenever it is full, and before its first
+    // endwin() at every cursor move: written straight to the terminal, one
+    // screen took dozens of writes. It writes into a pipe instead, and each
+    // screen update reaches the terminal in one write (the terminal's size and
+    // modes are this backend's business anyway). The pipe holds many screens.
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return false;
+    fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
+    fcntl(out[1], F_SETPIPE_SZ, 1 << 20);
+    c.read = out[0];
+    c.out = fdopen(out[1], "w");
+    if (c.out == nullptr) return false;
+    c.scr = newterm(nullptr, c.out, stdin);
+    if (c.scr == nullptr) return false;
+    set_term(c.scr);
+    // Curses would cut a refresh short when input is waiting; the screen is
+    // then half drawn until the next change.
+    typeahead(-1);
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    // Leaving curses mode once, before anything is drawn, ends the flush at
+    // every cursor move (a write into the pipe each); the first refresh takes
+    // curses mode back.
+    endwin();
+
+    const int colours = has_colors() && start_color() == OK
+                            ? (COLORS >= 16 && COLOR_PAIRS >= 256 ? 16
+                               : COLORS >= 8 && COLOR_PAIRS >= 64 ? 8
+                                                                  : 0)
+                            : 0;
+    c.colours = colours;
+    if (colours) {
+        // Pair 0 is black on black, like the rest of the table.
+        assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+        for (int fg = 0; fg < colours; ++fg)
+            for (int bg = 0; bg < colours; ++bg)
+                if (fg || bg)
+                    init_pair(static_cast<short>(fg * colours + bg), ansiColour(fg),
+                              ansiColour(bg));
+    }
+    return true;
+}
+
+TerminalBackend::TerminalBackend(TerminalCaps terminal, const CursesSetup& setup)
+    : caps(std::move(terminal)), scr(setup.scr), cursesRead(setup.read), cursesOut(setup.out),
+      colours(setup.colours) {
     int wake[2];
     if (g_restore.wakeRead < 0 && pipe(wake) == 0) {
         g_restore.wakeRead = wake[0];
@@ -369,57 +433,8 @@ void TerminalBackend::lineText(std::string_view cp437) {
 }
 
 void TerminalBackend::startCurses() {
-    // Wide characters need a UTF-8 locale; only the character type is taken
-    // from the environment, so number formatting stays the same.
-    setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
-    // Curses flushes its buffer whenever it is full, and before its first
-    // endwin() at every cursor move: written straight to the terminal, one
-    // screen took dozens of writes. It writes into a pipe instead, and each
-    // screen update reaches the terminal in one write (the terminal's size and
-    // modes are this backend's business anyway). The pipe holds many screens.
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("cannot start curses: no pipe");
-    fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
-    fcntl(out[1], F_SETPIPE_SZ, 1 << 20);
-    cursesRead = out[0];
-    cursesOut = fdopen(out[1], "w");
-    if (cursesOut == nullptr) throw std::runtime_error("cannot start curses: no pipe");
-    scr = newterm(nullptr, cursesOut, stdin);
-    if (scr == nullptr) throw std::runtime_error("cannot start curses on this terminal");
-    set_term(scr);
     curses = true;
     g_restore.fullScreen = 1;
-    // Curses would cut a refresh short when input is waiting; the screen is
-    // then half drawn until the next change.
-    typeahead(-1);
-    cbreak();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    scrollok(stdscr, FALSE);
-    leaveok(stdscr, FALSE);
-    // Leaving curses mode once, before anything is drawn, ends the flush at
-    // every cursor move (a write into the pipe each); the first refresh takes
-    // curses mode back.
-    endwin();
-
-    colours = 0;
-    if (has_colors() && start_color() == OK) {
-        if (COLORS >= 16 && COLOR_PAIRS >= 256)
-            colours = 16;
-        else if (COLORS >= 8 && COLOR_PAIRS >= 64)
-            colours = 8;
-    }
-    if (colours) {
-        // Pair 0 is black on black, like the rest of the table.
-        assume_default_colors(COLOR_BLACK, COLOR_BLACK);
-        for (int fg = 0; fg < colours; ++fg)
-            for (int bg = 0; bg < colours; ++bg)
-                if (fg || bg)
-                    init_pair(static_cast<short>(fg * colours + bg), ansiColour(fg),
-                              ansiColour(bg));
-    }
     // Goes out with the first screen.
     sendCurses({}, std::string(kPasteOn) + (caps.mouse ? kMouseOn : ""));
     checkSize();
@@ -768,10 +783,20 @@ struct LineBackend final : Backend {
 } // namespace
 
 std::unique_ptr<Backend> makeTerminalBackend(std::string& problem) {
+    problem = terminalProblem();
+    if (!problem.empty()) return nullptr;
+    CursesSetup setup;
+    if (!loadCurses(setup)) {
+        problem = undescribedTerminal();
+        return nullptr;
+    }
     TerminalCaps caps = readTerminalCaps();
     problem = caps.problem;
-    if (!problem.empty()) return nullptr;
-    return std::make_unique<TerminalBackend>(std::move(caps));
+    if (!problem.empty()) {
+        delscreen(setup.scr);
+        return nullptr;
+    }
+    return std::make_unique<TerminalBackend>(std::move(caps), setup);
 }
 
 std::unique_ptr<Backend> makeLineBackend() {

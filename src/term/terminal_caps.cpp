@@ -20,22 +20,31 @@ std::string capString(const char* name) {
 
 } // namespace
 
+std::string terminalProblem() {
+    if (!isatty(STDIN_FILENO)) return "standard input is not a terminal";
+    if (!isatty(STDOUT_FILENO)) return "standard output is not a terminal";
+    if (environment("TERM").empty()) return "TERM is not set";
+    return {};
+}
+
+std::string undescribedTerminal() {
+    int err = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &err) == OK) {
+        del_curterm(cur_term);
+        return "curses cannot start on this terminal";
+    }
+    if (err == 0) return "the terminal type \"" + environment("TERM") + "\" (TERM) is unknown";
+    return "the terminal descriptions (terminfo) cannot be found";
+}
+
 TerminalCaps readTerminalCaps() {
     TerminalCaps c;
     std::string t = environment("TERM");
     auto looksLike = [&](const char* prefix) { return t.rfind(prefix, 0) == 0; };
-    int err = 0;
-    const bool described = !t.empty() && setupterm(nullptr, STDOUT_FILENO, &err) == OK;
-    // A screen painted cell by cell needs the cursor moved anywhere.
-    bool addressable = false;
-    if (described) {
-        c.mouse = !capString("kmous").empty();
-        c.cursorShape = !capString("Ss").empty();
-        c.enterAlternate = capString("smcup");
-        c.leaveAlternate = capString("rmcup");
-        addressable = !capString("cup").empty();
-        del_curterm(cur_term);
-    }
+    c.mouse = !capString("kmous").empty();
+    c.cursorShape = !capString("Ss").empty();
+    c.enterAlternate = capString("smcup");
+    c.leaveAlternate = capString("rmcup");
     c.mouse = c.mouse || looksLike("xterm") || looksLike("tmux") || looksLike("screen");
     // Reporting takes the terminal's own text selection away; the setting
     // exists to keep that selection.
@@ -44,18 +53,8 @@ TerminalCaps readTerminalCaps() {
     // call themselves xterm, and tmux all take DECSCUSR.
     c.cursorShape = c.cursorShape || looksLike("xterm") || looksLike("tmux");
     c.xtermMeta = looksLike("xterm");
-
-    if (!isatty(STDIN_FILENO))
-        c.problem = "standard input is not a terminal";
-    else if (!isatty(STDOUT_FILENO))
-        c.problem = "standard output is not a terminal";
-    else if (t.empty())
-        c.problem = "TERM is not set";
-    else if (!described && err == 0)
-        c.problem = "the terminal type \"" + t + "\" (TERM) is unknown";
-    else if (!described)
-        c.problem = "the terminal descriptions (terminfo) cannot be found";
-    else if (!addressable)
+    // A screen painted cell by cell needs the cursor moved anywhere.
+    if (capString("cup").empty())
         c.problem = "the terminal type \"" + t + "\" (TERM) cannot move the cursor";
     return c;
 }

@@ -1,6 +1,6 @@
-// What the terminal description says about the user's terminal, read once,
-// before curses starts. Apart from terminal.cpp because term.h's capability macros
-// (bell, lines, ...) would clash with ordinary names there.
+// What the terminal description says about the user's terminal: read from
+// the one curses loaded for it (newterm), so terminfo is read once. Apart from terminal.cpp because
+// term.h's capability macros (bell, lines, ...) would clash with ordinary names there.
 #pragma once
 
 #include <string>
@@ -16,7 +16,14 @@ struct TerminalCaps {
     std::string leaveAlternate;
 };
 
-// One look at the terminal description (one setupterm) answers all of it.
+// Why curses cannot run here, by what needs no terminal description
+// (standard input and output, TERM); empty when nothing is against it.
+std::string terminalProblem();
+// The terminal description in use (cur_term, as newterm set it up); its
+// problem set when the terminal cannot move the cursor.
 TerminalCaps readTerminalCaps();
+// Why newterm found no description: one look of its own tells an unknown
+// terminal type from missing descriptions.
+std::string undescribedTerminal();
 
 } // namespace mql::platform

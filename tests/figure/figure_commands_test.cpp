@@ -16,6 +16,7 @@
 #include "support/figlet_output.hpp"
 #include "support/headless.hpp"
 #include "support/test_env.hpp"
+#include "support/zip_bomb.hpp"
 
 namespace {
 
@@ -206,7 +207,6 @@ TEST_F(FigureTest, FailedRunsAreReportedAndKeepTheWorkingFiles) {
         s.statusMessage = "pending";
         mql::ProcessFigure(s);
         EXPECT_EQ(s.statusMessage, c.message);
-        EXPECT_TRUE(exists(ws("mqltext.txt")));
         EXPECT_TRUE(exists(ws("mqlproc.txt")));
     }
 }
@@ -390,6 +390,34 @@ struct PreviewTest : FigureTest {
     }
 };
 
+// FIGlet spills a big zipped member into a scratch file: every run's file
+// bound stops it there, and the run counts as failed.
+TEST_F(PreviewTest, AZipBombStopsAtTheFileBound) {
+    mqltest::writeZipBomb(home / "pfonts/bomb.flf", std::size_t{80} << 20);
+    writeFile(home / "FIGURE.TXT", "old figure\n");
+    catalogue({"bomb", "mini"});
+    s.textLines = {"Hi", "", "", ""};
+    mql::platform::scriptIdle(); // the summary's pause
+    mql::ProcessFigure(s);
+    EXPECT_EQ(s.statusMessage,
+              "Could not process FIGure - an error occured\rfiglet: font too large");
+    EXPECT_EQ(readFile(home / "FIGURE.TXT"), "old figure\n");
+
+    mql::platform::installHeadless();
+    s.statusMessage.clear();
+    mql::PreviewAllFonts(s);
+    EXPECT_EQ(s.statusMessage,
+              "Preview file saved as PREV.TXT in current directory.\r1 font could not be rendered");
+    // Below whatever a wrapper in PATH says about it.
+    bool said = false;
+    for (int r = 6; r <= 8; ++r)
+        said = said || row(r) == "figlet: font too large";
+    EXPECT_TRUE(said) << mql::platform::screenText();
+    EXPECT_EQ(readFile(home / "PREV.TXT"),
+              header() + "Font: bomb\nFont: mini\n" +
+                  figletOutput({"-w", "80", "-f", "pfonts/mini"}, "Hi\n"));
+}
+
 const std::string kPreviewSaved = "Preview file saved as PREV.TXT in current directory.";
 
 TEST_F(PreviewTest, TopLineRefusals) {
@@ -500,8 +528,6 @@ TEST_F(PreviewTest, NoFigletEndsThePreviewByTheReport) {
 // Side by side or one after another, PREV.TXT is the same file: every
 // installed font plus a broken one and one that is missing, in catalogue order.
 TEST_F(PreviewTest, SideBySideGivesTheSameBytesAsOneAfterAnother) {
-    static constexpr const char* kJobs[] = {"MARQLAB_JOBS"};
-    mqltest::SavedEnvironment saved{kJobs};
     std::vector<std::string> names;
     for (auto& e : std::filesystem::directory_iterator("/usr/share/figlet"))
         if (e.path().extension() == ".flf") names.push_back(e.path().stem().string());
@@ -522,9 +548,9 @@ TEST_F(PreviewTest, SideBySideGivesTheSameBytesAsOneAfterAnother) {
         if (n != "broken" && n != "nosuchfont")
             expected += figletOutput({"-c", "-w", "80", "-f", "pfonts/" + n}, "Hi\nthere\n");
     }
-    for (const char* jobs : {"1", "3", "16"}) {
+    for (int jobs : {1, 3, 16}) {
         SCOPED_TRACE(jobs);
-        setenv("MARQLAB_JOBS", jobs, 1);
+        s.figletJobs = jobs;
         s.statusMessage.clear();
         mql::PreviewAllFonts(s);
         EXPECT_EQ(readFile(home / "PREV.TXT"), expected);
@@ -541,8 +567,6 @@ TEST_F(PreviewTest, SideBySideGivesTheSameBytesAsOneAfterAnother) {
 // FIGures far bigger than what is held per font still come out whole and in
 // order, next in line or behind another.
 TEST_F(PreviewTest, BigFiguresComeOutWholeAndInOrder) {
-    static constexpr const char* kJobs[] = {"MARQLAB_JOBS"};
-    mqltest::SavedEnvironment saved{kJobs};
     s.figletProgram =
         fake("bigfig", "case \"$*\" in *big*) yes -- \"$*\" | head -c 3000000; exit;; esac\n"
                        "exec /usr/bin/figlet \"$@\"");
@@ -559,9 +583,9 @@ TEST_F(PreviewTest, BigFiguresComeOutWholeAndInOrder) {
                                  "Font: big2\n" + big("big2") + "Font: big3\n" + big("big3") +
                                  "Font: small\n" +
                                  figletOutput({"-w", "80", "-f", "pfonts/small"}, "Hi\n");
-    for (const char* jobs : {"1", "4"}) {
+    for (int jobs : {1, 4}) {
         SCOPED_TRACE(jobs);
-        setenv("MARQLAB_JOBS", jobs, 1);
+        s.figletJobs = jobs;
         s.statusMessage.clear();
         mql::PreviewAllFonts(s);
         EXPECT_EQ(s.statusMessage, kPreviewSaved);
@@ -572,16 +596,14 @@ TEST_F(PreviewTest, BigFiguresComeOutWholeAndInOrder) {
 // Escape: nothing more starts, the font still running is ended, and PREV.TXT
 // keeps the fonts finished before it, in order, even one finished after it.
 TEST_F(PreviewTest, EscapeStopsItWithTheFontsDoneSoFar) {
-    static constexpr const char* kJobs[] = {"MARQLAB_JOBS"};
-    mqltest::SavedEnvironment saved{kJobs};
     s.figletProgram = fake("slowfig", "case \"$*\" in *slow*) exec sleep 30;; esac\n"
                                       "exec /usr/bin/figlet \"$@\"");
     catalogue({"mini", "small", "slow", "standard"});
     s.autoPrevView = true; // not opened after a stop
     s.textLines = {"Hi", "", "", ""};
-    for (const char* jobs : {"1", "4"}) {
+    for (int jobs : {1, 4}) {
         SCOPED_TRACE(jobs);
-        setenv("MARQLAB_JOBS", jobs, 1);
+        s.figletJobs = jobs;
         mql::platform::installHeadless();
         mql::platform::typeAhead({'x'});
         mql::platform::scriptKey(k::Escape);

@@ -124,13 +124,13 @@ TEST_F(LiteralFigureTest, NoFigureSaysSoAtOnce) {
 }
 
 TEST_F(LiteralFigureTest, ClipboardOffOrTooLarge) {
-    setenv("MARQLAB_NOCLIPBOARD", "1", 1);
+    s.noClipboard = true;
     pressAltL("", {keys::Enter});
     EXPECT_EQ(literal(), kC);
     EXPECT_TRUE(headless().clipboardSequences.empty());
     EXPECT_EQ(trimmed(screenRowText(24)), "FIGure as c code in LITERAL.TXT (5 lines)");
 
-    unsetenv("MARQLAB_NOCLIPBOARD");
+    s.noClipboard = false;
     mqltest::writeFile(home / "FIGURE.TXT", std::string(100000, 'x') + "\n");
     pressAltL("", {keys::Enter});
     EXPECT_EQ(literal().size(), 100000u + 32);

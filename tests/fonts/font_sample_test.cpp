@@ -172,6 +172,27 @@ TEST_F(SamplerTest, AZippedFontDeclaredPastTheBoundIsNotRun) {
     EXPECT_EQ(sample->errorLine, "too large to read");
 }
 
+// What a wrapper left running is ended with the sample, finished or not.
+TEST_F(SamplerTest, ASampleEndsWithItsWholeGroup) {
+    s.figletProgram = mqltest::fakeProgram(dir.path, "figlet-wrapper",
+                                           "sleep 60 >/dev/null 2>&1 </dev/null & echo $! > '" +
+                                               dir / "left" + "'\nexec /usr/bin/figlet \"$@\"");
+    ASSERT_TRUE(stepUntil(0, [&] { return !sampler.running && kept(0); }));
+    EXPECT_FALSE(kept(0)->failed);
+    const int left = std::stoi(mqltest::readFile(dir / "left"));
+    // Gone, or a zombie waiting for whoever took it over.
+    auto ended = [&] {
+        std::string stat = mqltest::readFile("/proc/" + std::to_string(left) + "/stat");
+        auto close = stat.rfind(')');
+        return stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
+    };
+    bool gone = false;
+    for (int i = 0; i < 500 && !(gone = ended()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(gone) << "the wrapper's sleep outlived the sample";
+    if (!gone) kill(left, SIGKILL);
+}
+
 TEST(SampleFacts, RowsColumnsAndFitting) {
     Sample sample;
     measureOutput("ab  \nabcdef\n\nx", sample);

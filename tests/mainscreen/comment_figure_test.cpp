@@ -136,7 +136,7 @@ TEST_F(CommentFigureTest, NoFigureSaysSoAtOnce) {
 }
 
 TEST_F(CommentFigureTest, ClipboardTurnedOffStillWritesTheFile) {
-    setenv("MARQLAB_NOCLIPBOARD", "1", 1);
+    s.noClipboard = true;
     pressAltK("", {keys::Enter});
     EXPECT_EQ(comment(), kSlashes);
     EXPECT_TRUE(headless().clipboardSequences.empty());

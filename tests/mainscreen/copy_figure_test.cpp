@@ -74,7 +74,7 @@ TEST_F(CopyFigureTest, SendsTheFileOrSaysWhyNot) {
 
 TEST_F(CopyFigureTest, TurnedOffItIsAnUnboundKey) {
     mqltest::writeFile(home / "FIGURE.TXT", "x\n");
-    setenv("MARQLAB_NOCLIPBOARD", "1", 1);
+    s.noClipboard = true;
     MainScreenRedraw(s);
     auto shown = screen().cells;
     pressAltC();

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "os/fed_run.hpp"
 #include "os/files.hpp"
 #include "os/process.hpp"
 #include "os/run_files.hpp"
@@ -148,7 +147,11 @@ TEST(Process, AnInputHeldOpenIsReadWhateverBecomesOfItsName) {
     for (const char* out : {"out2.txt", "out3.txt"}) {
         Redirections b = to(out, "in.txt");
         b.inHandle = held;
-        runs.push_back(startProgram("cat", {}, b));
+        RunDescription d;
+        d.program = "cat";
+        d.redirect = b;
+        d.aside = true; // as the preview starts them
+        runs.push_back(startRun(d));
     }
     for (auto& run : runs)
         while (!run.done())
@@ -300,22 +303,94 @@ TEST(Process, BoundsOnAProgramWhoseAnswerIsOnlyRead) {
     fs::current_path(t.path);
     fakeProgram(t.path, "flood", "yes 20100");
     fakeProgram(t.path, "slow", "sleep 30");
-    RunLimits limits{std::chrono::milliseconds(2500), 4096};
-    auto run = runProgram("flood", {}, to("answer"), limits);
+    const RunLimits limits{std::chrono::milliseconds(2500)};
+    RunDescription d;
+    d.program = "flood";
+    d.redirect = to("answer");
+    d.fileSizeLimit = 4096;
+    auto run = runProgram(d, limits).run;
     EXPECT_EQ(fs::file_size(t / "answer"), 4096u);
-    EXPECT_NE(run.status, 0);
-    run = runProgram("slow", {}, to("answer"), limits);
+    EXPECT_EQ(run.status, 128 + SIGXFSZ);
+    EXPECT_TRUE(run.pastFileLimit);
+    d.program = "slow";
+    run = runProgram(d, limits).run;
     EXPECT_EQ(run.outcome, ProgramRun::Stopped);
 
     // The same bounds on an answer kept in memory: nothing is written.
     fs::remove(t / "answer");
-    ProgramAnswer answer = runForAnswer("flood", {}, limits);
+    RunDescription answerRun;
+    answerRun.program = "flood";
+    answerRun.outputLimit = 4096;
+    ProgramAnswer answer = runProgram(answerRun, limits);
     EXPECT_EQ(answer.output.size(), 4096u);
     EXPECT_EQ(answer.output.substr(0, 12), "20100\n20100\n");
-    answer = runForAnswer("slow", {}, limits);
+    answerRun.program = "slow";
+    answer = runProgram(answerRun, limits);
     EXPECT_EQ(answer.run.outcome, ProgramRun::Stopped);
     EXPECT_EQ(answer.output, "");
     EXPECT_FALSE(fs::exists(t / "answer"));
+}
+
+// One description for every child: each form of input, output, terminal and
+// group reaches the program as described.
+TEST(Process, TheRunDescriptionAsTheProgramSeesIt) {
+    auto& h = installHeadless();
+    TempDir t;
+    fs::current_path(t.path);
+    fakeProgram(t.path, "probe",
+                "grp=$(cut -d' ' -f5 /proc/$$/stat)\n"
+                "[ \"$grp\" = \"$$\" ] && g=own || g=shared\n"
+                "printf '%s|%s' \"$(cat)\" \"$g\" > report; printf out");
+    mqltest::writeFile(t / "in.txt", "file");
+    mqltest::writeFile(t / "held.txt", "held");
+    const int held = openForReading("held.txt");
+    ASSERT_GE(held, 0);
+    fs::remove(t / "held.txt");
+    mqltest::writeFile(t / "held.txt", "planted");
+    const std::string many(kFedInputLimit + 10, 'x');
+    enum Out { Memory, File, Terminal };
+    struct Case {
+        const char* name;
+        std::string inFile;
+        int inHandle;
+        std::optional<std::string> bytes;
+        Out out;
+        bool ownGroup, aside;
+        std::string report;
+    } cases[] = {
+        {"nothing in", "", -1, std::nullopt, Memory, false, false, "|shared"},
+        {"a file", "in.txt", -1, std::nullopt, File, false, false, "file|shared"},
+        {"a missing file", "absent.txt", -1, std::nullopt, File, false, false, "|shared"},
+        {"a held descriptor", "held.txt", held, std::nullopt, Memory, false, false, "held|shared"},
+        {"bytes", "", -1, "bytes", Memory, true, false, "bytes|own"},
+        {"bytes past the bound", "", -1, many, File, false, false,
+         many.substr(0, kFedInputLimit) + "|shared"},
+        {"on the terminal", "in.txt", -1, std::nullopt, Terminal, false, false, "file|shared"},
+        {"by a spawner thread", "", -1, "aside", Memory, true, true, "aside|own"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(t / "report");
+        fs::remove(t / "out.txt");
+        RunDescription d;
+        d.program = "probe";
+        d.redirect.in = c.inFile;
+        d.redirect.inHandle = c.inHandle;
+        d.input = c.bytes;
+        if (c.out == File) d.redirect.out = "out.txt";
+        d.onTerminal = c.out == Terminal;
+        d.endWithParent = !d.onTerminal;
+        d.ownGroup = c.ownGroup;
+        d.aside = c.aside;
+        const int terminals = h.programsWithTerminal;
+        ProgramAnswer answer = runProgram(d);
+        EXPECT_EQ(answer.run.outcome, ProgramRun::Exited);
+        EXPECT_EQ(mqltest::readFile(t / "report"), c.report);
+        EXPECT_EQ(answer.output, c.out == Memory ? "out" : "");
+        EXPECT_EQ(mqltest::readFile(t / "out.txt"), c.out == File ? "out" : "");
+        EXPECT_EQ(h.programsWithTerminal - terminals, c.out == Terminal ? 1 : 0);
+    }
+    closeFile(held);
 }
 
 TEST(Process, LookupsAreRememberedOnlyWhileTheFileIsThere) {
@@ -355,36 +430,46 @@ TEST(Process, AProgramOnTheTerminalGetsTheRealTerminal) {
     EXPECT_EQ(h.programsWithTerminal, 1); // not found: the terminal is not handed over
 }
 
-// A run fed its input (the font chooser's sample) ends with the program that
-// started it, even when that program is killed and has no say.
-TEST(Process, AFedRunEndsWithTheProgramThatStartedIt) {
-    TempDir t;
-    const std::string pidFile = t.path + "/pid";
-    const std::string sleeper = fakeProgram(t.path, "sleeper",
-                                            "echo $$ >\"" + pidFile + ".new\"; mv \"" + pidFile +
-                                                ".new\" \"" + pidFile + "\"; exec sleep 60");
-    pid_t starter = fork();
-    ASSERT_GE(starter, 0);
-    if (starter == 0) {
-        BackgroundRun run = startProgramFed(sleeper, {}, "text\n");
-        for (int i = 0; i < 500 && !fs::exists(pidFile); ++i)
+// A run off the terminal ends with the program that started it, even when
+// that program is killed and has no say; one that is not to end with it
+// (the editor) is left running.
+TEST(Process, ARunEndsWithTheProgramThatStartedItOnlyWhenDescribedSo) {
+    for (bool endWithParent : {true, false}) {
+        SCOPED_TRACE(endWithParent);
+        TempDir t;
+        const std::string pidFile = t.path + "/pid";
+        const std::string sleeper =
+            fakeProgram(t.path, "sleeper",
+                        "echo $$ >\"" + pidFile + ".new\"; mv \"" + pidFile + ".new\" \"" +
+                            pidFile + "\"; exec sleep 60");
+        pid_t starter = fork();
+        ASSERT_GE(starter, 0);
+        if (starter == 0) {
+            RunDescription d;
+            d.program = sleeper;
+            d.input = "text\n";
+            d.ownGroup = true;
+            d.endWithParent = endWithParent;
+            BackgroundRun run = startRun(d);
+            for (int i = 0; i < 500 && !fs::exists(pidFile); ++i)
+                usleep(10000);
+            raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(starter, &status, 0), starter);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(fs::exists(pidFile));
+        const pid_t sleeping = std::stoi(mqltest::readFile(pidFile));
+        // Gone, or a zombie waiting for whoever took it over.
+        auto ended = [&] {
+            std::string stat = mqltest::readFile("/proc/" + std::to_string(sleeping) + "/stat");
+            auto close = stat.rfind(')');
+            return stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
+        };
+        bool gone = false;
+        for (int i = 0; i < (endWithParent ? 500 : 20) && !(gone = ended()); ++i)
             usleep(10000);
-        raise(SIGKILL);
+        EXPECT_EQ(gone, endWithParent);
+        if (!gone) kill(sleeping, SIGKILL);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(starter, &status, 0), starter);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_TRUE(fs::exists(pidFile));
-    const pid_t sleeping = std::stoi(mqltest::readFile(pidFile));
-    // Gone, or a zombie waiting for whoever took it over.
-    auto ended = [&] {
-        std::string stat = mqltest::readFile("/proc/" + std::to_string(sleeping) + "/stat");
-        auto close = stat.rfind(')');
-        return stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
-    };
-    bool gone = false;
-    for (int i = 0; i < 500 && !(gone = ended()); ++i)
-        usleep(10000);
-    EXPECT_TRUE(gone) << "the sample's FIGlet outlived the program";
-    if (!gone) kill(sleeping, SIGKILL);
 }

@@ -12,7 +12,6 @@
 using namespace mql::platform;
 
 TEST(Mouse, HideCounterFollowsTheDriverRules) {
-    unsetenv("MARQLAB_NOMOUSE");
     installHeadless();
     ASSERT_TRUE(mql::resetMouse());
     EXPECT_EQ(mouseHideCounter(), -1);
@@ -34,7 +33,6 @@ TEST(Mouse, HideCounterFollowsTheDriverRules) {
 }
 
 TEST(Mouse, UnitsRangeAndButtons) {
-    unsetenv("MARQLAB_NOMOUSE");
     installHeadless();
     ASSERT_TRUE(mql::resetMouse());
     mql::setPointerRange(0, 0, 630, 350);
@@ -68,7 +66,6 @@ TEST(Mouse, UnitsRangeAndButtons) {
 // The wheel mouse drivers' counter: notches add up until a read takes them,
 // as a signed byte; the buttons and the position go on as before.
 TEST(Mouse, WheelNotchesAddUpUntilRead) {
-    unsetenv("MARQLAB_NOMOUSE");
     installHeadless();
     ASSERT_TRUE(mql::resetMouse());
     auto notch = [](int row, int col, int wheel, bool left = false) {
@@ -99,27 +96,21 @@ TEST(Mouse, WheelNotchesAddUpUntilRead) {
 }
 
 TEST(Mouse, NoMouseMeansNoCallAfterTheReset) {
-    for (bool viaEnvironment : {false, true}) {
-        auto& h = installHeadless();
-        if (viaEnvironment)
-            setenv("MARQLAB_NOMOUSE", "1", 1);
-        else
-            h.mouse = false;
-        EXPECT_FALSE(mql::resetMouse());
-        mql::showPointer();
-        mql::showPointer();
-        mql::hidePointer();
-        mql::setPointerRange(0, 0, 8, 8);
-        EXPECT_EQ(mouseHideCounter(), -1); // no show or hide reached the service
-        scriptMouse(2, 2, true);
-        waitForInput();
-        bool left = true, right = true;
-        int x = -1, y = -1;
-        mql::readMouse(left, right, x, y);
-        EXPECT_FALSE(left);
-        EXPECT_EQ(x, 0);
-        unsetenv("MARQLAB_NOMOUSE");
-    }
+    auto& h = installHeadless();
+    h.mouse = false;
+    EXPECT_FALSE(mql::resetMouse());
+    mql::showPointer();
+    mql::showPointer();
+    mql::hidePointer();
+    mql::setPointerRange(0, 0, 8, 8);
+    EXPECT_EQ(mouseHideCounter(), -1); // no show or hide reached the service
+    scriptMouse(2, 2, true);
+    waitForInput();
+    bool left = true, right = true;
+    int x = -1, y = -1;
+    mql::readMouse(left, right, x, y);
+    EXPECT_FALSE(left);
+    EXPECT_EQ(x, 0);
 }
 
 TEST(Keyboard, PauseEndsOnAKeyAndLeavesIt) {
@@ -219,7 +210,7 @@ TEST(Keyboard, WaitingBringsANewEventEvenWithKeysQueued) {
 }
 
 // The product has no backend to fall back on: drawing or reading before one is
-// installed is a programming error, and says so.
+// installed is a programming error: it aborts.
 TEST(BackendDeathTest, NoneInstalledAborts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
@@ -227,5 +218,5 @@ TEST(BackendDeathTest, NoneInstalledAborts) {
             installBackend(nullptr);
             backend();
         },
-        "no backend installed");
+        "");
 }

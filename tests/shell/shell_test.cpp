@@ -119,10 +119,8 @@ TEST_F(Shell, FontListingSortedWithoutCase) {
     for (const char* n : {"standard.flf", "Banner.FLF", "big.flf", "mini.tlf", "readme"})
         mqltest::writeFile(fonts / n, "x");
     fs::current_path(fonts.path);
-    std::string out = fonts / "FLFLIST.TMP";
-    RunCommand(dirCommand(out, "*.FLF", true));
-    EXPECT_EQ(mqltest::readFile(out), "Banner.FLF\nbig.flf\nstandard.flf\n");
-    EXPECT_EQ(ReadItems(out), (std::vector<std::string>{"Banner.FLF", "big.flf", "standard.flf"}));
+    EXPECT_EQ(dirListing("*.FLF", true),
+              (std::vector<std::string>{"Banner.FLF", "big.flf", "standard.flf"}));
 }
 
 TEST_F(Shell, CurrentDirectoryCapture) {
@@ -142,7 +140,7 @@ TEST_F(Shell, CurrentDirectoryCapture) {
     EXPECT_EQ(CaptureCurrentDirectory(s), "/");
 }
 
-TEST_F(Shell, CopyDeleteEchoType) {
+TEST_F(Shell, CopyDeleteType) {
     auto& h = installHeadless();
     Home home;
     mqltest::writeFile(home / "User.Txt", "one\r\ntwo\r\nlone\rcr\n");
@@ -165,10 +163,6 @@ TEST_F(Shell, CopyDeleteEchoType) {
     RunCommand(delCommand("mqlproc.txt", false));
     RunCommand(delCommand("mqlproc.txt", true));
     EXPECT_EQ(platform::screenText(), std::string(24, '\n'));
-
-    RunCommand(echoAppendCommand("prev.txt", "Font: big"));
-    RunCommand(echoAppendCommand("PREV.TXT", "Font: a, b"));
-    EXPECT_EQ(mqltest::readFile(home / "prev.txt"), "Font: big\nFont: a, b\n");
 
     mqltest::writeFile(home / "FIGURE.TXT", "line one\nline\ttwo\x07\n");
     platform::clearScreen();
@@ -218,15 +212,10 @@ TEST_F(Shell, OnlyWhatTheUserCanSeeIsShown) {
         CommandLine line;
         bool hidden; // palette register 7 shows black
         bool shown;
-    } cases[] = {{programCommand("fig", {}, r), false, true},
-                 {programCommand("fig", {}, r), true, true},
-                 {typeCommand("a.txt"), false, true},
-                 {typeCommand("a.txt"), true, false},
-                 {dirCommand("D.TMP", "*.txt", false), false, false},
-                 {copyCommand("a.txt", "b.txt"), false, false},
-                 {echoAppendCommand("E.TMP", "x"), false, false},
-                 {delCommand("b.txt", true), false, false},
-                 {deltreeCommand("E.TMP"), false, false}};
+    } cases[] = {
+        {programCommand("fig", {}, r), false, true},   {programCommand("fig", {}, r), true, true},
+        {typeCommand("a.txt"), false, true},           {typeCommand("a.txt"), true, false},
+        {copyCommand("a.txt", "b.txt"), false, false}, {delCommand("b.txt", true), false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "verb " << c.line.verb << (c.hidden ? " (hidden)" : ""));
         platform::setColor(7, 0);

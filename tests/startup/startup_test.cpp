@@ -239,8 +239,7 @@ TEST(StartUp, EmptySettingsTakeDefaults) {
 
 TEST(StartUp, WithoutMouse) {
     mqltest::Home home;
-    setenv("MARQLAB_NOMOUSE", "1", 1);
-    pf::installHeadless();
+    pf::installHeadless().mouse = false;
     AppState s;
     EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
     EXPECT_FALSE(s.mousePresent);
