@@ -7,6 +7,7 @@
 #include "console/edit_exit.hpp"
 #include "console/prompt_field.hpp"
 #include "figure/figure_comment.hpp"
+#include "figure/figure_out.hpp"
 #include "os/files.hpp"
 #include "pc/clipboard.hpp"
 #include "pc/keyboard.hpp"
@@ -257,22 +258,6 @@ std::string figureLiteral(std::string_view figure, std::string_view language) {
 }
 
 namespace {
-
-// Alt+C's bound: the terminal gets the snippet in one control sequence.
-constexpr size_t kClipboardLimit = 100000;
-
-// A new file beside the target takes its place only once written whole.
-// Anything but a regular file at the name is refused.
-bool writeBeside(const std::string& target, const std::string& bytes) {
-    if (platform::findPath(target) && !platform::isRegularFile(target)) return false;
-    auto temp = platform::createFileBeside(target);
-    if (!temp) return false;
-    if (!platform::writeWholeFile(*temp, bytes)) {
-        platform::removeFile(*temp);
-        return false;
-    }
-    return platform::replaceWithFile(*temp, target);
-}
 
 void promptRow(int row, const std::string& text) {
     platform::setColor(15, 1);

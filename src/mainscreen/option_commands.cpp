@@ -13,6 +13,7 @@
 #include "console/mouse_driver.hpp"
 #include "console/prompt_field.hpp"
 #include "figure/figure_comment.hpp"
+#include "figure/figure_out.hpp"
 #include "mainscreen/main_screen.hpp"
 #include "os/files.hpp"
 #include "os/process.hpp"
@@ -225,10 +226,6 @@ void SaveFigureAs(AppState& s) {
     s.statusMessage = (saved ? "Saved to " : "Could not save to ") + s.saveAsName;
 }
 
-// The terminal gets the FIGure in one control sequence; terminals cap those,
-// and 100,000 bytes stays inside what the common ones take.
-constexpr size_t kClipboardLimit = 100000;
-
 void CopyFigure(AppState& s) {
     std::optional<std::string> figure;
     if (auto path = findPath("FIGURE.TXT"); path && isRegularFile(*path))
@@ -245,17 +242,6 @@ void CopyFigure(AppState& s) {
     copyToClipboard(*figure);
     const auto lines = std::count(figure->begin(), figure->end(), '\n') + (figure->back() != '\n');
     s.statusMessage = "FIGure sent to the clipboard (" + std::to_string(lines) + " lines)";
-}
-
-bool writeBeside(const std::string& target, const std::string& bytes) {
-    if (findPath(target) && !isRegularFile(target)) return false;
-    auto temp = createFileBeside(target);
-    if (!temp) return false;
-    if (!writeWholeFile(*temp, bytes)) {
-        removeFile(*temp);
-        return false;
-    }
-    return replaceWithFile(*temp, target);
 }
 
 void CommentFigure(AppState& s) {

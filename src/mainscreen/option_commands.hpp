@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "core/app_state.hpp"
 
 namespace mql {
@@ -14,8 +12,4 @@ void SaveFigureAs(AppState& s);        // Alt+E
 void CopyFigure(AppState& s);          // Alt+C
 void CommentFigure(AppState& s);       // Alt+K
 void OpenTextEditor(AppState& s);      // Alt+N
-
-// Written as FIGlet's output is: a new file beside the target takes its place
-// only once written whole. Anything but a regular file at the name is refused.
-bool writeBeside(const std::string& target, const std::string& bytes);
 } // namespace mql

@@ -6,7 +6,7 @@
 
 #include "console/line_editor.hpp"
 #include "console/prompt_field.hpp"
-#include "mainscreen/option_commands.hpp"
+#include "figure/figure_out.hpp"
 #include "os/files.hpp"
 #include "paint/colour_recipe.hpp"
 #include "paint/figure_export.hpp"

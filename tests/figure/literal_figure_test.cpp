@@ -7,10 +7,10 @@
 
 #include "core/app_state.hpp"
 #include "figure/figure_literal.hpp"
-#include "mainscreen/command_loop.hpp"
 #include "pc/clipboard.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
+#include "support/command_fixture.hpp"
 #include "support/headless.hpp"
 #include "support/test_env.hpp"
 
@@ -19,7 +19,6 @@ using namespace mql::platform;
 
 namespace {
 
-const std::string kFigure = " _     _ \n| |__ (_)\n| '_ \\| |\n|_| |_|_|\n         \n";
 const std::string kC = "const char banner[] =\n"
                        "    \" _     _\\n\"\n"
                        "    \"| |__ (_)\\n\"\n"
@@ -28,33 +27,15 @@ const std::string kC = "const char banner[] =\n"
 const std::string kJson =
     "[\n  \" _     _\",\n  \"| |__ (_)\",\n  \"| '_ \\\\| |\",\n  \"|_| |_|_|\"\n]\n";
 
-std::string trimmed(std::string row) {
-    return row.substr(0, row.find_last_not_of(' ') + 1);
-}
-
-struct LiteralFigureTest : ::testing::Test {
-    static constexpr const char* kVariables[] = {"MARQLAB_NOCLIPBOARD"};
-    mqltest::SavedEnvironment environment{kVariables};
-    mqltest::Home home;
-    AppState s;
+struct LiteralFigureTest : mqltest::ClipboardTest {
     void SetUp() override {
-        unsetenv("MARQLAB_NOCLIPBOARD");
-        installHeadless();
-        s = mqltest::startedState(home);
-        s.statusMessage.clear();
-        mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+        ClipboardTest::SetUp();
+        mqltest::writeFile(home / "FIGURE.TXT", mqltest::kHiFigure);
     }
     // Alt+L on the main screen, then the keys given, until they run out.
-    void pressAltL(const std::string& typed = "", std::vector<int> keys = {}) {
+    void pressAltL(const std::string& typed = "", const std::vector<int>& keys = {}) {
         installHeadless();
-        scriptKey(keys::AltL);
-        scriptText(typed);
-        for (int k : keys)
-            scriptKey(k);
-        try {
-            CommandLoop(s);
-        } catch (const ScriptExhausted&) {
-        }
+        mqltest::runKeys(s, keys::AltL, typed, keys);
     }
     std::string literal() { return mqltest::readFile(home / "LITERAL.TXT"); }
 };
@@ -62,7 +43,7 @@ struct LiteralFigureTest : ::testing::Test {
 TEST_F(LiteralFigureTest, PromptThenFileAndClipboard) {
     // The box on rows 23 and 24; the first time it offers c.
     pressAltL();
-    EXPECT_EQ(trimmed(screenRowText(23)),
+    EXPECT_EQ(mqltest::shownRow(23),
               "Language: c  python  js  go  rust  lua  sh  json  (blank: none)");
     EXPECT_EQ(screenRowText(24).substr(0, 16), "Language:c      ");
     for (int col = 10; col <= 16; ++col)
@@ -71,12 +52,12 @@ TEST_F(LiteralFigureTest, PromptThenFileAndClipboard) {
     pressAltL("", {keys::Enter});
     EXPECT_EQ(literal(), kC);
     EXPECT_EQ(headless().clipboardSequences, std::vector<std::string>{clipboardSequence(kC)});
-    EXPECT_EQ(trimmed(screenRowText(24)),
+    EXPECT_EQ(mqltest::shownRow(24),
               "FIGure as c code in LITERAL.TXT and on the clipboard (5 lines)");
 
     pressAltL("\bJSON", {keys::Enter});
     EXPECT_EQ(literal(), kJson);
-    EXPECT_EQ(trimmed(screenRowText(24)),
+    EXPECT_EQ(mqltest::shownRow(24),
               "FIGure as json code in LITERAL.TXT and on the clipboard (6 lines)");
     // No scratch file is left beside it.
     for (const auto& e : std::filesystem::directory_iterator(home.path))
@@ -89,7 +70,7 @@ TEST_F(LiteralFigureTest, PromptThenFileAndClipboard) {
     // Blank: the trimmed rows alone.
     pressAltL("\b\b\b\b", {keys::Enter});
     EXPECT_EQ(literal(), " _     _\n| |__ (_)\n| '_ \\| |\n|_| |_|_|\n");
-    EXPECT_EQ(trimmed(screenRowText(24)),
+    EXPECT_EQ(mqltest::shownRow(24),
               "FIGure as plain rows in LITERAL.TXT and on the clipboard (4 lines)");
 }
 
@@ -109,7 +90,7 @@ TEST_F(LiteralFigureTest, UnknownBeepsAndKeepsTheBoxEscapeWritesNothing) {
     EXPECT_EQ(literal().substr(0, 20), "local banner = [[\n _");
     EXPECT_TRUE(headless().clipboardSequences.empty());
     EXPECT_EQ(s.literalLanguage, "lua");
-    EXPECT_EQ(trimmed(screenRowText(24)), "Cancelled");
+    EXPECT_EQ(mqltest::shownRow(24), "Cancelled");
 }
 
 TEST_F(LiteralFigureTest, NoFigureSaysSoAtOnce) {
@@ -128,22 +109,22 @@ TEST_F(LiteralFigureTest, ClipboardOffOrTooLarge) {
     pressAltL("", {keys::Enter});
     EXPECT_EQ(literal(), kC);
     EXPECT_TRUE(headless().clipboardSequences.empty());
-    EXPECT_EQ(trimmed(screenRowText(24)), "FIGure as c code in LITERAL.TXT (5 lines)");
+    EXPECT_EQ(mqltest::shownRow(24), "FIGure as c code in LITERAL.TXT (5 lines)");
 
     s.noClipboard = false;
     mqltest::writeFile(home / "FIGURE.TXT", std::string(100000, 'x') + "\n");
     pressAltL("", {keys::Enter});
     EXPECT_EQ(literal().size(), 100000u + 32);
     EXPECT_TRUE(headless().clipboardSequences.empty());
-    EXPECT_EQ(trimmed(screenRowText(23)), "FIGure as c code in LITERAL.TXT (2 lines)");
-    EXPECT_EQ(trimmed(screenRowText(24)), "FIGure too large for the clipboard");
+    EXPECT_EQ(mqltest::shownRow(23), "FIGure as c code in LITERAL.TXT (2 lines)");
+    EXPECT_EQ(mqltest::shownRow(24), "FIGure too large for the clipboard");
 
     // Anything but a regular file at the name is left as it is.
     std::filesystem::remove(home / "LITERAL.TXT");
     std::filesystem::create_directory(home / "LITERAL.TXT");
     pressAltL("", {keys::Enter});
     EXPECT_TRUE(std::filesystem::is_empty(home / "LITERAL.TXT"));
-    EXPECT_EQ(trimmed(screenRowText(24)), "Could not write LITERAL.TXT");
+    EXPECT_EQ(mqltest::shownRow(24), "Could not write LITERAL.TXT");
 }
 
 } // namespace

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/app_state.hpp"
-#include "mainscreen/command_loop.hpp"
 #include "mainscreen/option_commands.hpp"
 #include "pc/clipboard.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
+#include "support/command_fixture.hpp"
 #include "support/headless.hpp"
 #include "support/test_env.hpp"
 
@@ -19,36 +19,17 @@ using namespace mql::platform;
 
 namespace {
 
-const std::string kFigure = " _     _ \n| |__ (_)\n| '_ \\| |\n|_| |_|_|\n         \n";
 const std::string kSlashes = "//  _     _\n// | |__ (_)\n// | '_ \\| |\n// |_| |_|_|\n";
 const std::string kHashes = "#  _     _\n# | |__ (_)\n# | '_ \\| |\n# |_| |_|_|\n";
 
-std::string trimmed(std::string row) {
-    return row.substr(0, row.find_last_not_of(' ') + 1);
-}
-
-struct CommentFigureTest : ::testing::Test {
-    static constexpr const char* kVariables[] = {"MARQLAB_NOCLIPBOARD"};
-    mqltest::SavedEnvironment environment{kVariables};
-    mqltest::Home home;
-    AppState s;
+struct CommentFigureTest : mqltest::ClipboardTest {
     void SetUp() override {
-        unsetenv("MARQLAB_NOCLIPBOARD");
-        installHeadless();
-        s = mqltest::startedState(home);
-        s.statusMessage.clear();
-        mqltest::writeFile(home / "FIGURE.TXT", kFigure);
+        ClipboardTest::SetUp();
+        mqltest::writeFile(home / "FIGURE.TXT", mqltest::kHiFigure);
     }
     // Alt+K on the main screen, then the keys given, until they run out.
-    void pressAltK(const std::string& typed = "", std::vector<int> keys = {}) {
-        scriptKey(keys::AltK);
-        scriptText(typed);
-        for (int k : keys)
-            scriptKey(k);
-        try {
-            CommandLoop(s);
-        } catch (const ScriptExhausted&) {
-        }
+    void pressAltK(const std::string& typed = "", const std::vector<int>& keys = {}) {
+        mqltest::runKeys(s, keys::AltK, typed, keys);
     }
     std::string comment() { return mqltest::readFile(home / "COMMENT.TXT"); }
 };
@@ -58,14 +39,13 @@ TEST_F(CommentFigureTest, PromptThenFileAndClipboard) {
     pressAltK("", {keys::Enter});
     EXPECT_EQ(comment(), kSlashes);
     EXPECT_EQ(headless().clipboardSequences, std::vector<std::string>{clipboardSequence(kSlashes)});
-    EXPECT_EQ(trimmed(screenRowText(24)),
+    EXPECT_EQ(mqltest::shownRow(24),
               "FIGure as a comment in COMMENT.TXT and on the clipboard (4 lines)");
 
     // The box on rows 23 and 24: a field of four.
     installHeadless();
     pressAltK("\b\b#");
-    EXPECT_EQ(trimmed(screenRowText(23)),
-              "Comment style: //  #  ;  --  REM  /*  <!--  (blank: none)");
+    EXPECT_EQ(mqltest::shownRow(23), "Comment style: //  #  ;  --  REM  /*  <!--  (blank: none)");
     EXPECT_EQ(screenRowText(24).substr(0, 11), "Style:#    ");
     for (int col = 7; col <= 11; ++col)
         EXPECT_EQ(screenCell(24, col).bg, col <= 10 ? 7 : 1) << col;
@@ -92,7 +72,7 @@ TEST_F(CommentFigureTest, EscapeWritesNothingAndKeepsTheStyle) {
     EXPECT_EQ(comment(), "older\n");
     EXPECT_TRUE(headless().clipboardSequences.empty());
     EXPECT_EQ(s.commentStyle, "REM");
-    EXPECT_EQ(trimmed(screenRowText(24)), "Cancelled");
+    EXPECT_EQ(mqltest::shownRow(24), "Cancelled");
 }
 
 TEST_F(CommentFigureTest, UnknownStyleBeepsAndTheBoxStays) {
@@ -140,7 +120,7 @@ TEST_F(CommentFigureTest, ClipboardTurnedOffStillWritesTheFile) {
     pressAltK("", {keys::Enter});
     EXPECT_EQ(comment(), kSlashes);
     EXPECT_TRUE(headless().clipboardSequences.empty());
-    EXPECT_EQ(trimmed(screenRowText(24)), "FIGure as a comment in COMMENT.TXT (4 lines)");
+    EXPECT_EQ(mqltest::shownRow(24), "FIGure as a comment in COMMENT.TXT (4 lines)");
 }
 
 TEST_F(CommentFigureTest, TooLargeForTheClipboardIsWrittenAndSaidSo) {
@@ -148,8 +128,8 @@ TEST_F(CommentFigureTest, TooLargeForTheClipboardIsWrittenAndSaidSo) {
     pressAltK("", {keys::Enter});
     EXPECT_EQ(comment(), "// " + std::string(100000, 'x') + "\n");
     EXPECT_TRUE(headless().clipboardSequences.empty());
-    EXPECT_EQ(trimmed(screenRowText(23)), "FIGure as a comment in COMMENT.TXT (1 lines)");
-    EXPECT_EQ(trimmed(screenRowText(24)), "FIGure too large for the clipboard");
+    EXPECT_EQ(mqltest::shownRow(23), "FIGure as a comment in COMMENT.TXT (1 lines)");
+    EXPECT_EQ(mqltest::shownRow(24), "FIGure too large for the clipboard");
 }
 
 TEST_F(CommentFigureTest, GuardsNamedOnTheSecondRow) {
@@ -159,9 +139,9 @@ TEST_F(CommentFigureTest, GuardsNamedOnTheSecondRow) {
     EXPECT_EQ(comment(), "// a\\ //\n// bc //\n");
     EXPECT_EQ(headless().clipboardSequences,
               std::vector<std::string>{clipboardSequence(comment())});
-    EXPECT_EQ(trimmed(screenRowText(23)),
+    EXPECT_EQ(mqltest::shownRow(23),
               "FIGure as a comment in COMMENT.TXT and on the clipboard (2 lines)");
-    EXPECT_EQ(trimmed(screenRowText(24)), "Rows closed with // (a row ended in \\)");
+    EXPECT_EQ(mqltest::shownRow(24), "Rows closed with // (a row ended in \\)");
 
     // Refused: the file and the clipboard keep what they had.
     mqltest::writeFile(home / "FIGURE.TXT", "a*/b\n");
@@ -169,8 +149,8 @@ TEST_F(CommentFigureTest, GuardsNamedOnTheSecondRow) {
     pressAltK("\b\b/*", {keys::Enter});
     EXPECT_EQ(comment(), "// a\\ //\n// bc //\n");
     EXPECT_TRUE(headless().clipboardSequences.empty());
-    EXPECT_EQ(trimmed(screenRowText(23)), "Nothing written to COMMENT.TXT");
-    EXPECT_EQ(trimmed(screenRowText(24)), "The FIGure holds */ - choose //");
+    EXPECT_EQ(mqltest::shownRow(23), "Nothing written to COMMENT.TXT");
+    EXPECT_EQ(mqltest::shownRow(24), "The FIGure holds */ - choose //");
     EXPECT_EQ(s.commentStyle, "/*");
 }
 
@@ -189,7 +169,7 @@ TEST_F(CommentFigureTest, WhereCommentTxtStands) {
     EXPECT_TRUE(std::filesystem::is_directory(home / "COMMENT.TXT"));
     EXPECT_TRUE(std::filesystem::is_empty(home / "COMMENT.TXT"));
     EXPECT_TRUE(headless().clipboardSequences.empty());
-    EXPECT_EQ(trimmed(screenRowText(24)), "Could not write COMMENT.TXT");
+    EXPECT_EQ(mqltest::shownRow(24), "Could not write COMMENT.TXT");
 }
 
 } // namespace

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "core/app_state.hpp"
-#include "mainscreen/command_loop.hpp"
 #include "mainscreen/main_screen.hpp"
 #include "pc/clipboard.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
+#include "support/command_fixture.hpp"
 #include "support/headless.hpp"
 #include "support/test_env.hpp"
 
@@ -18,26 +18,11 @@ using namespace mql::platform;
 
 namespace {
 
-struct CopyFigureTest : ::testing::Test {
-    static constexpr const char* kVariables[] = {"MARQLAB_NOCLIPBOARD"};
-    mqltest::SavedEnvironment environment{kVariables};
-    mqltest::Home home;
-    AppState s;
-    void SetUp() override {
-        unsetenv("MARQLAB_NOCLIPBOARD");
-        installHeadless();
-        s = mqltest::startedState(home);
-        s.statusMessage.clear();
-    }
+struct CopyFigureTest : mqltest::ClipboardTest {
     // Alt+C on the main screen; the status row it leaves.
     std::string pressAltC() {
-        scriptKey(keys::AltC);
-        try {
-            CommandLoop(s);
-        } catch (const ScriptExhausted&) {
-        }
-        std::string row = screenRowText(24);
-        return row.substr(0, row.find_last_not_of(' ') + 1);
+        mqltest::runKeys(s, keys::AltC);
+        return mqltest::shownRow(24);
     }
 };
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/app_state.hpp"
-#include "mainscreen/command_loop.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
+#include "support/command_fixture.hpp"
 #include "support/headless.hpp"
 #include "support/test_env.hpp"
 
@@ -16,29 +16,18 @@ using namespace mql::platform;
 
 namespace {
 
-struct ExportFigureTest : ::testing::Test {
+struct ExportFigureTest : mqltest::StartedTest {
     static constexpr const char* kVariables[] = {"COLORTERM", "TERM", "NO_COLOR"};
     mqltest::SavedEnvironment environment{kVariables};
-    mqltest::Home home;
-    AppState s;
     void SetUp() override {
-        installHeadless();
-        s = mqltest::startedState(home);
-        s.statusMessage.clear();
+        StartedTest::SetUp();
         s.colourRecipe = "#ff8000";
         mqltest::writeFile(home / "FIGURE.TXT", " _ \n|_|\n");
     }
-    // Alt+X, the format and Enter; the status message it leaves.
+    // Alt+X, the format and Enter; the status row it leaves.
     std::string exportAs(const std::string& format) {
-        scriptKey(keys::AltX);
-        scriptText(format);
-        scriptKey(keys::Enter);
-        try {
-            CommandLoop(s);
-        } catch (const ScriptExhausted&) {
-        }
-        const std::string row = screenRowText(24);
-        return row.substr(0, row.find_last_not_of(' ') + 1);
+        mqltest::runKeys(s, keys::AltX, format, {keys::Enter});
+        return mqltest::shownRow(24);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 #include "shell/text_editor.hpp"
+#include "support/command_fixture.hpp"
 #include "support/headless.hpp"
 #include "support/test_env.hpp"
 
@@ -26,13 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct OptionTest : ::testing::Test {
-    mqltest::Home home;
-    AppState s;
+struct OptionTest : mqltest::StartedTest {
     void SetUp() override {
-        installHeadless();
-        s = mqltest::startedState(home);
-        s.statusMessage.clear();
+        StartedTest::SetUp();
         setColor(15, 1);
         clearScreen();
     }

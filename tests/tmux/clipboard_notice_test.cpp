@@ -3,27 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tmux/screen_steps.hpp"
 #include "tmux/tmux_session.hpp"
 
 namespace {
 
+using mqltest::paneRow;
 using mqltest::readFile;
+using mqltest::waitForRow;
 using mqltest::writeFile;
-
-// Row r (1-based) of the pane, trailing blanks cut.
-std::string row(const mqltest::TmuxSession& t, int r) {
-    std::istringstream lines(t.capture());
-    std::string line;
-    for (int i = 0; i < r && std::getline(lines, line); ++i) {
-    }
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    return line;
-}
 
 struct ClipboardNotice : ::testing::Test {
     void SetUp() override {
@@ -38,12 +29,7 @@ TEST_F(ClipboardNotice, MissingCharactersThenTheFigureToTheClipboard) {
     writeFile(dir / "story.txt", "caf\xE9 pi\xF1"
                                  "ata\n"); // ISO 8859-1, as FIGlet reads it
     mqltest::TmuxSession t(dir.path(), {dir.program()}, dir.env());
-    ASSERT_TRUE(t.started);
-    ASSERT_TRUE(t.waitFor("Welcome to Marqueelab!")) << t.capture();
-    auto rowIs = [&](int r, const std::string& text) {
-        return mqltest::TmuxSession::waitUntil([&] { return row(t, r) == text; },
-                                               std::chrono::seconds(10));
-    };
+    ASSERT_TRUE(mqltest::welcomed(t));
 
     // banner, the first font under b, has no accented letters.
     t.sendKeys({"M-f"});
@@ -54,17 +40,17 @@ TEST_F(ClipboardNotice, MissingCharactersThenTheFigureToTheClipboard) {
     ASSERT_TRUE(t.waitFor("Type text and press ENTER."));
     t.sendText("pi\u00F1ata");
     t.sendKeys({"Enter"});
-    ASSERT_TRUE(rowIs(4, "pi\u00F1ata")) << t.capture();
+    ASSERT_TRUE(waitForRow(t, 4, "pi\u00F1ata")) << t.capture();
     t.sendKeys({"M-g"});
-    ASSERT_TRUE(rowIs(24, "Not in this font: \u00F1")) << t.capture();
-    EXPECT_EQ(row(t, 23), "FIGure saved as FIGURE.TXT in current directory.");
+    ASSERT_TRUE(waitForRow(t, 24, "Not in this font: \u00F1")) << t.capture();
+    EXPECT_EQ(paneRow(t, 23), "FIGure saved as FIGURE.TXT in current directory.");
 
     t.sendKeys({"M-u"});
     ASSERT_TRUE(t.waitFor("Enter File Name of Text File:"));
     t.sendText("story.txt");
     t.sendKeys({"Enter"});
-    ASSERT_TRUE(rowIs(24, "Not in this font: \u00E9\u00F1")) << t.capture();
-    EXPECT_EQ(row(t, 23), "FIGure saved as FILEFIG.TXT in current directory.");
+    ASSERT_TRUE(waitForRow(t, 24, "Not in this font: \u00E9\u00F1")) << t.capture();
+    EXPECT_EQ(paneRow(t, 23), "FIGure saved as FILEFIG.TXT in current directory.");
 
     auto aboveStatus = [&] {
         std::string text = t.capture();
@@ -74,11 +60,12 @@ TEST_F(ClipboardNotice, MissingCharactersThenTheFigureToTheClipboard) {
         return text.substr(0, end);
     };
     const std::string before = aboveStatus();
-    t.tmux({"set-option", "-s", "set-clipboard", "on"});
+    mqltest::keepClipboard(t);
     t.sendKeys({"M-c"});
     const std::string figure = readFile(dir / "FIGURE.TXT");
     const auto lines = std::count(figure.begin(), figure.end(), '\n');
-    ASSERT_TRUE(rowIs(24, "FIGure sent to the clipboard (" + std::to_string(lines) + " lines)"))
+    ASSERT_TRUE(
+        waitForRow(t, 24, "FIGure sent to the clipboard (" + std::to_string(lines) + " lines)"))
         << t.capture();
     EXPECT_EQ(t.tmux({"show-buffer"}).out, figure);
     // The sequence leaves no trace on the screen.
@@ -88,9 +75,8 @@ TEST_F(ClipboardNotice, MissingCharactersThenTheFigureToTheClipboard) {
 TEST_F(ClipboardNotice, NoFigureYet) {
     mqltest::RunDirCopy dir;
     mqltest::TmuxSession t(dir.path(), {dir.program()}, dir.env());
-    ASSERT_TRUE(t.started);
-    ASSERT_TRUE(t.waitFor("Welcome to Marqueelab!")) << t.capture();
-    t.tmux({"set-option", "-s", "set-clipboard", "on"});
+    ASSERT_TRUE(mqltest::welcomed(t));
+    mqltest::keepClipboard(t);
     t.sendKeys({"M-c"});
     ASSERT_TRUE(t.waitFor("No FIGure to copy - press Alt+G first")) << t.capture();
     EXPECT_NE(t.tmux({"show-buffer"}).status, 0); // nothing was sent

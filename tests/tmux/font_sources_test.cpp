@@ -9,19 +9,13 @@
 #include <vector>
 
 #include "support/figlet_output.hpp"
+#include "tmux/screen_steps.hpp"
 #include "tmux/tmux_session.hpp"
 
 namespace {
 
+using mqltest::paneRow;
 using mqltest::readFile;
-
-std::string row(const mqltest::TmuxSession& t, int r) {
-    std::stringstream lines(t.capture());
-    std::string line;
-    for (int i = 0; i < r && std::getline(lines, line); ++i) {
-    }
-    return line;
-}
 
 struct FontSources : ::testing::Test {
     void SetUp() override {
@@ -40,8 +34,7 @@ TEST_F(FontSources, ATlfFontIsChosenAndRendered) {
     if (ini.find("tlffonts=yes") == std::string::npos || ini.find("utf8=yes") == std::string::npos)
         mqltest::writeFile(dir / "MARQLAB.INI", ini + "tlffonts=yes\nutf8=yes\n");
     mqltest::TmuxSession t(dir.path(), {dir.program()}, dir.env());
-    ASSERT_TRUE(t.started);
-    ASSERT_TRUE(t.waitFor("Welcome to Marqueelab!")) << t.capture();
+    ASSERT_TRUE(mqltest::welcomed(t));
     // No word about utf8.flc: FIGlet has it.
     EXPECT_EQ(t.capture().find("utf8.flc"), std::string::npos);
 
@@ -50,25 +43,17 @@ TEST_F(FontSources, ATlfFontIsChosenAndRendered) {
     ASSERT_TRUE(t.waitFor("\u2193")) << t.capture();
     t.sendText("e");
     ASSERT_TRUE(mqltest::TmuxSession::waitUntil(
-        [&] { return row(t, 1).substr(6, 8) == " emboss "; }, std::chrono::seconds(10)))
+        [&] { return paneRow(t, 1).substr(6, 8) == " emboss "; }, std::chrono::seconds(10)))
         << t.capture();
-    EXPECT_EQ(row(t, 2).substr(6, 9), " emboss2 ");
+    EXPECT_EQ(paneRow(t, 2).substr(6, 9), " emboss2 ");
     t.sendText("f");
     ASSERT_TRUE(mqltest::TmuxSession::waitUntil(
-        [&] { return row(t, 1).substr(6, 8) == " future "; }, std::chrono::seconds(10)))
+        [&] { return paneRow(t, 1).substr(6, 8) == " future "; }, std::chrono::seconds(10)))
         << t.capture();
     t.sendKeys({"Enter"});
     ASSERT_TRUE(t.waitFor("Font:  future,")) << t.capture();
 
-    t.sendKeys({"M-t"});
-    ASSERT_TRUE(t.waitFor("Type text and press ENTER."));
-    t.sendText("Hi");
-    t.sendKeys({"Enter"});
-    ASSERT_TRUE(mqltest::TmuxSession::waitUntil([&] { return row(t, 4) == "Hi"; },
-                                                std::chrono::seconds(10)))
-        << t.capture();
-    t.sendKeys({"M-g"});
-    ASSERT_TRUE(t.waitFor("FIGure saved as FIGURE.TXT in current directory.")) << t.capture();
+    ASSERT_TRUE(mqltest::figureMade(t, "Hi"));
     // No future.flf stands beside it: FIGlet opens the .tlf.
     ASSERT_FALSE(std::filesystem::exists(dir / "fonts/future.flf"));
     EXPECT_EQ(readFile(dir / "FIGURE.TXT"),
@@ -85,11 +70,8 @@ TEST_F(FontSources, ATlfFontIsChosenAndRendered) {
             n += (c & 0xC0) != 0x80;
         return n;
     };
-    std::string shown = row(t, 9);
-    while (!shown.empty() && shown.back() == ' ')
-        shown.pop_back();
-    while (!first.empty() && first.back() == ' ')
-        first.pop_back();
+    const std::string shown = paneRow(t, 9);
+    first = mqltest::rtrim(first);
     EXPECT_EQ(characters(shown), characters(first)) << t.capture();
 
     // Typed Greek reaches FIGlet as UTF-8, and the font's gaps are named.
@@ -97,13 +79,13 @@ TEST_F(FontSources, ATlfFontIsChosenAndRendered) {
     ASSERT_TRUE(t.waitFor("\u2193")) << t.capture();
     t.sendText("s");
     // standard follows the small ones: Down until it is on the first row.
-    for (int i = 0; i < 40 && row(t, 1).find(" standard ") == std::string::npos; ++i) {
-        const std::string before = row(t, 1);
+    for (int i = 0; i < 40 && paneRow(t, 1).find(" standard ") == std::string::npos; ++i) {
+        const std::string before = paneRow(t, 1);
         t.sendKeys({"Down"});
-        mqltest::TmuxSession::waitUntil([&] { return row(t, 1) != before; },
+        mqltest::TmuxSession::waitUntil([&] { return paneRow(t, 1) != before; },
                                         std::chrono::seconds(10));
     }
-    ASSERT_NE(row(t, 1).find(" standard "), std::string::npos) << t.capture();
+    ASSERT_NE(paneRow(t, 1).find(" standard "), std::string::npos) << t.capture();
     t.sendKeys({"Enter"});
     ASSERT_TRUE(t.waitFor("Font:  standard,")) << t.capture();
     t.sendKeys({"M-t"});
@@ -111,9 +93,7 @@ TEST_F(FontSources, ATlfFontIsChosenAndRendered) {
     t.sendKeys({"BSpace", "BSpace"});
     t.sendText("x\u03B1\u03A3");
     t.sendKeys({"Enter"});
-    ASSERT_TRUE(mqltest::TmuxSession::waitUntil([&] { return row(t, 4) == "x\u03B1\u03A3"; },
-                                                std::chrono::seconds(10)))
-        << t.capture();
+    ASSERT_TRUE(mqltest::waitForRow(t, 4, "x\u03B1\u03A3")) << t.capture();
     t.sendKeys({"M-g"});
     ASSERT_TRUE(t.waitFor("Not in this font: \u03B1\u03A3")) << t.capture();
     EXPECT_EQ(readFile(dir / "FIGURE.TXT"),

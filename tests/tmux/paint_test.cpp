@@ -9,19 +9,14 @@
 #include <sstream>
 #include <string>
 
+#include "tmux/screen_steps.hpp"
 #include "tmux/tmux_session.hpp"
 
 namespace {
 
+using mqltest::paneRow;
 using mqltest::readFile;
-
-std::string row(const mqltest::TmuxSession& t, int r) {
-    std::istringstream lines(t.capture());
-    std::string line;
-    for (int i = 0; i < r && std::getline(lines, line); ++i) {
-    }
-    return mqltest::rtrim(line);
-}
+using mqltest::waitForRow;
 
 // Rows [first, last] of the pane with their SGR sequences.
 std::string colouredRows(const mqltest::TmuxSession& t, int first, int last) {
@@ -59,40 +54,29 @@ TEST(PaintFlows, RecipeOnScreenInSixteenColoursAndEveryExportWritten) {
     auto env = dir.env();
     env.push_back("NO_COLOR=1");
     mqltest::TmuxSession t(dir.path(), {dir.program()}, env);
-    ASSERT_TRUE(t.started);
-    ASSERT_TRUE(t.waitFor("Welcome to Marqueelab!")) << t.capture();
-    auto rowIs = [&](int r, const std::string& text) {
-        return mqltest::TmuxSession::waitUntil([&] { return row(t, r) == text; },
-                                               std::chrono::seconds(10));
-    };
+    ASSERT_TRUE(mqltest::welcomed(t));
 
     t.sendKeys({"M-x"});
-    ASSERT_TRUE(rowIs(24, "No FIGure to copy - press Alt+G first")) << t.capture();
+    ASSERT_TRUE(waitForRow(t, 24, "No FIGure to copy - press Alt+G first")) << t.capture();
 
-    t.sendKeys({"M-t"});
-    ASSERT_TRUE(t.waitFor("Type text and press ENTER."));
-    t.sendText("Marqueelab");
-    t.sendKeys({"Enter"});
-    ASSERT_TRUE(rowIs(4, "Marqueelab")) << t.capture();
-    t.sendKeys({"M-g"});
-    ASSERT_TRUE(rowIs(24, "FIGure saved as FIGURE.TXT in current directory.")) << t.capture();
+    ASSERT_TRUE(mqltest::figureMade(t, "Marqueelab"));
     const std::string plain = colouredRows(t, 9, 21);
     const std::string figure = readFile(dir / "FIGURE.TXT");
 
     // A recipe that does not parse beeps and keeps the box.
     t.sendKeys({"M-p"});
-    ASSERT_TRUE(rowIs(24, "Colour:")) << t.capture();
-    EXPECT_EQ(row(t, 23),
+    ASSERT_TRUE(waitForRow(t, 24, "Colour:")) << t.capture();
+    EXPECT_EQ(paneRow(t, 23),
               "none  red  bright red  #rrggbb  rainbow  metal  #ff0000 #0000ff [h|v|d]  on <c>");
     t.sendText("#ff0000 purple");
     t.sendKeys({"Enter"});
     ASSERT_TRUE(t.inputTaken());
-    EXPECT_EQ(row(t, 24), "Colour: #ff0000 purple");
+    EXPECT_EQ(paneRow(t, 24), "Colour: #ff0000 purple");
     for (int i = 0; i < 6; ++i)
         t.sendKeys({"BSpace"});
     t.sendText("#0000ff");
     t.sendKeys({"Enter"});
-    ASSERT_TRUE(rowIs(24, "Colour: #ff0000 #0000ff")) << t.capture();
+    ASSERT_TRUE(waitForRow(t, 24, "Colour: #ff0000 #0000ff")) << t.capture();
     const std::string painted = colouredRows(t, 9, 21);
     EXPECT_NE(painted, plain);
     EXPECT_TRUE(only16Colours(sgrParameters(painted))) << painted;
@@ -118,7 +102,8 @@ TEST(PaintFlows, RecipeOnScreenInSixteenColoursAndEveryExportWritten) {
     // So does the chooser's sample.
     t.sendKeys({"M-f"});
     ASSERT_TRUE(mqltest::TmuxSession::waitUntil(
-        [&] { return row(t, 11).find(" rows, ") != std::string::npos; }, std::chrono::seconds(20)))
+        [&] { return paneRow(t, 11).find(" rows, ") != std::string::npos; },
+        std::chrono::seconds(20)))
         << t.capture();
     const std::string sample = colouredRows(t, 12, 22);
     EXPECT_TRUE(only16Colours(sgrParameters(sample))) << sample;
@@ -128,16 +113,17 @@ TEST(PaintFlows, RecipeOnScreenInSixteenColoursAndEveryExportWritten) {
 
     // Alt+X: an unknown format keeps the box; each known one writes its file.
     t.sendKeys({"M-x"});
-    ASSERT_TRUE(rowIs(23, "Export: ansi  html  svg  irc  issue  motd  update-motd  (blank: none)"))
+    ASSERT_TRUE(
+        waitForRow(t, 23, "Export: ansi  html  svg  irc  issue  motd  update-motd  (blank: none)"))
         << t.capture();
     t.sendText("pdf");
     t.sendKeys({"Enter"});
     ASSERT_TRUE(t.inputTaken());
-    EXPECT_EQ(row(t, 24), "Format: pdf");
+    EXPECT_EQ(paneRow(t, 24), "Format: pdf");
     t.sendKeys({"BSpace", "BSpace", "BSpace"});
     t.sendText("ansi24");
     t.sendKeys({"Enter"});
-    ASSERT_TRUE(rowIs(24, "Saved as FIGURE.ANS in current directory.")) << t.capture();
+    ASSERT_TRUE(waitForRow(t, 24, "Saved as FIGURE.ANS in current directory.")) << t.capture();
     const std::string ansi = readFile(dir / "FIGURE.ANS");
     EXPECT_NE(ansi.find("38;2;255;0;0m"), std::string::npos);
     EXPECT_EQ(std::regex_replace(ansi, std::regex("\x1b\\[[0-9;]*m"), ""), figure);
@@ -155,7 +141,7 @@ TEST(PaintFlows, RecipeOnScreenInSixteenColoursAndEveryExportWritten) {
           Export{"update-motd", "60-marqlab", "#!/bin/sh\n"}}) {
         SCOPED_TRACE(e.format);
         t.sendKeys({"M-x"});
-        ASSERT_TRUE(rowIs(24, "Format:")) << t.capture();
+        ASSERT_TRUE(waitForRow(t, 24, "Format:")) << t.capture();
         t.sendText(e.format);
         t.sendKeys({"Enter"});
         ASSERT_TRUE(t.waitFor(std::string("Saved as ") + e.file + " in current directory."))
@@ -172,22 +158,18 @@ TEST(PaintFlows, RecipeOnScreenInSixteenColoursAndEveryExportWritten) {
 
     // Blank is none: nothing written.
     t.sendKeys({"M-x"});
-    ASSERT_TRUE(rowIs(24, "Format:")) << t.capture();
+    ASSERT_TRUE(waitForRow(t, 24, "Format:")) << t.capture();
     t.sendKeys({"Enter"});
-    ASSERT_TRUE(rowIs(24, "Nothing exported")) << t.capture();
+    ASSERT_TRUE(waitForRow(t, 24, "Nothing exported")) << t.capture();
 }
 
 TEST(PaintFlows, AWideFigureForALoginTerminalIsSavedWithAWarning) {
     if (!mqltest::haveTmux()) GTEST_SKIP() << "tmux is not installed";
     mqltest::RunDirCopy dir;
     // The recipe at start comes from the settings.
-    {
-        std::ofstream ini(dir / "MARQLAB.INI", std::ios::app);
-        ini << "colour=red\n";
-    }
+    dir.addSettings("colour=red\n");
     mqltest::TmuxSession t(dir.path(), {dir.program()}, dir.env());
-    ASSERT_TRUE(t.started);
-    ASSERT_TRUE(t.waitFor("Welcome to Marqueelab!")) << t.capture();
+    ASSERT_TRUE(mqltest::welcomed(t));
     t.sendKeys({"M-w"});
     ASSERT_TRUE(t.waitFor("Output Width")) << t.capture();
     t.sendKeys({"BSpace", "BSpace"});
@@ -202,7 +184,7 @@ TEST(PaintFlows, AWideFigureForALoginTerminalIsSavedWithAWarning) {
     t.sendText("issue");
     t.sendKeys({"Enter"});
     ASSERT_TRUE(t.waitFor("Wider than 80 columns: a login terminal may wrap it")) << t.capture();
-    EXPECT_EQ(row(t, 23), "Saved as ISSUE.TXT in current directory.");
+    EXPECT_EQ(paneRow(t, 23), "Saved as ISSUE.TXT in current directory.");
     EXPECT_NE(readFile(dir / "ISSUE.TXT").find("\\e{red}"), std::string::npos);
 }
 
