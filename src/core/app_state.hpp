@@ -15,7 +15,7 @@ namespace mql {
 struct FontCatalogue {
     // Entries 0 to fontCount - 1; one more, always empty, as the lists are built.
     int fontCount = 0;
-    std::vector<std::string> displayName; // lower case, shown
+    std::vector<std::string> displayName; // shown, in UTF-8
     std::vector<std::string> fontPath;    // handed to FIGlet after -f
 };
 
@@ -52,6 +52,7 @@ struct AppState {
     // fontdirs: searched after fontsDirectory, as paths FIGlet is given.
     std::vector<std::string> fontDirectories;
     bool tlfFonts = false; // tlffonts: .tlf fonts listed beside .flf
+    bool longNames = false; // longnames: fonts shown by their file names, not short aliases
     // utf8: FIGlet's utf8.flc by its absolute path; empty for ISO 8859-1.
     std::string utf8ControlFile;
     std::string workspaceDir; // always ends in a separator

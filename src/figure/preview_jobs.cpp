@@ -5,6 +5,7 @@
 
 #include "figure/figlet_run.hpp"
 #include "os/files.hpp"
+#include "pc/code_page.hpp"
 
 namespace mql {
 
@@ -26,7 +27,9 @@ int jobsAtOnce() {
 std::string headingOf(PreviewRun& p, const AppState& s) {
     if (p.headingTaken) return {};
     p.headingTaken = true;
-    return "Font: " + s.fonts.displayName[p.font] + "\n";
+    // In the code page without UTF-8, as the viewer shows such a file.
+    const std::string& name = s.fonts.displayName[p.font];
+    return "Font: " + (s.utf8ControlFile.empty() ? platform::utf8ToCp437(name) : name) + "\n";
 }
 
 } // namespace

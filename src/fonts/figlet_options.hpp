@@ -16,7 +16,7 @@ std::vector<std::string> figletRenderingOptions(const AppState& s, const std::st
 
 // Typed text for FIGlet: ISO 8859-1 ('?' for a character it lacks), or
 // UTF-8 when FIGlet is given utf8.flc.
-std::string FigletText(const AppState& s, std::string_view cp437);
+std::string FigletText(const AppState& s, std::string_view utf8);
 
 // True when the custom parameters make FIGlet draw something other than
 // the text with the font the check reads: another character mapping or

@@ -100,13 +100,41 @@ std::vector<FoundFont> fontsIn(const std::string& listed, const std::string& dir
     return found;
 }
 
-// A name as the screen can show it: '?' for a control character too.
+// A name as the screen can show it: in the code page, or with Unicode text
+// every character as itself; '?' for a control character and a byte that
+// is no character.
 std::string shownName(const std::string& listed) {
-    std::string shown = platform::fileNameForScreen(listed);
-    for (char& c : shown)
-        if (static_cast<uint8_t>(c) < ' ' || c == 127) c = '?';
+    if (!platform::unicodeText()) {
+        std::string shown = platform::fileNameForScreen(listed);
+        for (char& c : shown)
+            if (static_cast<uint8_t>(c) < ' ' || c == 127) c = '?';
+        return platform::cp437ToUtf8(shown);
+    }
+    std::string shown;
+    for (size_t i = 0; i < listed.size();) {
+        platform::Utf8Char u = platform::decodeUtf8(std::string_view(listed).substr(i));
+        const bool whole = u.status == platform::Utf8Char::Whole;
+        shown += whole && u.cp >= ' ' && u.cp != 127 ? listed.substr(i, u.length) : "?";
+        i += whole ? u.length : 1;
+    }
     return shown;
 }
+
+} // namespace
+
+std::string fontDisplayName(const std::string& file, const std::string& previous, bool longNames) {
+    const std::string shown = shownName(file);
+    // The name FIGlet's -f takes.
+    if (longNames) return withoutExtension(shown);
+    std::string dos = platform::utf8ToCp437(shown);
+    if (dos.size() > 12) {
+        const std::string before = platform::utf8ToCp437(previous);
+        dos = shortAlias(dos, previous.empty() ? nullptr : &before);
+    }
+    return platform::cp437ToUtf8(lower(withoutExtension(dos)));
+}
+
+namespace {
 
 } // namespace
 
@@ -145,10 +173,9 @@ void ListFonts(AppState& s) {
     cat.fontPath.assign(found.size() + 1, std::string());
     for (std::size_t i = 0; i < found.size(); ++i) {
         const std::string& file = found[i].file;
-        // Shown in the screen's code page; FIGlet gets the name as it is on disk.
-        std::string shown = shownName(file);
-        if (shown.size() > 12) shown = shortAlias(shown, i > 0 ? &cat.displayName[i - 1] : nullptr);
-        cat.displayName[i] = lower(withoutExtension(shown));
+        // FIGlet gets the name as it is on disk.
+        cat.displayName[i] =
+            fontDisplayName(file, i > 0 ? cat.displayName[i - 1] : std::string(), s.longNames);
         // No short aliases on POSIX: FIGlet opens the font by its real name.
         cat.fontPath[i] = found[i].directory + "/" + withoutExtension(file);
         // FIGlet drops a .flf or .tlf it is given: a name that ends in one
@@ -191,7 +218,7 @@ void ListFonts(AppState& s) {
             platform::showScreen();
             lastShown = clock::now();
         }
-        if (cat.displayName[i] == "standard") s.fontIndex = i;
+        if (lower(cat.displayName[i]) == "standard") s.fontIndex = i;
     }
 }
 

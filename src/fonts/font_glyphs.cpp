@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "pc/backend.hpp"
 #include "fonts/font_file.hpp"
 #include "os/files.hpp"
 #include "pc/screen.hpp"
@@ -321,10 +322,13 @@ struct MissingList {
     }
 };
 
-// The code page 437 form of a character, or U+XXXX.
+// A character as the screen shows it (with Unicode text every one it can
+// draw, else one the code page has), in UTF-8; or U+XXXX.
 std::string unicodeName(char32_t code) {
+    if (platform::unicodeText() && code >= 0xA0 && platform::backend().charWidth(code) > 0)
+        return platform::utf8Of(code);
     const uint8_t shown = code < 0x80 ? static_cast<uint8_t>(code) : platform::unicodeToCp437(code);
-    if (shown >= ' ' && shown != 127) return std::string(1, static_cast<char>(shown));
+    if (shown >= ' ' && shown != 127) return platform::cp437ToUtf8(std::string(1, static_cast<char>(shown)));
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
     return name;
@@ -424,8 +428,9 @@ bool drawsNothingInUnicode(const FontGlyphs& font, char32_t code) {
     return g == Glyph::None || (g == Glyph::Blank && !isSpaceCharacter(code));
 }
 
-std::string missingInTypedText(const FontGlyphs& font, std::string_view cp437, bool utf8) {
-    if (utf8) return missingInUtf8Text(font, platform::cp437ToUtf8(cp437));
+std::string missingInTypedText(const FontGlyphs& font, std::string_view typed, bool utf8) {
+    if (utf8) return missingInUtf8Text(font, typed);
+    const std::string cp437 = platform::utf8ToCp437(typed);
     MissingList missing;
     for (char c : cp437) {
         const std::string forFiglet = platform::cp437ToLatin1(std::string_view(&c, 1));
@@ -433,7 +438,7 @@ std::string missingInTypedText(const FontGlyphs& font, std::string_view cp437, b
         if (!carried || drawsNothing(font, static_cast<uint8_t>(forFiglet[0])))
             missing.add(static_cast<uint8_t>(c), c);
     }
-    return missing.text;
+    return platform::cp437ToUtf8(missing.text);
 }
 
 std::string missingInLatin1Text(const FontGlyphs& font, std::string_view latin1) {
@@ -444,7 +449,7 @@ std::string missingInLatin1Text(const FontGlyphs& font, std::string_view latin1)
         const uint8_t shown = code < 128 ? code : platform::unicodeToCp437(code);
         missing.add(code, shown >= ' ' ? static_cast<char>(shown) : '?');
     }
-    return missing.text;
+    return platform::cp437ToUtf8(missing.text);
 }
 
 std::string missingInUtf8Text(const FontGlyphs& font, std::string_view utf8) {
@@ -454,7 +459,7 @@ std::string missingInUtf8Text(const FontGlyphs& font, std::string_view utf8) {
     for (char32_t code : figletUtf8(utf8)) {
         if (!drawsNothingInUnicode(font, code) || !seen.insert(code).second) continue;
         const std::string name = unicodeName(code);
-        const bool isName = name.size() > 1;
+        const bool isName = name.size() > 2 && name.compare(0, 2, "U+") == 0;
         if (!text.empty() && (isName || lastWasName)) text += ' ';
         text += name;
         lastWasName = isName;

@@ -116,7 +116,11 @@ bool copyFigureTo(const AppState& s, const std::string& name) {
 void EnterText(AppState& s) {
     statusLine("Type text and press ENTER. Press F5 to paste in previous text.");
     drawTextArea(s);
-    setF5Text(s.textLines[0].substr(0, 15));
+    std::string first15;
+    const auto top = splitCharacters(s.textLines[0]);
+    for (size_t i = 0; i < top.size() && i < 15; ++i)
+        first15 += top[i];
+    setF5Text(first15);
     const auto before = s.textLines;
     size_t current = 0;
     for (;;) {
@@ -172,7 +176,7 @@ void SaveFigureAs(AppState& s) {
         if (exit == EditExit::Enter && !s.saveAsName.empty()) break;
     }
     // Typed in code page 437; the name on disk is in the locale's encoding.
-    const bool saved = copyFigureTo(s, fileNameFromScreen(s.saveAsName));
+    const bool saved = copyFigureTo(s, s.saveAsName);
     s.statusMessage = (saved ? "Saved to " : "Could not save to ") + s.saveAsName;
 }
 

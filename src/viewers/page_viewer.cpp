@@ -55,7 +55,7 @@ void paintText(const Page& p) {
         const std::string& line = p.text->lines[static_cast<size_t>(p.topLine + i - 1)];
         if (static_cast<size_t>(p.firstColumn) > line.size()) continue;
         platform::locate(i + 1, 1);
-        platform::print(shownPart(line, static_cast<size_t>(p.firstColumn), kWidth));
+        platform::printTextIn(shownPart(line, static_cast<size_t>(p.firstColumn), kWidth), kWidth);
     }
 }
 
@@ -128,7 +128,7 @@ void viewFile(AppState& s, const std::string& name) {
     // Found by the probe but unreadable (a directory, no permission): nothing to show.
     if (!readTextLines(name, *p.text)) return;
     for (int i = 0; i <= p.text->lineCount; ++i)
-        p.longestLine = std::max(p.longestLine, static_cast<int>(p.text->lines[i].size()));
+        p.longestLine = std::max(p.longestLine, lineColumns(p.text->lines[i]));
     paintFrame(s, documentation);
     paintText(p);
     if (s.mousePresent) readWheel(); // notches turned before it opened are not its own

@@ -1,7 +1,7 @@
 #include "viewers/text_file.hpp"
 
 #include "os/files.hpp"
-#include "pc/code_page.hpp"
+#include "pc/screen.hpp"
 
 namespace mql {
 
@@ -11,12 +11,6 @@ constexpr int kMaxLines = 400;
 // No FIGure comes near this; it keeps a huge file without line feeds from
 // filling memory.
 constexpr size_t kMaxBytes = size_t{1} << 20;
-
-bool hasEightBitByte(const std::string& line) {
-    for (char c : line)
-        if (static_cast<unsigned char>(c) >= 0x80) return true;
-    return false;
-}
 
 } // namespace
 
@@ -34,20 +28,20 @@ bool readTextLines(const std::string& path, TextLines& out) {
             break;
     }
     out.lineCount = line;
-    // A FIGure of a TOIlet font is UTF-8: each character takes one column, in
-    // the screen's code page ('?' for what it lacks). Other bytes show as
-    // they are.
-    for (std::string& l : out.lines)
-        if (hasEightBitByte(l) && platform::isWholeUtf8(l)) l = platform::fileNameForScreen(l);
     return true;
 }
 
 std::string shownPart(const std::string& line, size_t column, size_t width) {
     if (column < 1 || column > line.size()) return {};
-    std::string part = line.substr(column - 1, width);
+    std::string part = platform::columnSlice(platform::screenFormOfLine(line),
+                                             static_cast<int>(column), static_cast<int>(width));
     size_t cr = part.find('\r');
     if (cr != std::string::npos) part.resize(cr);
     return part;
+}
+
+int lineColumns(const std::string& line) {
+    return platform::textColumns(platform::screenFormOfLine(line));
 }
 
 } // namespace mql

@@ -135,7 +135,7 @@ TEST_F(FigureTest, FigureIsWhatFigletPrints) {
 
 TEST_F(FigureTest, ProcessFileKeepsGapsDropsTrailingEmptiesInLatin1) {
     s.figletProgram = fake("catfig", "cat");
-    s.textLines = {"caf\x82", "", "   ", ""}; // a line of blanks is text
+    s.textLines = {"caf\u00E9", "", "   ", ""}; // a line of blanks is text
     mql::ProcessFigure(s);
     EXPECT_EQ(readFile(home / "FIGURE.TXT"), "caf\xE9\n\n   \n");
 }

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         CatalogueCase{"BlanksAndDotsStripped", {"my big.font.flf"}, {"mybigf~1"}, 0},
         CatalogueCase{"TwelveCharactersUnchanged", {"abcdefgh.flf"}, {"abcdefgh"}, 0},
         CatalogueCase{"CommaIsPartOfTheName", {"lf,rt.flf"}, {"lf,rt"}, 0},
-        CatalogueCase{"ShownInTheScreensCodePage", {"caf\xC3\xA9.flf"}, {"caf\x82"}, 0}),
+        CatalogueCase{"ShownInTheScreensCodePage", {"caf\xC3\xA9.flf"}, {"caf\u00E9"}, 0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FontCatalogue, FigletOpensEveryRealFontByItsPath) {

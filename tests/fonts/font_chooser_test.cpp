@@ -116,8 +116,8 @@ TEST(FontChooser, ShowsElevenRowsFromTheSelectedEntryAndBlanksPastTheEnd) {
         EXPECT_EQ(listCells(row), " font" + std::to_string(24 + row) + "     ") << row;
     for (int row = 6; row <= 11; ++row)
         EXPECT_EQ(listCells(row), std::string(12, ' ')) << row;
-    EXPECT_EQ(platform::screenChar(1, 19), 24);
-    EXPECT_EQ(platform::screenChar(11, 19), 25);
+    EXPECT_EQ(platform::screenChar(1, 19), U'\u2191');
+    EXPECT_EQ(platform::screenChar(11, 19), U'\u2193');
     for (int row = 1; row <= 11; ++row) {
         for (int col = 7; col <= 18; ++col) {
             EXPECT_EQ(platform::screenCell(row, col).fg, 0);

@@ -42,8 +42,8 @@ TEST(Screen, TeletypeControlsAndWrap) {
     // Other control bytes show as their glyphs.
     locate(9, 1);
     teletype(std::string("\x01\x1b", 2));
-    EXPECT_EQ(screenChar(9, 1), 1);
-    EXPECT_EQ(screenChar(9, 2), 27);
+    EXPECT_EQ(screenChar(9, 1), U'\u263A');
+    EXPECT_EQ(screenChar(9, 2), U'\u2190');
 }
 
 TEST(Screen, TeletypeScrollsAtRow25) {

@@ -1,9 +1,23 @@
 // The headless backend: the test twin of the terminal.
 #include "support/headless.hpp"
 
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+#include <wchar.h>
+
 #include "pc/keyboard.hpp"
 
 namespace mql::platform {
+
+int HeadlessBackend::charWidth(char32_t cp) {
+    static const bool ready = [] {
+        if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
+        return true;
+    }();
+    (void)ready;
+    return wcwidth(static_cast<wchar_t>(cp));
+}
 
 void HeadlessBackend::present(const TextScreen&) {
     ++presents;
@@ -79,6 +93,14 @@ void scriptKeys(std::initializer_list<int> ks) {
 void scriptText(std::string_view cp437) {
     for (char c : cp437)
         scriptKey(static_cast<uint8_t>(c));
+}
+
+void scriptTyped(std::string_view utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+        Utf8Char u = decodeUtf8(utf8.substr(i));
+        i += u.length > 0 ? u.length : 1;
+        if (int k = u.status == Utf8Char::Whole ? keyForCharacter(u.cp) : 0) scriptKey(k);
+    }
 }
 
 void scriptMouse(int row, int col, bool left, bool right) {

@@ -37,6 +37,8 @@ struct HeadlessBackend : Backend {
     void collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) override;
     bool hasMouse() override { return mouse; }
     void bell() override { ++bells; }
+    // wcwidth in a UTF-8 locale, as the terminal backend asks it.
+    int charWidth(char32_t cp) override;
     void sendClipboard(std::string_view sequence) override {
         clipboardSequences.emplace_back(sequence);
     }
@@ -54,6 +56,9 @@ HeadlessBackend& headless();
 void scriptKey(int key);
 void scriptKeys(std::initializer_list<int> keys);
 void scriptText(std::string_view cp437); // one key per character
+// UTF-8 text typed as a terminal sends it: one key per character, a code
+// page character as its code, any other as a character key.
+void scriptTyped(std::string_view utf8);
 void scriptClick(int row, int col);      // press and release of the left button
 void scriptMouse(int row, int col, bool left, bool right = false);
 void scriptIdle(); // one wait that brings nothing (a pause that runs its full second)
