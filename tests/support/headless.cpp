@@ -34,6 +34,19 @@ void HeadlessBackend::lineText(std::string_view cp437) {
 
 void HeadlessBackend::collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) {
     if (timeout.count() == 0) return;
+    if (keepSettled && timeout.count() < 0) {
+        const TextScreen& s = screen();
+        std::string shown;
+        for (int r = 1; r <= kScreenRows; ++r)
+            for (int c = 1; c <= kScreenCols; ++c) {
+                const Cell cell = shownCell(s, r, c);
+                shown += utf8Of(cell.ch == kWideRest ? U'+' : cell.ch);
+                shown += static_cast<char>('a' + cell.fg);
+                shown += static_cast<char>('a' + cell.bg);
+            }
+        shown += std::to_string(s.row) + "," + std::to_string(s.col) + (s.cursorVisible ? "+" : "-");
+        settled.push_back(std::move(shown));
+    }
     if (script.empty()) {
         ++idleWaits;
         if (timeout.count() < 0) throw ScriptExhausted{};

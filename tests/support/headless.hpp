@@ -29,6 +29,10 @@ struct HeadlessBackend : Backend {
     int presents = 0;
     int programsWithTerminal = 0;
     int idleWaits = 0; // waits that found the script empty or an idle step
+    // With keepSettled, the screen as shown (cells, colours, cursor) at every
+    // wait for input without a time limit: what the user sees settle.
+    bool keepSettled = false;
+    std::vector<std::string> settled;
     bool mouse = true;
     bool finished = false;
 
