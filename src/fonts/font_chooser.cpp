@@ -50,8 +50,9 @@ const std::string& nameOf(const AppState& s, int index) {
 }
 
 // A name in the list: eight columns of the short aliases, and with long names
-// the ten the field has, cut with an ellipsis.
-constexpr int kNameColumns = 10;
+// nine, the field's width up to the two blanks before the arrows, cut with an
+// ellipsis.
+constexpr int kNameColumns = 9;
 std::string listedName(const AppState& s, int index) {
     const std::string& name = nameOf(s, index);
     if (s.longNames) return platform::fitName(name, kNameColumns);

@@ -317,7 +317,7 @@ TEST(FontChooser, DuplicatesHiddenAndShownAgain) {
 
 } // namespace
 
-// With long names the list's field takes ten columns and a longer name ends
+// With long names the list's field takes nine columns and a longer name ends
 // in an ellipsis; a letter jumps to the first name starting with it, in
 // either case.
 TEST(FontChooser, LongNamesCutWithAnEllipsis) {
@@ -326,8 +326,8 @@ TEST(FontChooser, LongNamesCutWithAnEllipsis) {
     platform::setUnicodeText(true);
     platform::scriptKey('b');
     EXPECT_FALSE(runChooser(s));
-    EXPECT_EQ(platform::screenRowUtf8(1, 7, 18), " Big Money\u2026 ");
-    EXPECT_EQ(platform::screenRowUtf8(2, 7, 18), " bigascii12 ");
+    EXPECT_EQ(platform::screenRowUtf8(1, 7, 18), " Big Mone\u2026  ");
+    EXPECT_EQ(platform::screenRowUtf8(2, 7, 18), " bigascii\u2026  ");
     EXPECT_EQ(platform::screenRowUtf8(3, 7, 18), " mono12     ");
     platform::setUnicodeText(false);
 }
