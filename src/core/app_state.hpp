@@ -51,7 +51,7 @@ struct AppState {
     std::string fontsDirectory;
     // fontdirs: searched after fontsDirectory, as paths FIGlet is given.
     std::vector<std::string> fontDirectories;
-    bool tlfFonts = false; // tlffonts: .tlf fonts listed beside .flf
+    bool tlfFonts = false;  // tlffonts: .tlf fonts listed beside .flf
     bool longNames = false; // longnames: fonts shown by their file names, not short aliases
     // utf8: FIGlet's utf8.flc by its absolute path; empty for ISO 8859-1.
     std::string utf8ControlFile;

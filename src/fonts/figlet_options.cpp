@@ -37,8 +37,8 @@ std::vector<std::string> figletRenderingOptions(const AppState& s, const std::st
     if (!justify.empty()) args.push_back(justify);
     args.insert(args.end(), {"-w", plainNumber(s.outputWidth), "-f", fontPath});
     // Without UTF-8 the parameters go as typed in the code page, as always.
-    const std::string typed = s.utf8ControlFile.empty() ? platform::utf8ToCp437(s.customParameters)
-                                                        : s.customParameters;
+    const std::string typed =
+        s.utf8ControlFile.empty() ? platform::utf8ToCp437(s.customParameters) : s.customParameters;
     for (auto& word : platform::splitWords(typed))
         args.push_back(word);
     return args;

@@ -134,9 +134,7 @@ std::string fontDisplayName(const std::string& file, const std::string& previous
     return platform::cp437ToUtf8(lower(withoutExtension(dos)));
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 void ListFonts(AppState& s) {
     // Read from the directory itself: a name is one entry whatever it holds.

@@ -10,9 +10,9 @@
 #include <set>
 #include <vector>
 
-#include "pc/backend.hpp"
 #include "fonts/font_file.hpp"
 #include "os/files.hpp"
+#include "pc/backend.hpp"
 #include "pc/screen.hpp"
 
 namespace mql {
@@ -328,7 +328,8 @@ std::string unicodeName(char32_t code) {
     if (platform::unicodeText() && code >= 0xA0 && platform::backend().charWidth(code) > 0)
         return platform::utf8Of(code);
     const uint8_t shown = code < 0x80 ? static_cast<uint8_t>(code) : platform::unicodeToCp437(code);
-    if (shown >= ' ' && shown != 127) return platform::cp437ToUtf8(std::string(1, static_cast<char>(shown)));
+    if (shown >= ' ' && shown != 127)
+        return platform::cp437ToUtf8(std::string(1, static_cast<char>(shown)));
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
     return name;

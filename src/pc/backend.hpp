@@ -54,8 +54,8 @@ struct Backend {
     virtual void finish(const TextScreen& s) = 0;
 };
 
-// Installs the backend the program runs on; resets the screen, keyboard and
-// mouse state. The previous backend is dropped.
+// Installs the backend the program runs on; resets the screen (Unicode text
+// off), keyboard and mouse state. The previous backend is dropped.
 void installBackend(std::unique_ptr<Backend> backend);
 Backend& backend();
 // Restores the terminal and prints the last words. Safe to call twice.

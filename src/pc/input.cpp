@@ -91,6 +91,7 @@ void installBackend(std::unique_ptr<Backend> b) {
     g_input = InputState{};
     g_input.backend = std::move(b);
     resetScreen();
+    setUnicodeText(false); // until the settings say otherwise
 }
 
 Backend& backend() {

@@ -372,7 +372,7 @@ std::string columnSlice(std::string_view utf8, int column, int width) {
         const int end = at + cw - 1;
         if (at >= column && end <= last)
             out += piece;
-        else if (end >= column)
+        else if (std::max(at, column) <= std::min(end, last))
             out += ' '; // the half of a wide character inside the window
         at = end + 1;
     }

@@ -277,16 +277,29 @@ TEST(LineEditor, UnicodeTextKeyTable) {
         return s;
     }();
     const std::vector<EditCase> cases = {
-        {"any character kept", "", typed("\u041F\u0440\u0438 \u2713 \u03A9") + std::vector<int>{Enter},
+        {"any character kept", "",
+         typed("\u041F\u0440\u0438 \u2713 \u03A9") + std::vector<int>{Enter},
          "\u041F\u0440\u0438 \u2713 \u03A9", EditExit::Enter, 0},
-        {"left and right by character", "\u65E5\u672C\u8A9E", {Left, Left, 'x', Enter},
-         "\u65E5x\u672C\u8A9E", EditExit::Enter, 0},
-        {"backspace takes a whole wide character", "a\u65E5", {Backspace, Enter}, "a",
-         EditExit::Enter, 0},
+        {"left and right by character",
+         "\u65E5\u672C\u8A9E",
+         {Left, Left, 'x', Enter},
+         "\u65E5x\u672C\u8A9E",
+         EditExit::Enter,
+         0},
+        {"backspace takes a whole wide character",
+         "a\u65E5",
+         {Backspace, Enter},
+         "a",
+         EditExit::Enter,
+         0},
         {"a combining mark joins the character before", "",
          typed("e\u0301") + std::vector<int>{Left, Del, Enter}, "", EditExit::Enter, 0},
-        {"128 characters, not bytes or columns", wide64 + "\u65E5", {'x', Enter}, wide64,
-         EditExit::Enter, 1},
+        {"128 characters, not bytes or columns",
+         wide64 + "\u65E5",
+         {'x', Enter},
+         wide64,
+         EditExit::Enter,
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,6 +330,7 @@ TEST(LineEditor, WideCharactersScrollWhole) {
     EXPECT_EQ(cursorCol(), 9);
 
     installHeadless();
+    setUnicodeText(true);
     scriptKeys({keys::Home, keys::Right, keys::Right, keys::Right, keys::Right, keys::Right});
     EXPECT_THROW(editLine(1, 4, text, 10), ScriptExhausted);
     // The sixth character takes columns 9 and 10: the window moved one

@@ -42,8 +42,8 @@ Session runSession(const std::string& settings) {
     pf::scriptKey(k::Enter);
     mql::AppState s;
     EXPECT_THROW(mql::StartUp(s, ""), pf::ScriptExhausted);
-    Session out{h.settled, mqltest::readFile(home / "figlet.log"), mqltest::readFile(home / "FIGURE.TXT"),
-                mqltest::readFile(home / "copy.txt")};
+    Session out{h.settled, mqltest::readFile(home / "figlet.log"),
+                mqltest::readFile(home / "FIGURE.TXT"), mqltest::readFile(home / "copy.txt")};
     return out;
 }
 

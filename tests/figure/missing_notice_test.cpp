@@ -91,7 +91,8 @@ TEST_F(MissingNoticeTest, LongListIsCutToTheStatusRow) {
                    mql::platform::cp437ToUtf8(text.substr(40)), "", ""};
     mql::ProcessFigure(s);
     EXPECT_EQ(s.statusMessage,
-              kSaved + "\r" + mql::platform::cp437ToUtf8(("Not in this font: " + missing).substr(0, 79)));
+              kSaved + "\r" +
+                  mql::platform::cp437ToUtf8(("Not in this font: " + missing).substr(0, 79)));
 }
 
 TEST_F(MissingNoticeTest, AFontCutShortLacksWhatIsPastTheCut) {

@@ -401,5 +401,6 @@ TEST(FontNames, DisplayNameAndFit) {
     for (const auto& f : fits)
         EXPECT_EQ(mql::platform::fitName(f.name, f.width), f.shown) << f.name << " " << f.width;
     mql::platform::setUnicodeText(false);
-    EXPECT_EQ(mql::platform::fitName("bigascii12", 9), "bigascii~"); // the code page has no ellipsis
+    EXPECT_EQ(mql::platform::fitName("bigascii12", 9),
+              "bigascii~"); // the code page has no ellipsis
 }

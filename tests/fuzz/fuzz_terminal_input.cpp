@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decodeBytes(paste, "\x1b[200~" + body + "\x1b[201~", t0, pasteOut);
     FUZZ_CHECK(paste.mode == InputMode::Keys);
     for (const auto& e : pasteOut)
-        FUZZ_CHECK(e.kind == InputEvent::Key && e.key >= 32 && e.key <= 255);
+        FUZZ_CHECK(e.kind == InputEvent::Key && e.key >= 32 &&
+                   (e.key <= 255 || mql::platform::isCharKey(e.key)));
 
     // Reads of the sizes and gaps the bytes themselves pick: any timing.
     InputDecoder timed;

@@ -96,16 +96,16 @@ TEST(Screen, UnicodeCells) {
     const std::vector<Case> cases = {
         {"ASCII", 1, 0, "abc", "abc       ", "..........", 4},
         {"wide takes two cells", 1, 0, "\u65E5\u672Cx", "\u65E5\u672Cx     ", "w+w+......", 6},
-        {"combining mark joins the character before", 1, 0, "e\u0301x",
-         "e\u0301x        ", "..........", 3},
-        {"mark after a wide character", 1, 0, "\u65E5\u0301", "\u65E5\u0301        ",
-         "w+........", 3},
+        {"combining mark joins the character before", 1, 0, "e\u0301x", "e\u0301x        ",
+         "..........", 3},
+        {"mark after a wide character", 1, 0, "\u65E5\u0301", "\u65E5\u0301        ", "w+........",
+         3},
         {"a character wcwidth refuses shows as ?", 1, 0, "a\u0378b", "a?b       ", "..........", 4},
         {"Cyrillic and box drawing one column each", 1, 0, "\u041F\u250F\u2501",
          "\u041F\u250F\u2501       ", "..........", 4},
         {"cut at the window's edge", 1, 5, "ab\u65E5\u672C", "ab\u65E5      ", "..w+......", 6},
-        {"a wide character that would cross the edge is a blank", 1, 4, "abc\u65E5",
-         "abc       ", "..........", 5},
+        {"a wide character that would cross the edge is a blank", 1, 4, "abc\u65E5", "abc       ",
+         "..........", 5},
     };
     installHeadless();
     setUnicodeText(true);
@@ -122,7 +122,9 @@ TEST(Screen, UnicodeCells) {
         std::string cells;
         for (int col = c.col; col < c.col + 10; ++col) {
             const char32_t ch = screenChar(1, col);
-            cells += ch == kWideRest ? '+' : (col < 80 && screenChar(1, col + 1) == kWideRest) ? 'w' : '.';
+            cells += ch == kWideRest                                     ? '+'
+                     : (col < 80 && screenChar(1, col + 1) == kWideRest) ? 'w'
+                                                                         : '.';
         }
         EXPECT_EQ(cells, c.cells);
         EXPECT_EQ(cursorCol(), c.cursorCol);

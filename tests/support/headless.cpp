@@ -44,7 +44,8 @@ void HeadlessBackend::collect(std::chrono::milliseconds timeout, std::vector<Inp
                 shown += static_cast<char>('a' + cell.fg);
                 shown += static_cast<char>('a' + cell.bg);
             }
-        shown += std::to_string(s.row) + "," + std::to_string(s.col) + (s.cursorVisible ? "+" : "-");
+        shown +=
+            std::to_string(s.row) + "," + std::to_string(s.col) + (s.cursorVisible ? "+" : "-");
         settled.push_back(std::move(shown));
     }
     if (script.empty()) {

@@ -63,7 +63,7 @@ void scriptText(std::string_view cp437); // one key per character
 // UTF-8 text typed as a terminal sends it: one key per character, a code
 // page character as its code, any other as a character key.
 void scriptTyped(std::string_view utf8);
-void scriptClick(int row, int col);      // press and release of the left button
+void scriptClick(int row, int col); // press and release of the left button
 void scriptMouse(int row, int col, bool left, bool right = false);
 void scriptIdle(); // one wait that brings nothing (a pause that runs its full second)
 // Several events that arrive in the same wait (a click with a key waiting).

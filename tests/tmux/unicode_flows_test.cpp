@@ -52,9 +52,12 @@ struct Program {
         tmux.sendKeys({name.substr(0, 1)});
         ASSERT_TRUE(tmux.inputTaken());
         for (int i = 0; i < 40; ++i) {
-            if (tmux.waitUntil([&] { return firstColumns(row(1), 18).substr(7) == name ||
-                                            row(1).find(" " + name + " ") == 6; },
-                               std::chrono::milliseconds(300)))
+            if (tmux.waitUntil(
+                    [&] {
+                        return firstColumns(row(1), 18).substr(7) == name ||
+                               row(1).find(" " + name + " ") == 6;
+                    },
+                    std::chrono::milliseconds(300)))
                 break;
             tmux.sendKeys({"Down"});
             ASSERT_TRUE(tmux.inputTaken());
