@@ -16,8 +16,11 @@ namespace {
 void checkEvents(const std::vector<InputEvent>& events) {
     for (const auto& e : events) {
         if (e.kind == InputEvent::Key) {
-            FUZZ_CHECK((e.key >= 1 && e.key <= 255) ||
-                       (isExtended(e.key) && scanCode(e.key) >= 1 && scanCode(e.key) <= 255));
+            // A character key holds a character of 128 or above, no control.
+            FUZZ_CHECK(
+                (e.key >= 1 && e.key <= 255) ||
+                (isCharKey(e.key) && e.key - kCharKey >= 0x80 && e.key - kCharKey <= 0x10FFFF) ||
+                (isExtended(e.key) && scanCode(e.key) >= 1 && scanCode(e.key) <= 255));
         } else {
             FUZZ_CHECK(e.kind == InputEvent::Mouse);
             FUZZ_CHECK(e.mouse.col >= 1 && e.mouse.col <= kMaxReportCell);
