@@ -273,6 +273,29 @@ TEST_F(FigureTest, ReadBackHoldsWhatTheScreenShows) {
     }
 }
 
+// A TOIlet font's FIGure typed back: with Unicode text each character in its
+// column as FIGlet wrote it; without, one cell a byte as always.
+TEST_F(FigureTest, ReadBackOfAToiletFigure) {
+    s.scrollView = false;
+    s.textLines = {"Hi", "", "", ""};
+    s.fonts.fontPath[static_cast<size_t>(s.fontIndex)] = "fonts/future";
+    const std::string figure = figletOutput({"-w", "80", "-f", "fonts/future"}, "Hi\n");
+    ASSERT_NE(figure.find("\u2501"), std::string::npos);
+    std::vector<std::string> rows;
+    for (size_t at = 0; at < figure.size();) {
+        const size_t end = figure.find('\n', at);
+        rows.push_back(figure.substr(at, end - at));
+        at = end + 1;
+    }
+    mql::platform::setUnicodeText(true);
+    mql::ProcessFigure(s);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rtrim(s.capturedLines[i]), rtrim(rows[i])) << "row " << i + 1;
+    mql::platform::setUnicodeText(false);
+    mql::ProcessFigure(s);
+    EXPECT_EQ(rtrim(s.capturedLines[1]), rtrim(mql::platform::cp437ToUtf8(rows[1])));
+}
+
 // --- FIGure from a text file (Alt+U) ---
 
 TEST_F(FigureTest, FileFigureFromCrLfFileWithVisibleReadBack) {
