@@ -4,7 +4,7 @@ include(GNUInstallDirs)
 
 set(MARQLAB_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/marqlab)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/installed/MARQLAB.INI CONTENT
-  "fonts=${MARQLAB_FIGLET_FONTS}\nfiglet=figlet\ntexteditor=sensible-editor\nscrollview=yes\nautoprevview=yes\nautofileview=yes\nfontdirs=~/.local/share/figlet\ntlffonts=yes\nutf8=yes\nfontsample=yes\nviewlines=100000\n")
+  "fonts=${MARQLAB_FIGLET_FONTS}\nfiglet=figlet\ntexteditor=sensible-editor\nscrollview=yes\nautoprevview=yes\nautofileview=yes\nfontdirs=~/.local/share/figlet\ntlffonts=yes\nutf8=yes\nfontsample=yes\nviewlines=100000\nlongnames=yes\n")
 
 install(TARGETS marqlab marqlab-keys RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES doc/marqlab.1 doc/marqlab-keys.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

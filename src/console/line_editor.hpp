@@ -13,7 +13,14 @@ struct PasteCarry {
 };
 
 // Escape leaves `text` as it was passed in; the other exits store the edit.
-// With `carry`, the edit starts where it says, and what it did is kept there.
+// The text is UTF-8 and holds up to 128 characters; the window of `width`
+// columns scrolls by columns, the cursor moves by character. With `carry`,
+// the edit starts where it says, and what it did is kept there.
 EditExit editLine(int column, int row, std::string& text, int width, PasteCarry* carry = nullptr);
+
+// What a key types into a line, in UTF-8; empty for a key that types
+// nothing, and for a character the code page lacks while Unicode text is off
+// (then `lacking` is set).
+std::string typedCharacter(int key, bool& lacking);
 
 } // namespace mql

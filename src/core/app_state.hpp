@@ -16,7 +16,7 @@ namespace mql {
 struct FontCatalogue {
     // Entries 0 to fontCount - 1; one more, always empty, as the lists are built.
     int fontCount = 0;
-    std::vector<std::string> displayName; // lower case, shown
+    std::vector<std::string> displayName; // shown, in UTF-8
     std::vector<std::string> fontPath;    // handed to FIGlet after -f
     // Fonts FIGlet reaches through a link in the workspace (their names are
     // in another letter case): the entry and the absolute path of its file.
@@ -59,6 +59,7 @@ struct AppState {
     std::vector<std::string> fontDirectories;
     bool tlfFonts = false;             // tlffonts: .tlf fonts listed beside .flf
     int viewLines = kDefaultViewLines; // viewlines: the most lines a viewer holds
+    bool longNames = false; // longnames: fonts shown by their file names, not short aliases
     // utf8: FIGlet's utf8.flc by its absolute path; empty for ISO 8859-1.
     std::string utf8ControlFile;
     std::string workspaceDir; // always ends in a separator

@@ -29,7 +29,7 @@ void ScreenReadBack(AppState& s, const std::string& file, bool hidden) {
     RunCommand(typeCommand(file));
     // Columns 1 to 79: the 80th cell of a row is never taken.
     for (int row = 1; row <= 15; ++row)
-        s.capturedLines[static_cast<size_t>(row - 1)] = platform::screenRowText(row).substr(0, 79);
+        s.capturedLines[static_cast<size_t>(row - 1)] = platform::screenRowUtf8(row, 1, 79);
 }
 
 } // namespace mql

@@ -126,6 +126,11 @@ bool canRead(const std::string& name) {
     return static_cast<bool>(f);
 }
 
+void printTextLine(const std::string& utf8) {
+    platform::printText(utf8);
+    platform::printLine();
+}
+
 } // namespace
 
 void ProcessFigure(AppState& s) {
@@ -167,12 +172,16 @@ void ProcessFigure(AppState& s) {
     }
 
     platform::printLine("Processing FIGure...");
-    bool more = s.textLines[0].size() > 60;
+    const std::vector<std::string> top = platform::splitCharacters(s.textLines[0]);
+    bool more = top.size() > 60;
     for (int i = 1; i < 4; ++i)
         more = more || !s.textLines[static_cast<size_t>(i)].empty();
-    platform::printLine("Text:    " + s.textLines[0].substr(0, 60) + (more ? "..." : ""));
+    std::string shown;
+    for (size_t i = 0; i < top.size() && i < 60; ++i)
+        shown += top[i];
+    printTextLine("Text:    " + shown + (more ? "..." : ""));
     printSettings(s);
-    platform::printLine("Font:    " + currentFontName(s));
+    printTextLine("Font:    " + currentFontName(s));
     platform::pauseOneSecond();
 
     std::string errorLine;
@@ -206,8 +215,8 @@ void FigureFromFile(AppState& s) {
     platform::clearScreen();
     s.figureChanged = true;
     platform::printLine("Reading File...");
-    // Typed in code page 437; the name on disk is in the locale's encoding.
-    const std::string fileName = platform::fileNameFromScreen(s.textFileName);
+    // Typed in UTF-8, as names on disk are.
+    const std::string& fileName = s.textFileName;
     if (!canRead(fileName)) {
         s.statusMessage = "Could not read " + s.textFileName;
         return;
@@ -231,9 +240,9 @@ void FigureFromFile(AppState& s) {
         return;
     }
     platform::printLine("Processing FIGure...");
-    platform::printLine("Using text from " + s.textFileName);
+    printTextLine("Using text from " + s.textFileName);
     printSettings(s);
-    platform::printLine("Font:    " + currentFontName(s));
+    printTextLine("Font:    " + currentFontName(s));
     platform::pauseOneSecond();
 
     std::string errorLine;

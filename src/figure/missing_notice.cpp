@@ -6,6 +6,7 @@
 #include "fonts/font_glyphs.hpp"
 #include "os/files.hpp"
 #include "os/process.hpp"
+#include "pc/screen.hpp"
 
 namespace mql {
 
@@ -30,7 +31,7 @@ bool noticeFits(const AppState& s) {
 void addNotice(AppState& s, const std::string& missing) {
     if (missing.empty()) return;
     // Row 24 holds the status line's first 79 columns.
-    s.statusMessage += "\r" + ("Not in this font: " + missing).substr(0, 79);
+    s.statusMessage += "\r" + platform::columnSlice("Not in this font: " + missing, 1, 79);
 }
 
 } // namespace

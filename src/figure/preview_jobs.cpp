@@ -2,6 +2,7 @@
 
 #include "fonts/figlet_options.hpp"
 #include "os/files.hpp"
+#include "pc/code_page.hpp"
 
 namespace mql {
 
@@ -13,7 +14,9 @@ constexpr std::size_t kHeldOutput = 256 * 1024;
 std::string headingOf(PreviewJobs& p, const AppState& s, std::size_t font) {
     if (p.headingTaken) return {};
     p.headingTaken = true;
-    return "Font: " + s.fonts.displayName[font] + "\n";
+    // In the code page without UTF-8, as the viewer shows such a file.
+    const std::string& name = s.fonts.displayName[font];
+    return "Font: " + (s.utf8ControlFile.empty() ? platform::utf8ToCp437(name) : name) + "\n";
 }
 
 } // namespace

@@ -36,7 +36,10 @@ std::vector<std::string> figletRenderingOptions(const AppState& s, const std::st
     if (!s.utf8ControlFile.empty()) args.insert(args.end(), {"-C", s.utf8ControlFile});
     if (!justify.empty()) args.push_back(justify);
     args.insert(args.end(), {"-w", plainNumber(s.outputWidth), "-f", fontPath});
-    for (auto& word : platform::splitWords(s.customParameters))
+    // Without UTF-8 the parameters go as typed in the code page, as always.
+    const std::string typed =
+        s.utf8ControlFile.empty() ? platform::utf8ToCp437(s.customParameters) : s.customParameters;
+    for (auto& word : platform::splitWords(typed))
         args.push_back(word);
     return args;
 }
@@ -66,9 +69,9 @@ std::string figletFailureLine(const platform::ProgramRun& run) {
     return run.pastFileLimit ? "figlet: font too large" : run.firstErrorLine;
 }
 
-std::string FigletText(const AppState& s, std::string_view cp437) {
-    return s.utf8ControlFile.empty() ? platform::cp437ToLatin1(cp437)
-                                     : platform::cp437ToUtf8(cp437);
+std::string FigletText(const AppState& s, std::string_view utf8) {
+    return s.utf8ControlFile.empty() ? platform::cp437ToLatin1(platform::utf8ToCp437(utf8))
+                                     : std::string(utf8);
 }
 
 // Options are read the way getopt reads them: clustered letters, a value in

@@ -18,7 +18,7 @@ std::vector<std::string> figletRenderingOptions(const AppState& s, const std::st
 
 // Typed text for FIGlet: ISO 8859-1 ('?' for a character it lacks), or
 // UTF-8 when FIGlet is given utf8.flc.
-std::string FigletText(const AppState& s, std::string_view cp437);
+std::string FigletText(const AppState& s, std::string_view utf8);
 
 // Most a FIGlet run may write to a file: FIGlet's own scratch copy of a
 // zipped font stops there instead of filling the disk.

@@ -108,15 +108,47 @@ std::vector<FoundFont> fontsIn(const std::string& listed, const std::string& dir
     return found;
 }
 
-// A name as the screen can show it: '?' for a control character too.
+// A name as the screen can show it: in the code page, or with Unicode text
+// every character as itself; '?' for a control character and a byte that
+// is no character.
 std::string shownName(const std::string& listed) {
-    std::string shown = platform::fileNameForScreen(listed);
-    for (char& c : shown)
-        if (static_cast<uint8_t>(c) < ' ' || c == 127) c = '?';
+    if (!platform::unicodeText()) {
+        std::string shown = platform::fileNameForScreen(listed);
+        for (char& c : shown)
+            if (static_cast<uint8_t>(c) < ' ' || c == 127) c = '?';
+        return platform::cp437ToUtf8(shown);
+    }
+    std::string shown;
+    for (size_t i = 0; i < listed.size();) {
+        platform::Utf8Char u = platform::decodeUtf8(std::string_view(listed).substr(i));
+        const bool whole = u.status == platform::Utf8Char::Whole;
+        shown += whole && u.cp >= ' ' && u.cp != 127 ? listed.substr(i, u.length) : "?";
+        i += whole ? u.length : 1;
+    }
     return shown;
 }
 
+// A name that needs no alias, as it is kept taken; empty for one that does.
+std::string shortNameTaken(const std::string& file) {
+    const std::string dos = platform::utf8ToCp437(shownName(file));
+    return dos.size() <= 12 ? lower(withoutExtension(dos)) : std::string();
+}
+
 } // namespace
+
+std::string fontDisplayName(const std::string& file, const std::string& previous, bool longNames,
+                            std::set<std::string>* taken) {
+    const std::string shown = shownName(file);
+    // The name FIGlet's -f takes.
+    if (longNames) return withoutExtension(shown);
+    std::string dos = platform::utf8ToCp437(shown);
+    if (dos.size() > 12) {
+        std::set<std::string> none;
+        const std::string before = platform::utf8ToCp437(previous);
+        dos = shortAlias(dos, previous.empty() ? nullptr : &before, taken ? *taken : none);
+    }
+    return platform::cp437ToUtf8(lower(withoutExtension(dos)));
+}
 
 void ListFonts(AppState& s) {
     // Read from the directory itself: a name is one entry whatever it holds.
@@ -156,15 +188,12 @@ void ListFonts(AppState& s) {
     // further down has.
     std::set<std::string> taken;
     for (const FoundFont& f : found)
-        if (std::string shown = shownName(f.file); shown.size() <= 12)
-            taken.insert(lower(withoutExtension(shown)));
+        if (std::string name = shortNameTaken(f.file); !name.empty()) taken.insert(name);
     for (std::size_t i = 0; i < found.size(); ++i) {
         const std::string& file = found[i].file;
-        // Shown in the screen's code page; FIGlet gets the name as it is on disk.
-        std::string shown = shownName(file);
-        if (shown.size() > 12)
-            shown = shortAlias(shown, i > 0 ? &cat.displayName[i - 1] : nullptr, taken);
-        cat.displayName[i] = lower(withoutExtension(shown));
+        // FIGlet gets the name as it is on disk.
+        cat.displayName[i] = fontDisplayName(file, i > 0 ? cat.displayName[i - 1] : std::string(),
+                                             s.longNames, &taken);
         // No short aliases on POSIX: FIGlet opens the font by its real name.
         cat.fontPath[i] = found[i].directory + "/" + withoutExtension(file);
         // FIGlet drops a .flf or .tlf it is given: a name that ends in one
@@ -207,7 +236,7 @@ void ListFonts(AppState& s) {
             platform::showScreen();
             lastShown = clock::now();
         }
-        if (cat.displayName[i] == "standard") s.fontIndex = i;
+        if (lower(cat.displayName[i]) == "standard") s.fontIndex = i;
     }
 }
 

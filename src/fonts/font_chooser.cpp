@@ -56,6 +56,20 @@ const std::string& nameOf(const AppState& s, int index) {
     return s.fonts.displayName[static_cast<size_t>(index)];
 }
 
+// A name in the list: eight columns of the short aliases, and with long names
+// nine, the field's width up to the two blanks before the arrows, cut with an
+// ellipsis.
+constexpr int kNameColumns = 9;
+std::string listedName(const AppState& s, int index) {
+    const std::string& name = nameOf(s, index);
+    if (s.longNames) return platform::fitName(name, kNameColumns);
+    std::string first8;
+    const auto chars = platform::splitCharacters(name);
+    for (size_t i = 0; i < chars.size() && i < 8; ++i)
+        first8 += chars[i];
+    return first8;
+}
+
 // What the chooser learns about the fonts, kept for the run: the fonts never
 // change, and the widths stay true while the text and the settings do.
 struct ChooserMemory {
@@ -142,23 +156,27 @@ void drawList(const AppState& s, const Chooser& c) {
     for (int k = 1; k <= kListRows; ++k) {
         size_t at = static_cast<size_t>(c.place + k - 1);
         platform::locate(k, kListLeft);
-        if (at < c.shown.size())
-            platform::print(" " + nameOf(s, c.shown[at]).substr(0, 8) + "  ");
-        else
+        if (at < c.shown.size()) {
+            platform::print(" ");
+            const int used = platform::printTextIn(listedName(s, c.shown[at]), kNameColumns);
+            platform::print(std::string(static_cast<size_t>(kNameColumns + 2 - used), ' '));
+        } else {
             platform::print(std::string(10, ' '));
+        }
     }
     platform::locate(1, kArrowColumn);
     platform::print("\x18");
     platform::locate(kListRows, kArrowColumn);
     platform::print("\x19");
-    platform::locate(1, 9 + static_cast<int>(nameOf(s, c.font()).size()));
+    platform::locate(1, 9 + platform::textColumns(nameOf(s, c.font())));
 }
 
+// UTF-8 text, cut at the row's end.
 void printAt(int row, int col, int fg, const std::string& text) {
     platform::setColor(fg, 1);
     platform::blankCells(row, col, platform::kScreenCols - col + 1);
     platform::locate(row, col);
-    platform::print(text.substr(0, static_cast<size_t>(platform::kScreenCols - col + 1)));
+    platform::printTextIn(text, platform::kScreenCols - col + 1);
 }
 
 // The main screen's cells back, where the sample stood.
@@ -172,7 +190,7 @@ void restoreUnder(const Chooser& c) {
 
 std::string factsLine(const AppState& s, const Chooser& c, const SampleRequest& wanted,
                       const Sample* sample) {
-    const std::string rule = "\xC4";
+    const std::string rule = platform::cp437ToUtf8("\xC4");
     const std::string name = nameOf(s, c.font());
     std::string facts;
     if (fontRead(s, c.font()).tooLarge) {
@@ -180,7 +198,7 @@ std::string factsLine(const AppState& s, const Chooser& c, const SampleRequest& 
     } else if (!sample) {
         facts = "drawing...";
     } else if (sample->failed) {
-        facts = sample->errorLine;
+        facts = platform::screenFormOfLine(sample->errorLine);
     } else {
         const auto& glyphs = glyphsOf(s, c.font());
         const bool fits =
@@ -223,7 +241,7 @@ void drawNoticeRow(const AppState& s, const Chooser& c) {
         if (fontRead(s, c.font()).tooLarge) left = kTooLargeNotice;
     }
     const int room = platform::kScreenCols - static_cast<int>(showing.size()) - 1;
-    printAt(kNoticeRow, 1, 15, left.substr(0, static_cast<size_t>(std::max(room, 0))));
+    printAt(kNoticeRow, 1, 15, platform::columnSlice(left, 1, std::max(room, 0)));
     platform::locate(kNoticeRow, platform::kScreenCols - static_cast<int>(showing.size()) + 1);
     platform::print(showing);
 }

@@ -12,6 +12,7 @@
 
 #include "fonts/font_file.hpp"
 #include "os/files.hpp"
+#include "pc/backend.hpp"
 #include "pc/screen.hpp"
 
 namespace mql {
@@ -321,13 +322,16 @@ struct MissingList {
     }
 };
 
-// The code page 437 form of a character, or <U+XXXX>. '<' itself goes by
-// its name: no run of characters then starts like a name, so the text
+// A character as the screen shows it (with Unicode text every one it can
+// draw, else one the code page has), in UTF-8; or <U+XXXX>. '<' itself goes
+// by its name: no run of characters then starts like a name, so the text
 // "U+0175" typed and the character U+0175 never read the same.
 std::string unicodeName(char32_t code) {
+    if (platform::unicodeText() && code >= 0xA0 && platform::backend().charWidth(code) > 0)
+        return platform::utf8Of(code);
     const uint8_t shown = code < 0x80 ? static_cast<uint8_t>(code) : platform::unicodeToCp437(code);
     if (shown >= ' ' && shown != 127 && shown != '<')
-        return std::string(1, static_cast<char>(shown));
+        return platform::cp437ToUtf8(std::string(1, static_cast<char>(shown)));
     char name[16];
     std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(code));
     return name;
@@ -456,8 +460,9 @@ bool drawsNothingInUnicode(const FontGlyphs& font, char32_t code) {
     return g == Glyph::None || (g == Glyph::Blank && !isSpaceCharacter(code));
 }
 
-std::string missingInTypedText(const FontGlyphs& font, std::string_view cp437, bool utf8) {
-    if (utf8) return missingInUtf8Text(font, platform::cp437ToUtf8(cp437));
+std::string missingInTypedText(const FontGlyphs& font, std::string_view typed, bool utf8) {
+    if (utf8) return missingInUtf8Text(font, typed);
+    const std::string cp437 = platform::utf8ToCp437(typed);
     MissingList missing;
     for (char c : cp437) {
         const std::string forFiglet = platform::cp437ToLatin1(std::string_view(&c, 1));
@@ -465,7 +470,7 @@ std::string missingInTypedText(const FontGlyphs& font, std::string_view cp437, b
         if (!carried || drawsNothing(font, static_cast<uint8_t>(forFiglet[0])))
             missing.add(static_cast<uint8_t>(c), c);
     }
-    return missing.text;
+    return platform::cp437ToUtf8(missing.text);
 }
 
 std::string missingInLatin1Text(const FontGlyphs& font, std::string_view latin1) {
@@ -476,7 +481,7 @@ std::string missingInLatin1Text(const FontGlyphs& font, std::string_view latin1)
         const uint8_t shown = code < 128 ? code : platform::unicodeToCp437(code);
         missing.add(code, shown >= ' ' ? static_cast<char>(shown) : '?');
     }
-    return missing.text;
+    return platform::cp437ToUtf8(missing.text);
 }
 
 std::string missingInUtf8Text(const FontGlyphs& font, std::string_view utf8) {
@@ -486,7 +491,7 @@ std::string missingInUtf8Text(const FontGlyphs& font, std::string_view utf8) {
     for (char32_t code : figletUtf8(utf8)) {
         if (!drawsNothingInUnicode(font, code) || !seen.insert(code).second) continue;
         const std::string name = unicodeName(code);
-        const bool isName = name.size() > 1;
+        const bool isName = name.front() == '<'; // a shown character is never <
         if (!text.empty() && (isName || lastWasName)) text += ' ';
         text += name;
         lastWasName = isName;

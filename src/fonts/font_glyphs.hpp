@@ -59,11 +59,12 @@ bool drawsNothing(const FontGlyphs& font, uint8_t latin1);
 bool drawsNothingInUnicode(const FontGlyphs& font, char32_t code);
 
 // The characters of the text that the font cannot draw, each once, in the
-// order of first use, in code page 437 ('?' for one the code page lacks).
-// From text lines as typed (code page 437, converted for FIGlet the way its
-// text file is: a character ISO 8859-1 cannot carry counts as missing, or,
-// with `utf8`, each as its Unicode character) ...
-std::string missingInTypedText(const FontGlyphs& font, std::string_view cp437, bool utf8 = false);
+// order of first use, in UTF-8 as the screen shows them ('?' for one the
+// code page lacks while Unicode text is off).
+// From text lines as typed (UTF-8, converted for FIGlet the way its text file
+// is: a character ISO 8859-1 cannot carry counts as missing, or, with `utf8`,
+// each as its Unicode character) ...
+std::string missingInTypedText(const FontGlyphs& font, std::string_view typed, bool utf8 = false);
 // ... and from a text file as FIGlet reads it (ISO 8859-1 bytes) ...
 std::string missingInLatin1Text(const FontGlyphs& font, std::string_view latin1);
 // ... or as FIGlet reads it with utf8.flc (UTF-8). A character the screen

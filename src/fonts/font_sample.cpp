@@ -153,12 +153,10 @@ void measureOutput(const std::string& output, Sample& into) {
         size_t end = output.find('\n', start);
         if (end == std::string::npos) end = output.size();
         std::string row = output.substr(start, end - start);
-        // A TOIlet font writes UTF-8: a character is one column, shown in the
-        // screen's code page as the viewers show it.
-        if (std::any_of(row.begin(), row.end(), [](char c) { return c & 0x80; }) &&
-            platform::isWholeUtf8(row))
-            row = platform::fileNameForScreen(row);
-        into.longest = std::max(into.longest, static_cast<int>(row.size()));
+        // A TOIlet font writes UTF-8: shown as the viewers show it, measured
+        // in columns.
+        row = platform::screenFormOfLine(row);
+        into.longest = std::max(into.longest, platform::textColumns(row));
         if (into.rowCount < kSampleRows) into.rows.push_back(std::move(row));
         ++into.rowCount;
         start = end + 1;

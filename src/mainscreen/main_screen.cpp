@@ -12,9 +12,9 @@ namespace {
 
 using namespace platform;
 
-void printIn(int fg, int bg, const std::string& text) {
+void printIn(int fg, int bg, const std::string& utf8) {
     setColor(fg, bg);
-    print(text);
+    printText(utf8);
 }
 
 std::string justificationField(int justification) {
@@ -31,24 +31,26 @@ std::string justificationField(int justification) {
 void printStatus(const std::string& message) {
     bool twoLines = message.find('\r') != std::string::npos;
     int row = twoLines ? 23 : 24;
-    std::string text = twoLines ? message : message.substr(0, 79);
+    std::string text = twoLines ? message : columnSlice(message, 1, 79);
     locate(row, 1);
     int col = 1;
-    for (char c : text) {
-        if (c == '\r') {
+    for (const std::string& c : splitCharacters(text)) {
+        if (c == "\r") {
             if (row == kScreenRows) break;
             ++row;
             col = 1;
             locate(row, col);
             continue;
         }
-        if (col > kScreenCols) {
+        const int width = characterColumns(c);
+        if (col + width - 1 > kScreenCols) {
             if (row == kScreenRows) break;
             ++row;
             col = 1;
+            locate(row, col);
         }
-        print(std::string(1, c));
-        ++col;
+        printText(c);
+        col += width;
     }
 }
 
@@ -67,7 +69,7 @@ void drawTextArea(const AppState& s) {
     // overwrites its start, as the PC's print does.
     for (int i = 0; i < 4; ++i) {
         locate(4 + i, 1);
-        print(s.textLines[static_cast<size_t>(i)]);
+        printText(s.textLines[static_cast<size_t>(i)]);
     }
 }
 
@@ -83,7 +85,10 @@ void MainScreenRedraw(AppState& s) {
 
     printIn(15, 1, "F");
     printIn(7, 1, "ont: ");
-    printIn(0, 7, " " + currentFontName(s) + ", " + std::to_string(s.fontIndex) + " ");
+    // The field ends before the rule in column 32; a long name is cut to fit.
+    const std::string index = ", " + std::to_string(s.fontIndex) + " ";
+    const int room = 31 - 7 + 1 - 1 - static_cast<int>(index.size());
+    printIn(0, 7, " " + fitName(currentFontName(s), room) + index);
 
     const std::string rule(4, '\xC4');
     setColor(14, 1);
@@ -108,7 +113,7 @@ void MainScreenRedraw(AppState& s) {
     } else {
         for (int i = 0; i < 15; ++i) {
             locate(9 + i, 1);
-            print(s.capturedLines[static_cast<size_t>(i)].substr(0, 79));
+            printTextIn(s.capturedLines[static_cast<size_t>(i)], 79);
         }
     }
 

@@ -127,12 +127,14 @@ bool replaceAgreed(const AppState& s, const std::string& name) {
         const auto slash = figure->find_last_of('/');
         const std::string base = slash == std::string::npos ? *figure : figure->substr(slash + 1);
         target = pathForReading(target) + "/" + base;
-        shown += "/" + fileNameForScreen(base);
+        shown += "/" + base;
     }
     auto existing = findPath(target);
     // Only a file is replaced: the copy refuses anything else.
     if (!existing || !isRegularFile(*existing) || sameFile(*existing, *figure)) return true;
-    statusLine((shown + " exists. Replace it? (y/n)").substr(0, 79));
+    statusLine("");
+    locate(24, 1);
+    printTextIn(shown + " exists. Replace it? (y/n)", 79);
     for (;;) {
         const int key = waitKey();
         if (key == 'y' || key == 'Y') return true;
@@ -146,7 +148,11 @@ bool replaceAgreed(const AppState& s, const std::string& name) {
 void EnterText(AppState& s) {
     statusLine("Type text and press ENTER. Press F5 to paste in previous text.");
     drawTextArea(s);
-    setF5Text(s.textLines[0].substr(0, 15));
+    std::string first15;
+    const auto top = splitCharacters(s.textLines[0]);
+    for (size_t i = 0; i < top.size() && i < 15; ++i)
+        first15 += top[i];
+    setF5Text(first15);
     const auto before = s.textLines;
     size_t current = 0;
     // A line break in a paste goes on at the start of the next line; past
@@ -217,7 +223,7 @@ void SaveFigureAs(AppState& s) {
         if (exit == EditExit::Enter && !s.saveAsName.empty()) break;
     }
     // Typed in code page 437; the name on disk is in the locale's encoding.
-    const std::string name = fileNameFromScreen(s.saveAsName);
+    const std::string& name = s.saveAsName;
     if (!replaceAgreed(s, name)) {
         s.statusMessage = "Not saved";
         return;

@@ -128,8 +128,9 @@ std::optional<std::string> createFileBeside(std::string_view target);
 // was, and the answer is false.
 bool replaceWithFile(std::string_view done, std::string_view target);
 
-// Names typed on the screen are code page 437; the file system holds them in
-// the locale's encoding (UTF-8). ASCII passes unchanged both ways.
+// A name between code page 437 and the file system's encoding (UTF-8), for a
+// screen without Unicode text; typed names are UTF-8 already. ASCII passes
+// unchanged both ways.
 std::string fileNameFromScreen(std::string_view cp437);
 std::string fileNameForScreen(std::string_view name);
 

@@ -24,11 +24,11 @@ ScreenPaint screenPaint(const std::string& recipe, const std::vector<std::string
     ScreenPaint out;
     const auto parsed = parseColourRecipe(recipe);
     if (!parsed || *parsed == ColourRecipe{}) return out;
-    // The viewers hold a row in the screen's code page, a byte a column: read
-    // as characters, never as the UTF-8 two of its bytes may happen to spell.
+    // Coloured as the viewers show the row: its characters when it is UTF-8
+    // the screen shows as such, else a code page glyph a byte.
     std::vector<std::string> shown;
     for (const std::string& row : rows)
-        shown.push_back(platform::cp437ToUtf8(row));
+        shown.push_back(platform::screenFormOfLine(row));
     const PaintedFigure f = paintRows(*parsed, std::move(shown));
     for (const auto& cells : f.cells) {
         auto& fg = out.fg.emplace_back(cells.size(), int8_t{-1});

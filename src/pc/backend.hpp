@@ -45,6 +45,9 @@ struct Backend {
     // none to watch (then input is looked for when a wait times out).
     virtual int inputDescriptor() { return -1; }
     virtual void bell() = 0;
+    // Columns a character takes on the display, as wcwidth answers in a UTF-8
+    // locale: 2 wide, 0 a combining mark, -1 one it cannot draw.
+    virtual int charWidth(char32_t cp) { return cp < 32 || cp == 127 ? -1 : 1; }
     // The terminal's clipboard sequence (OSC 52), written whole after the
     // screen is shown, so it never lands inside a half-drawn frame.
     virtual void sendClipboard(std::string_view sequence) = 0;
@@ -55,8 +58,8 @@ struct Backend {
     virtual void finish(const TextScreen& s) = 0;
 };
 
-// Installs the backend the program runs on; resets the screen, keyboard and
-// mouse state. The previous backend is dropped.
+// Installs the backend the program runs on; resets the screen (Unicode text
+// off), keyboard and mouse state. The previous backend is dropped.
 void installBackend(std::unique_ptr<Backend> backend);
 Backend& backend();
 // Restores the terminal and prints the last words. Safe to call twice.

@@ -67,6 +67,26 @@ bool isWholeUtf8(std::string_view s) {
     return true;
 }
 
+std::string utf8Of(char32_t u) {
+    std::string out;
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (u >> 18));
+        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return out;
+}
+
 char32_t cp437ToUnicode(uint8_t ch) {
     return kCp437[ch];
 }
@@ -80,19 +100,8 @@ uint8_t unicodeToCp437(char32_t cp) {
 
 std::string cp437ToUtf8(std::string_view cp437) {
     std::string out;
-    for (char raw : cp437) {
-        char32_t u = kCp437[static_cast<uint8_t>(raw)];
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
+    for (char raw : cp437)
+        out += utf8Of(kCp437[static_cast<uint8_t>(raw)]);
     return out;
 }
 

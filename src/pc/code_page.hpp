@@ -25,6 +25,9 @@ Utf8Char decodeUtf8(std::string_view s);
 // True when the whole text decodes to characters.
 bool isWholeUtf8(std::string_view s);
 
+// One character in UTF-8.
+std::string utf8Of(char32_t cp);
+
 // Code page 437 to Unicode, and back (0 when the character has no code).
 char32_t cp437ToUnicode(uint8_t ch);
 uint8_t unicodeToCp437(char32_t cp); // 0 = none

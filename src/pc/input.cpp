@@ -22,7 +22,7 @@ struct MouseModel {
 };
 
 // Marks a pasted key in the buffer; readKey takes the mark off.
-constexpr int kPastedKey = 0x10000;
+constexpr int kPastedKey = 0x40000000;
 
 struct InputState {
     std::unique_ptr<Backend> backend;
@@ -30,7 +30,7 @@ struct InputState {
     bool lastPasted = false;
     bool keepPastedBreaks = false;
     bool pasteRung = false; // the paste now coming has had its one bell
-    std::string f5;
+    std::vector<int> f5;
     MouseModel mouse;
     // Events that came behind a button change in the same batch. The program
     // polls the button state, so a quick click (press and release in one
@@ -64,8 +64,8 @@ void apply(const InputEvent& e, bool& buttonChanged) {
         if (!e.pasted) g_input.pasteRung = false;
         if (e.pasted && e.key == keys::Enter && !g_input.keepPastedBreaks) return;
         if (e.key == keys::F5 && !g_input.f5.empty()) {
-            for (char c : g_input.f5)
-                g_input.keys.push_back(static_cast<uint8_t>(c));
+            for (int k : g_input.f5)
+                g_input.keys.push_back(k);
         } else {
             g_input.keys.push_back(e.pasted ? e.key | kPastedKey : e.key);
         }
@@ -101,6 +101,7 @@ void installBackend(std::unique_ptr<Backend> b) {
     g_input = InputState{};
     g_input.backend = std::move(b);
     resetScreen();
+    setUnicodeText(false); // until the settings say otherwise
 }
 
 Backend& backend() {
@@ -186,8 +187,14 @@ void keepPastedLineBreaks(bool keep) {
     g_input.keepPastedBreaks = keep;
 }
 
-void setF5Text(const std::string& cp437) {
-    g_input.f5 = cp437;
+void setF5Text(const std::string& utf8) {
+    g_input.f5.clear();
+    for (size_t i = 0; i < utf8.size();) {
+        Utf8Char u = decodeUtf8(std::string_view(utf8).substr(i));
+        i += std::max<size_t>(u.length, 1);
+        if (u.status != Utf8Char::Whole) continue;
+        if (int k = keyForCharacter(u.cp)) g_input.f5.push_back(k);
+    }
 }
 
 void showScreen() {
@@ -232,7 +239,25 @@ void pasteBeep() {
     beep();
 }
 
+int keyForCharacter(char32_t cp) {
+    if (cp < 32 || cp == 127 || cp > 0x10FFFF) return 0;
+    if (cp < 127) return static_cast<int>(cp);
+    const uint8_t code = unicodeToCp437(cp);
+    return code >= 32 ? code : kCharKey + static_cast<int>(cp);
+}
+
+std::string keyCharacter(int key) {
+    if (isCharKey(key)) return utf8Of(static_cast<char32_t>(key - kCharKey));
+    if (key < 32 || key > 255) return {};
+    return cp437ToUtf8(std::string(1, static_cast<char>(key)));
+}
+
 std::string describeKey(int key) {
+    if (isCharKey(key)) {
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(key - kCharKey));
+        return name;
+    }
     if (isExtended(key)) return "0," + std::to_string(scanCode(key));
     std::string s = std::to_string(key);
     if (key >= 32 && key < 127) s += std::string(" '") + static_cast<char>(key) + "'";

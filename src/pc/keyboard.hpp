@@ -2,7 +2,10 @@
 //
 // A key is an int: 0 is "nothing waiting", 1-255 a plain character (Enter 13,
 // Escape 27, Backspace and Ctrl+H 8), and kExtended + scan code an extended key,
-// which the BIOS delivers as character 0 followed by the scan code.
+// which the BIOS delivers as character 0 followed by the scan code. A typed
+// character without a code of 32 or above (a Cyrillic letter, or the heart
+// of code 3) is kCharKey + its Unicode code point; outside the line editors it
+// is an extended key no command is bound to.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +24,15 @@ constexpr bool isExtended(int key) {
 constexpr int scanCode(int key) {
     return key - kExtended;
 }
+constexpr int kCharKey = 0x1000000;
+constexpr bool isCharKey(int key) {
+    return key >= kCharKey;
+}
+// The key a typed character makes: its code, kCharKey + the code point for
+// one the code page lacks or has below 32, 0 for a control character.
+int keyForCharacter(char32_t cp);
+// What a key types, in UTF-8; empty for a key that types nothing.
+std::string keyCharacter(int key);
 
 namespace keys {
 constexpr int Enter = 13, Escape = 27, Backspace = 8, Tab = 9, Space = 32;
@@ -57,7 +69,7 @@ std::size_t keyMark();
 bool takeEscapeAfter(std::size_t mark);
 // While a text is assigned, F5 delivers it one character per read. Empty
 // text makes F5 an ordinary key again.
-void setF5Text(const std::string& cp437);
+void setF5Text(const std::string& utf8);
 // Puts keys straight into the keyboard buffer, as if typed before now.
 void typeAhead(std::initializer_list<int> keys);
 // Whether the key last read came from a bracketed paste.

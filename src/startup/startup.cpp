@@ -230,6 +230,7 @@ std::vector<std::string> fontDirectoriesOf(const AppState& s, const std::string&
 
 void ReadFontSettings(AppState& s) {
     s.tlfFonts = switchedOn(s, "tlffonts");
+    s.longNames = switchedOn(s, "longnames");
     s.fontDirectories = fontDirectoriesOf(s, LookupSetting("fontdirs", s.settings));
     // A settings file from before the sample leaves the chooser as it was.
     const std::string fontSample = LookupSetting("fontsample", s.settings);
@@ -276,6 +277,7 @@ void StartUp(AppState& s, const std::string& commandTail) {
     CheckFiglet(s);
     ReadFigletVersion(s);
     const bool utf8Found = FindUtf8ControlFile(s, switchedOn(s, "utf8"));
+    platform::setUnicodeText(!s.utf8ControlFile.empty());
     CheckDocumentation(s);
 
     platform::clearScreen();

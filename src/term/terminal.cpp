@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -241,6 +242,18 @@ short ansiColour(int pc) {
     return static_cast<short>(kAnsi[pc & 7] + (pc & 8));
 }
 
+// Widths as the terminal's locale gives them; the C locale knows no
+// character beyond ASCII, so a UTF-8 one is taken for the question.
+int displayWidth(char32_t cp) {
+    static const bool ready = [] {
+        setlocale(LC_CTYPE, "");
+        if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
+        return true;
+    }();
+    (void)ready;
+    return wcwidth(static_cast<wchar_t>(cp));
+}
+
 // Cursor as last shown.
 struct CursorShown {
     int row = -1, col = -1;
@@ -288,6 +301,7 @@ struct TerminalBackend final : Backend {
     bool hasMouse() override { return caps.mouse; }
     int inputDescriptor() override { return finished || inProgram ? -1 : STDIN_FILENO; }
     void bell() override;
+    int charWidth(char32_t cp) override { return displayWidth(cp); }
     void sendClipboard(std::string_view sequence) override;
     void leaveForProgram() override;
     void returnFromProgram() override;
@@ -508,11 +522,14 @@ void TerminalBackend::drawCell(int r, int c, const Cell& d) {
     if (line < 0 || line >= LINES) return;
     // Plain ASCII needs none of the wide-character work (a width lookup per
     // cell), which is most of what a full screen costs.
-    if (d.ch >= 32 && d.ch < 127) {
+    if (d.ch >= 32 && d.ch < 127 && d.mark == 0) {
         mvaddch(line, c - 1, static_cast<chtype>(d.ch) | attr | COLOR_PAIR(pair));
         return;
     }
-    wchar_t wch[2] = {static_cast<wchar_t>(cp437ToUnicode(d.ch)), 0};
+    // The second cell of a wide character is drawn with its first.
+    if (d.ch == kWideRest) return;
+    wchar_t wch[3] = {static_cast<wchar_t>(d.ch), static_cast<wchar_t>(d.mark), 0};
+    if (wcwidth(wch[0]) < 0) wch[0] = L'?';
     cchar_t cc;
     setcchar(&cc, wch, attr, pair, nullptr);
     mvadd_wch(line, c - 1, &cc);
@@ -539,6 +556,9 @@ void TerminalBackend::present(const TextScreen& s) {
             Cell& old = shown[(r - 1) * kScreenCols + (c - 1)];
             if (shownValid && old == d) continue;
             old = d;
+            // A wide character's second half changed alone: its first cell
+            // draws both.
+            if (d.ch == kWideRest && c > 1) drawCell(r, c - 1, shownCell(s, r, c - 1));
             drawCell(r, c, d);
             changed = true;
         }
@@ -772,6 +792,7 @@ struct LineBackend final : Backend {
     }
     bool hasMouse() override { return false; }
     void bell() override {}
+    int charWidth(char32_t cp) override { return displayWidth(cp); }
     void leaveForProgram() override {}
     void returnFromProgram() override {}
     void sendClipboard(std::string_view) override {}

@@ -271,9 +271,9 @@ Parsed parseUtf8(std::string_view s, std::vector<InputEvent>& out) {
     Utf8Char u = decodeUtf8(s);
     if (u.status == Utf8Char::Short) return needMore();
     if (u.status == Utf8Char::Malformed) return used(u.length);
-    // The glyphs of codes 1 to 31 are no keys: typed or pasted, a left arrow
-    // would be Escape and a note Enter.
-    if (uint8_t code = unicodeToCp437(u.cp); code >= 32) emitKey(out, code);
+    // The glyphs of codes 1 to 31 come as character keys, never as their
+    // codes: typed or pasted, a left arrow would be Escape and a note Enter.
+    if (int key = keyForCharacter(u.cp)) emitKey(out, key);
     return used(u.length);
 }
 

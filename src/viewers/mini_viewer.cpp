@@ -53,7 +53,7 @@ void drawFigureWindow(AppState& s, int left, int top, int width, int height, dou
         std::string part = slice(t.lines[static_cast<size_t>(index)], column, width);
         if (part.empty()) continue;
         platform::locate(row, left);
-        platform::print(part);
+        platform::printTextIn(part, width);
         paint::paintScreenRow(paint, static_cast<size_t>(index), row, left, width,
                               static_cast<int>(column) - 1);
     }

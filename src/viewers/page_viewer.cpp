@@ -57,7 +57,7 @@ void paintText(const Page& p) {
         const std::string& line = p.text->lines[static_cast<size_t>(p.topLine + i - 1)];
         if (static_cast<size_t>(p.firstColumn) > line.size()) continue;
         platform::locate(i + 1, 1);
-        platform::print(shownPart(line, static_cast<size_t>(p.firstColumn), kWidth));
+        platform::printTextIn(shownPart(line, static_cast<size_t>(p.firstColumn), kWidth), kWidth);
         paint::paintScreenRow(p.paint, static_cast<size_t>(p.topLine + i - 1), i + 1, 1, kWidth,
                               p.firstColumn - 1);
     }
@@ -132,7 +132,7 @@ void viewFile(AppState& s, const std::string& name) {
     // Found by the probe but unreadable (a directory, no permission): nothing to show.
     if (!readTextLines(name, *p.text, s.viewLines)) return;
     for (int i = 0; i <= p.text->lineCount; ++i)
-        p.longestLine = std::max(p.longestLine, static_cast<int>(p.text->lines[i].size()));
+        p.longestLine = std::max(p.longestLine, lineColumns(p.text->lines[i]));
     if (name == "FIGURE.TXT")
         p.paint = paint::screenPaint(s.colourRecipe, figureRowsOf(*p.text), 1);
     paintFrame(s, documentation);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "os/files.hpp"
-#include "pc/code_page.hpp"
+#include "pc/screen.hpp"
 
 namespace mql {
 
@@ -13,12 +13,6 @@ namespace {
 // filling memory. Many lines may take more.
 constexpr size_t kMaxBytes = size_t{1} << 20;
 constexpr size_t kBytesPerLine = 256;
-
-bool hasEightBitByte(const std::string& line) {
-    for (char c : line)
-        if (static_cast<unsigned char>(c) >= 0x80) return true;
-    return false;
-}
 
 } // namespace
 
@@ -46,11 +40,6 @@ bool readTextLines(const std::string& path, TextLines& out, int maxLines) {
     out.lineCount = line;
     if (line == maxLines) out.lines.emplace_back();
     out.cut = more || used < bytes->size();
-    // A FIGure of a TOIlet font is UTF-8: each character takes one column, in
-    // the screen's code page ('?' for what it lacks). Other bytes show as
-    // they are.
-    for (std::string& l : out.lines)
-        if (hasEightBitByte(l) && platform::isWholeUtf8(l)) l = platform::fileNameForScreen(l);
     return true;
 }
 
@@ -61,7 +50,8 @@ std::string cutNotice(const TextLines& text, const std::string& name) {
 
 std::string shownPart(const std::string& line, size_t column, size_t width) {
     if (column < 1 || column > line.size()) return {};
-    std::string part = line.substr(column - 1, width);
+    std::string part = platform::columnSlice(platform::screenFormOfLine(line),
+                                             static_cast<int>(column), static_cast<int>(width));
     size_t cr = part.find('\r');
     if (cr != std::string::npos) part.resize(cr);
     return part;
@@ -72,6 +62,10 @@ std::vector<std::string> figureRowsOf(const TextLines& t) {
     if (!t.lines[static_cast<size_t>(t.lineCount)].empty())
         rows.push_back(t.lines[static_cast<size_t>(t.lineCount)]);
     return rows;
+}
+
+int lineColumns(const std::string& line) {
+    return platform::textColumns(platform::screenFormOfLine(line));
 }
 
 } // namespace mql

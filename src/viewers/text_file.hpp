@@ -16,8 +16,12 @@ bool readTextLines(const std::string& path, TextLines& out, int maxLines = kDefa
 std::string cutNotice(const TextLines& text, const std::string& name);
 
 // What a viewer shows of a line from 1-based `column`: at most `width`
-// characters, ended by a carriage return; empty past the end of the line.
+// columns in UTF-8 (a line that is whole UTF-8 as its characters, any other
+// byte by byte in the code page), ended by a carriage return; empty past the
+// end of the line.
 std::string shownPart(const std::string& line, size_t column, size_t width);
+// The columns a line takes on the screen.
+int lineColumns(const std::string& line);
 
 // The lines read, the last one without its line feed included.
 std::vector<std::string> figureRowsOf(const TextLines& t);

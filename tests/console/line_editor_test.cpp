@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/line_editor.hpp"
+#include "pc/code_page.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 #include "support/headless.hpp"
@@ -274,4 +276,102 @@ TEST(LineEditor, APasteDroppingControlsRingsOnce) {
         EXPECT_EQ(text, std::string(128 - room, '-') + std::string("abcd").substr(0, room));
         EXPECT_EQ(headless().bells, 1);
     }
+}
+
+// Keys as a terminal sends them for UTF-8 text: a character the code page
+// lacks (or has below 32) is a character key.
+std::vector<int> typed(std::string_view utf8) {
+    std::vector<int> out;
+    for (size_t i = 0; i < utf8.size();) {
+        Utf8Char u = decodeUtf8(utf8.substr(i));
+        i += u.length;
+        out.push_back(keyForCharacter(u.cp));
+    }
+    return out;
+}
+
+TEST(LineEditor, UnicodeTextKeyTable) {
+    using namespace keys;
+    const std::string wide64 = [] {
+        std::string s;
+        for (int i = 0; i < 64; ++i)
+            s += "\u65E5\u672C";
+        return s;
+    }();
+    const std::vector<EditCase> cases = {
+        {"any character kept", "",
+         typed("\u041F\u0440\u0438 \u2713 \u03A9") + std::vector<int>{Enter},
+         "\u041F\u0440\u0438 \u2713 \u03A9", EditExit::Enter, 0},
+        {"left and right by character",
+         "\u65E5\u672C\u8A9E",
+         {Left, Left, 'x', Enter},
+         "\u65E5x\u672C\u8A9E",
+         EditExit::Enter,
+         0},
+        {"backspace takes a whole wide character",
+         "a\u65E5",
+         {Backspace, Enter},
+         "a",
+         EditExit::Enter,
+         0},
+        {"a combining mark joins the character before", "",
+         typed("e\u0301") + std::vector<int>{Left, Del, Enter}, "", EditExit::Enter, 0},
+        {"128 characters, not bytes or columns",
+         wide64 + "\u65E5",
+         {'x', Enter},
+         wide64,
+         EditExit::Enter,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        installHeadless();
+        setUnicodeText(true);
+        for (int k : c.keys)
+            scriptKey(k);
+        std::string text = c.initial;
+        EXPECT_EQ(editLine(1, 4, text, 79), c.exitKey);
+        EXPECT_EQ(text, c.expected);
+        EXPECT_EQ(headless().bells, c.bells);
+    }
+    setUnicodeText(false);
+}
+
+// The window scrolls so the character under the cursor is whole in view, and
+// never shows half of a wide character.
+TEST(LineEditor, WideCharactersScrollWhole) {
+    std::string text = "a";
+    for (int i = 0; i < 45; ++i)
+        text += "\u65E5";
+    installHeadless();
+    setUnicodeText(true);
+    EXPECT_THROW(editLine(1, 4, text, 10), ScriptExhausted);
+    // Behind the text: four wide characters fill eight columns, a ninth would
+    // leave no room for the cursor.
+    EXPECT_EQ(screenRowUtf8(4, 1, 10), "\u65E5\u65E5\u65E5\u65E5  ");
+    EXPECT_EQ(cursorCol(), 9);
+
+    installHeadless();
+    setUnicodeText(true);
+    scriptKeys({keys::Home, keys::Right, keys::Right, keys::Right, keys::Right, keys::Right});
+    EXPECT_THROW(editLine(1, 4, text, 10), ScriptExhausted);
+    // The sixth character takes columns 9 and 10: the window moved one
+    // character, and 'a' left it.
+    EXPECT_EQ(screenRowUtf8(4, 1, 10), "\u65E5\u65E5\u65E5\u65E5\u65E5");
+    EXPECT_EQ(cursorCol(), 9);
+    setUnicodeText(false);
+}
+
+// Without Unicode text a character the code page lacks is dropped with one
+// bell; every one it has is kept, the heart of code 3 among them.
+TEST(LineEditor, CodePageTextDropsWhatItLacksWithOneBell) {
+    installHeadless();
+    for (int k : typed("Se\u00F1or \u2713\u2665"))
+        scriptKey(k);
+    scriptKey(keys::Enter);
+    std::string text;
+    EXPECT_EQ(editLine(1, 4, text, 79), EditExit::Enter);
+    EXPECT_EQ(text, "Se\u00F1or \u2665");
+    EXPECT_EQ(headless().bells, 1);
+    EXPECT_EQ(screenRowText(4).substr(0, 7), "Se\xA4or \x03");
 }

@@ -87,7 +87,7 @@ TEST(PromptField, KeyTable) {
          "",
          5,
          {0x81, 0xE1, 0xFF, Enter},
-         "\x81\xE1\xFF",
+         "\u00FC\u00DF\u00A0",
          EditExit::Enter},
         {"length 3 entry",
          "80",

@@ -136,7 +136,7 @@ TEST_F(FigureTest, FigureIsWhatFigletPrints) {
 
 TEST_F(FigureTest, ProcessFileKeepsGapsDropsTrailingEmptiesInLatin1) {
     s.figletProgram = fake("catfig", "cat");
-    s.textLines = {"caf\x82", "", "   ", ""}; // a line of blanks is text
+    s.textLines = {"caf\u00E9", "", "   ", ""}; // a line of blanks is text
     mql::ProcessFigure(s);
     EXPECT_EQ(readFile(home / "FIGURE.TXT"), "caf\xE9\n\n   \n");
 }
@@ -271,6 +271,29 @@ TEST_F(FigureTest, ReadBackHoldsWhatTheScreenShows) {
         EXPECT_EQ(mql::platform::screen().palette[7], 7);
         EXPECT_EQ(row(1), ""); // cleared after the read-back
     }
+}
+
+// A TOIlet font's FIGure typed back: with Unicode text each character in its
+// column as FIGlet wrote it; without, one cell a byte as always.
+TEST_F(FigureTest, ReadBackOfAToiletFigure) {
+    s.scrollView = false;
+    s.textLines = {"Hi", "", "", ""};
+    s.fonts.fontPath[static_cast<size_t>(s.fontIndex)] = "fonts/future";
+    const std::string figure = figletOutput({"-w", "80", "-f", "fonts/future"}, "Hi\n");
+    ASSERT_NE(figure.find("\u2501"), std::string::npos);
+    std::vector<std::string> rows;
+    for (size_t at = 0; at < figure.size();) {
+        const size_t end = figure.find('\n', at);
+        rows.push_back(figure.substr(at, end - at));
+        at = end + 1;
+    }
+    mql::platform::setUnicodeText(true);
+    mql::ProcessFigure(s);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rtrim(s.capturedLines[i]), rtrim(rows[i])) << "row " << i + 1;
+    mql::platform::setUnicodeText(false);
+    mql::ProcessFigure(s);
+    EXPECT_EQ(rtrim(s.capturedLines[1]), rtrim(mql::platform::cp437ToUtf8(rows[1])));
 }
 
 // --- FIGure from a text file (Alt+U) ---

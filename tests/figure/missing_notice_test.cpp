@@ -51,11 +51,11 @@ TEST_F(MissingNoticeTest, AfterProcessFigure) {
         std::string pending;
         std::string status;
     };
-    const std::string notice = "\rNot in this font: \xA4"; // ñ
-    const std::string pinata = std::string("pi\xA4") + "ata";
+    const std::string notice = "\rNot in this font: \u00F1";
+    const std::string pinata = "pi\u00F1ata";
     const std::vector<Case> cases = {
         {"banner", pinata, "", "", kSaved + notice},
-        {"standard", pinata + " caf\x82", "", "", kSaved},
+        {"standard", pinata + " caf\u00E9", "", "", kSaved},
         {"banner", pinata, "", "Viewer Quick-Reset", "Viewer Quick-Reset" + kSaved + notice},
         // The header keeps its place: a message of two lines gets no third.
         {"banner", pinata, "", "one\rtwo", "one\rtwo" + kSaved},
@@ -87,9 +87,12 @@ TEST_F(MissingNoticeTest, LongListIsCutToTheStatusRow) {
         text += static_cast<char>(c);
         if (c != 0xE1) missing += static_cast<char>(c);
     }
-    s.textLines = {text.substr(0, 40), text.substr(40), "", ""};
+    s.textLines = {mql::platform::cp437ToUtf8(text.substr(0, 40)),
+                   mql::platform::cp437ToUtf8(text.substr(40)), "", ""};
     mql::ProcessFigure(s);
-    EXPECT_EQ(s.statusMessage, kSaved + "\r" + ("Not in this font: " + missing).substr(0, 79));
+    EXPECT_EQ(s.statusMessage,
+              kSaved + "\r" +
+                  mql::platform::cp437ToUtf8(("Not in this font: " + missing).substr(0, 79)));
 }
 
 TEST_F(MissingNoticeTest, AFontCutShortLacksWhatIsPastTheCut) {
@@ -109,7 +112,7 @@ TEST_F(MissingNoticeTest, AfterFigureFromFileTheFileIsCheckedAsFigletReadsIt) {
     mql::platform::scriptKey(mql::platform::keys::Enter);
     mql::FigureFromFile(s);
     EXPECT_EQ(s.statusMessage,
-              "FIGure saved as FILEFIG.TXT in current directory.\rNot in this font: \xA4\x82");
+              "FIGure saved as FILEFIG.TXT in current directory.\rNot in this font: \u00F1\u00E9");
 
     s.customParameters = "-C utf8";
     mql::platform::scriptKey(mql::platform::keys::Enter);

@@ -45,7 +45,7 @@ TEST_F(UnicodeTest, WhatIsSentAndWhatIsMissing) {
     };
     const std::vector<Case> cases = {
         // Off: ISO 8859-1 as ever, '?' for what it lacks, bytes of a file as they are.
-        {"typed, off", false, true, "caf\x82 \xE0\xE4", "caf\xE9 ??\n", "\xE0\xE4"},
+        {"typed, off", false, true, "caf\u00E9 \u03B1\u03A3", "caf\xE9 ??\n", "\u03B1\u03A3"},
         // Read as ISO 8859-1, the second byte of ß is a C1 control FIGlet has no glyph for.
         {"UTF-8 file, off", false, false,
          "Gr\xC3\xBC\xC3\x9F"
@@ -54,7 +54,8 @@ TEST_F(UnicodeTest, WhatIsSentAndWhatIsMissing) {
          "e\n",
          "?"},
         // On: every screen character as its Unicode character.
-        {"typed, on", true, true, "caf\x82 \xE0\xE4", "caf\xC3\xA9 \xCE\xB1\xCE\xA3\n", "\xE0\xE4"},
+        {"typed, on", true, true, "caf\u00E9 \u03B1\u03A3", "caf\xC3\xA9 \xCE\xB1\xCE\xA3\n",
+         "\u03B1\u03A3"},
         {"UTF-8 file, on", true, false,
          "Gr\xC3\xBC\xC3\x9F"
          "e\r\n",
@@ -121,7 +122,7 @@ TEST_F(UnicodeTest, BothEncodingsOfAFileRenderAlike) {
         EXPECT_EQ(s.statusMessage, kFileSaved);
     }
     // Typed: the screen's ü and ß.
-    s.textLines = {"Gr\x81\xE1"
+    s.textLines = {"Gr\u00FC\u00DF"
                    "e",
                    "", "", ""};
     s.statusMessage.clear();
@@ -149,9 +150,10 @@ TEST_F(UnicodeTest, TheControlFileIsFoundWhereFigletKeepsItsFonts) {
 
 TEST(FigletText, EncodingsOfText) {
     mql::AppState s;
-    EXPECT_EQ(mql::FigletText(s, "\x82\xE0\x01"), "\xE9?\x01");
+    // Typed text is UTF-8; without utf8.flc it goes by way of the code page.
+    EXPECT_EQ(mql::FigletText(s, "\u00E9\u03B1\u263A"), "\xE9?\x01");
     s.utf8ControlFile = kControl;
-    EXPECT_EQ(mql::FigletText(s, "\x82\xE0\x01"), "\xC3\xA9\xCE\xB1\xE2\x98\xBA");
+    EXPECT_EQ(mql::FigletText(s, "\u00E9\u03B1\u263A\u0416"), "\u00E9\u03B1\u263A\u0416");
     EXPECT_EQ(mql::Utf8FileText("a\xC3\xA9"), "a\xC3\xA9");
     EXPECT_EQ(mql::Utf8FileText("a\xE9"), "a\xC3\xA9");
     // Overlong forms and surrogates are not UTF-8.

@@ -41,12 +41,12 @@ TEST(FigletRun, InputFractionalWidthAndOddFontPath) {
     s.outputWidth = 4.5;
     const std::string font = "my fonts/a;b $x>y";
     // Gaps kept, each line ended by a line feed, in ISO 8859-1.
-    mql::FigletRun run = mql::figletRun(s, font, {"caf\x82", "", "x"});
+    mql::FigletRun run = mql::figletRun(s, font, {"caf\u00E9", "", "x"});
     EXPECT_EQ(run.args, (std::vector<std::string>{"-w", "4.5", "-f", font}));
     EXPECT_EQ(run.input, "caf\xE9\n\nx\n");
     // With utf8.flc FIGlet reads UTF-8.
     s.utf8ControlFile = "/usr/share/figlet/utf8.flc";
-    run = mql::figletRun(s, font, {"caf\x82"});
+    run = mql::figletRun(s, font, {"caf\u00E9"});
     EXPECT_EQ(run.input, "caf\xC3\xA9\n");
     EXPECT_EQ(run.args, (std::vector<std::string>{"-C", "/usr/share/figlet/utf8.flc", "-w", "4.5",
                                                   "-f", font}));

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         CatalogueCase{"BlanksAndDotsStripped", {"my big.font.flf"}, {"mybigf~1"}, 0},
         CatalogueCase{"TwelveCharactersUnchanged", {"abcdefgh.flf"}, {"abcdefgh"}, 0},
         CatalogueCase{"CommaIsPartOfTheName", {"lf,rt.flf"}, {"lf,rt"}, 0},
-        CatalogueCase{"ShownInTheScreensCodePage", {"caf\xC3\xA9.flf"}, {"caf\x82"}, 0}),
+        CatalogueCase{"ShownInTheScreensCodePage", {"caf\xC3\xA9.flf"}, {"caf\u00E9"}, 0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FontCatalogue, FigletOpensEveryRealFontByItsPath) {
@@ -380,4 +380,46 @@ TEST(FontCatalogue, EveryNameTheFileSystemAllows) {
     const std::string prev = mqltest::readFile(home / "PREV.TXT");
     for (const char* heading : {"\nFont: \"q\n", "\nFont: new?line\n", "\nFont: -dash\n"})
         EXPECT_NE(prev.find(heading), std::string::npos) << heading;
+}
+
+// The names the screen shows: the short aliases as always, or with long
+// names the file's own name without its suffix, as `figlet -f` takes it; cut
+// with an ellipsis only where a field is too narrow.
+TEST(FontNames, DisplayNameAndFit) {
+    struct Case {
+        std::string file, previous;
+        bool longNames;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"standard.flf", "", false, "standard"},
+        {"bigascii12.tlf", "", false, "bigasc~1"},
+        {"bigascii9.tlf", "bigasc~1", false, "bigasc~2"},
+        {"bigascii12.tlf", "", true, "bigascii12"},
+        {"Big Money-ne.flf", "", true, "Big Money-ne"},
+        {"STANDARD.FLF", "", true, "STANDARD"},
+        {"\xD0\xBA\xD0\xB8\xD1\x80.tlf", "", true, "\u043A\u0438\u0440"},
+    };
+    mql::platform::installHeadless();
+    mql::platform::setUnicodeText(true);
+    for (const auto& c : cases)
+        EXPECT_EQ(mql::fontDisplayName(c.file, c.previous, c.longNames), c.shown) << c.file;
+
+    struct Fit {
+        std::string name;
+        int width;
+        std::string shown;
+    };
+    const std::vector<Fit> fits = {
+        {"bigascii12", 10, "bigascii12"},
+        {"bigascii12", 9, "bigascii\u2026"},
+        {"Big Money-ne", 10, "Big Money\u2026"},
+        {"\u65E5\u672C\u8A9E\u30C6", 6, "\u65E5\u672C\u2026"}, // wide: no half character
+        {"abc", 1, "\u2026"},
+    };
+    for (const auto& f : fits)
+        EXPECT_EQ(mql::platform::fitName(f.name, f.width), f.shown) << f.name << " " << f.width;
+    mql::platform::setUnicodeText(false);
+    EXPECT_EQ(mql::platform::fitName("bigascii12", 9),
+              "bigascii~"); // the code page has no ellipsis
 }

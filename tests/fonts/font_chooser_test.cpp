@@ -120,8 +120,8 @@ TEST(FontChooser, ShowsElevenRowsFromTheSelectedEntryAndBlanksPastTheEnd) {
         EXPECT_EQ(listCells(row), " font" + std::to_string(24 + row) + "     ") << row;
     for (int row = 6; row <= 11; ++row)
         EXPECT_EQ(listCells(row), std::string(12, ' ')) << row;
-    EXPECT_EQ(platform::screenChar(1, 19), 24);
-    EXPECT_EQ(platform::screenChar(11, 19), 25);
+    EXPECT_EQ(platform::screenChar(1, 19), U'\u2191');
+    EXPECT_EQ(platform::screenChar(11, 19), U'\u2193');
     for (int row = 1; row <= 11; ++row) {
         for (int col = 7; col <= 18; ++col) {
             EXPECT_EQ(platform::screenCell(row, col).fg, 0);
@@ -285,13 +285,14 @@ TEST(FontChooser, NoticeAndEveryCharacterReadTheLinesRunTogether) {
         std::array<std::string, 4> lines;
         std::string font, notice; // the notice on row 23 for this font
     };
-    // \xA4 is ñ in code page 437; banner has no glyph for it.
+    // The lines hold UTF-8; the screen's row reads back in code page 437,
+    // where \xA4 is ñ. banner has no glyph for it.
     const std::vector<Case> cases = {
         {{"Hello, World", "", "", ""}, "standard", ""},
         {{"Hello,", "World", "", ""}, "standard", ""},
         {{"Hello,", "", "World", ""}, "banner", ""},
-        {{"Se\xA4or", "", "", ""}, "banner", "Not in this font: \xA4"},
-        {{"Se", "\xA4or", "", ""}, "banner", "Not in this font: \xA4"},
+        {{"Se\u00F1or", "", "", ""}, "banner", "Not in this font: \xA4"},
+        {{"Se", "\u00F1or", "", ""}, "banner", "Not in this font: \xA4"},
     };
     std::vector<std::string> everyWithEnye;
     for (const bool inUtf8 : {false, true}) {
@@ -423,3 +424,18 @@ TEST(FontChooser, DuplicatesHiddenAndShownAgain) {
 }
 
 } // namespace
+
+// With long names the list's field takes nine columns and a longer name ends
+// in an ellipsis; a letter jumps to the first name starting with it, in
+// either case.
+TEST(FontChooser, LongNamesCutWithAnEllipsis) {
+    AppState s = stateWith({"Big Money-ne", "bigascii12", "mono12"}, 2);
+    s.longNames = true;
+    platform::setUnicodeText(true);
+    platform::scriptKey('b');
+    EXPECT_FALSE(runChooser(s));
+    EXPECT_EQ(platform::screenRowUtf8(1, 7, 18), " Big Mone\u2026  ");
+    EXPECT_EQ(platform::screenRowUtf8(2, 7, 18), " bigascii\u2026  ");
+    EXPECT_EQ(platform::screenRowUtf8(3, 7, 18), " mono12     ");
+    platform::setUnicodeText(false);
+}

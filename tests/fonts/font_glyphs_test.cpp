@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fonts/font_glyphs.hpp"
+#include "pc/code_page.hpp"
 #include "support/figlet_output.hpp"
 #include "support/test_env.hpp"
 #include "support/zip_font.hpp"
@@ -68,7 +69,8 @@ TEST(FontGlyphs, MissingCharactersOfTypedText) {
         SCOPED_TRACE(c.font + " " + c.cp437);
         auto font = mql::readFontGlyphs(c.font);
         ASSERT_TRUE(font.has_value());
-        EXPECT_EQ(mql::missingInTypedText(*font, c.cp437), c.missing);
+        EXPECT_EQ(mql::missingInTypedText(*font, mql::platform::cp437ToUtf8(c.cp437)),
+                  mql::platform::cp437ToUtf8(c.missing));
     }
 }
 
@@ -79,7 +81,7 @@ TEST(FontGlyphs, MissingCharactersOfAFileAsFigletReadsIt) {
     // Line and word breaks are not characters of the FIGure.
     EXPECT_EQ(mql::missingInLatin1Text(*banner, "pi\xF1"
                                                 "ata\r\n\tx\xF1\xC3\xAE"),
-              "\xA4??");
+              "\u00F1??");
 }
 
 TEST(FontGlyphs, UnicodeNoticeNamesWhatTheScreenLacks) {
@@ -87,13 +89,13 @@ TEST(FontGlyphs, UnicodeNoticeNamesWhatTheScreenLacks) {
     ASSERT_TRUE(standard.has_value());
     // Typed: each screen character as its Unicode one; standard has Latin-1
     // and Latin Extended-A, not Greek.
-    EXPECT_EQ(mql::missingInTypedText(*standard, "\xE0\xE4\x81", true), "\xE0\xE4");
+    EXPECT_EQ(mql::missingInTypedText(*standard, "\u03B1\u03A3\u00FC", true), "\u03B1\u03A3");
     EXPECT_EQ(mql::missingInUtf8Text(*standard, "Gr\xC3\xBC\xC3\x9F"
                                                 "e"),
               "");
     // Shown as <U+XXXX> where the screen has no such character, each once.
     EXPECT_EQ(mql::missingInUtf8Text(*standard, "\xD0\x9F\xD1\x80\xD0\x9F\xCE\xB1!"),
-              "<U+041F> <U+0440> \xE0");
+              "<U+041F> <U+0440> \u03B1");
     EXPECT_EQ(mql::missingInUtf8Text(*standard, "\x01\xF0\x9F\x98\x80"), "<U+0001> <U+1F600>");
     // The letters of Latin Extended-A are the font's own.
     EXPECT_EQ(mql::missingInUtf8Text(*standard, "\xC5\x81\xC3\xB1"), "");

@@ -207,16 +207,17 @@ TEST(SampleFacts, RowsColumnsAndFitting) {
     EXPECT_FALSE(sampleFits(sample, 2, 2, 80));
 }
 
-// A TOIlet font's rows are UTF-8: one column per character, in the code page.
+// A TOIlet font's rows are UTF-8: measured in columns, held as the screen
+// shows them.
 TEST(SampleMeasure, Utf8RowsCountCharacters) {
     Sample sample;
     measureOutput("\xE2\x96\x88\xE2\x96\x80 a\n\xC3"
                   "AB\n",
                   sample);
     EXPECT_EQ(sample.longest, 4);
-    EXPECT_EQ(sample.rows[0], "\xDB\xDF a");
-    EXPECT_EQ(sample.rows[1], "\xC3"
-                              "AB"); // not UTF-8: the bytes as they are
+    EXPECT_EQ(sample.rows[0], "\u2588\u2580 a");
+    EXPECT_EQ(sample.rows[1], "\u251C"
+                              "AB"); // not UTF-8: each byte as its code page glyph
 }
 
 } // namespace

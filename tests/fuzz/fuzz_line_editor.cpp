@@ -1,28 +1,41 @@
-// The prompt box and the text line editor driven by any keys: the text stays
-// within its length, Escape does what it promises, and nothing is drawn
+// The prompt box and the text line editor driven by any keys, wide and
+// combining characters among them, with Unicode text on or off: the text
+// stays within its length, Escape does what it promises, and nothing is drawn
 // outside the field.
 #include <string>
 
 #include "console/line_editor.hpp"
 #include "console/prompt_field.hpp"
 #include "fuzz/fuzz_support.hpp"
+#include "pc/screen.hpp"
 #include "support/headless.hpp"
 
 namespace k = mql::platform::keys;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mqlfuzz::Bytes in{data, size};
-    const bool prompt = in.next() & 1;
+    const uint8_t mode = in.next();
+    const bool prompt = mode & 1;
     const int column = 1 + in.next() % 80;
     const int row = 1 + in.next() % 25;
     const int width = in.next() % (82 - column); // 0 to the last column
     std::string text(in.piece());
     const std::string initial = text;
+    auto chars = [](const std::string& t) { return mql::platform::splitCharacters(t).size(); };
 
     mql::platform::installHeadless();
+    mql::platform::setUnicodeText(mode & 2);
     mqlfuzz::markScreen();
-    while (!in.done())
-        mql::platform::scriptKey(mqlfuzz::keyOf(in.next()));
+    // Characters beyond the code page: wide, combining, a check mark, Cyrillic,
+    // an emoji, the heart, the wide space, one wcwidth refuses.
+    static constexpr char32_t kBeyond[] = {0x65E5,  0x0301, 0x2713, 0x0416,
+                                           0x1F600, 0x2665, 0x3000, 0x0378};
+    while (!in.done()) {
+        const uint8_t b = in.next();
+        mql::platform::scriptKey(b >= 0xF8
+                                     ? mql::platform::kCharKey + static_cast<int>(kBeyond[b - 0xF8])
+                                     : mqlfuzz::keyOf(b));
+    }
     mql::platform::scriptKey(k::Enter); // a held key repeated is dropped: end after it
     mql::platform::scriptKey(k::Escape);
 
@@ -34,10 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(false);
     }
     if (prompt) {
-        FUZZ_CHECK(text.size() <= std::max(initial.size(), static_cast<size_t>(width)));
+        // As many characters as fit the box; a longer default is kept whole.
+        FUZZ_CHECK(chars(text) <= std::max(chars(initial), static_cast<size_t>(width)));
         if (exit == mql::EditExit::Escape) FUZZ_CHECK(text.empty());
     } else {
-        FUZZ_CHECK(text.size() <= std::max<size_t>(128, initial.size()));
+        FUZZ_CHECK(chars(text) <= std::max<size_t>(128, chars(initial)));
         if (exit == mql::EditExit::Escape) FUZZ_CHECK(text == initial);
     }
     for (int r = 1; r <= 25; ++r) {
@@ -48,5 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (column + width <= 80) FUZZ_CHECK(mqlfuzz::rowMarked(r, column + width, 80));
         }
     }
+    mql::platform::setUnicodeText(false);
     return 0;
 }

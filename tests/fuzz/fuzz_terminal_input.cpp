@@ -16,8 +16,11 @@ namespace {
 void checkEvents(const std::vector<InputEvent>& events) {
     for (const auto& e : events) {
         if (e.kind == InputEvent::Key) {
-            FUZZ_CHECK((e.key >= 1 && e.key <= 255) ||
-                       (isExtended(e.key) && scanCode(e.key) >= 1 && scanCode(e.key) <= 255));
+            // A character key holds a character of 128 or above, no control.
+            FUZZ_CHECK(
+                (e.key >= 1 && e.key <= 255) ||
+                (isCharKey(e.key) && e.key - kCharKey >= 0x80 && e.key - kCharKey <= 0x10FFFF) ||
+                (isExtended(e.key) && scanCode(e.key) >= 1 && scanCode(e.key) <= 255));
         } else if (e.kind != InputEvent::PasteDrop) {
             FUZZ_CHECK(e.kind == InputEvent::Mouse);
             FUZZ_CHECK(e.mouse.col >= 1 && e.mouse.col <= kMaxReportCell);
@@ -92,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& e : pasteOut) {
         if (e.kind == InputEvent::PasteDrop) continue;
         FUZZ_CHECK(e.kind == InputEvent::Key && e.pasted);
-        FUZZ_CHECK((e.key >= 32 && e.key <= 255) || e.key == mql::platform::keys::Enter);
+        FUZZ_CHECK((e.key >= 32 && e.key <= 255) || mql::platform::isCharKey(e.key) ||
+                   e.key == mql::platform::keys::Enter);
         if (e.key == mql::platform::keys::Enter) --breaks;
     }
     FUZZ_CHECK(breaks == 0);

@@ -1,12 +1,15 @@
 // The line reader both viewers share, and the part of a line a viewer shows:
 // at most 400 lines, each exactly the bytes between line feeds, and a shown
-// part never longer than asked nor past a carriage return.
+// part in UTF-8, never wider than asked nor past a carriage return, in both
+// of the screen's modes.
 #include <algorithm>
 #include <string>
 
 #include "fuzz/fuzz_support.hpp"
 #include "os/files.hpp"
 #include "pc/code_page.hpp"
+#include "pc/screen.hpp"
+#include "support/headless.hpp"
 #include "viewers/text_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,20 +40,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(t.lineCount == line);
     FUZZ_CHECK(t.cut == (used < text.size()));
-    // A line in UTF-8 (a TOIlet font's FIGure) is held as the screen shows it.
-    for (auto& l : expected) {
-        const bool eightBit = std::any_of(l.begin(), l.end(), [](char c) { return c & 0x80; });
-        if (eightBit && mql::platform::isWholeUtf8(l)) l = mql::platform::fileNameForScreen(l);
-    }
     for (int i = 0; i <= t.lineCount; ++i)
         FUZZ_CHECK(t.lines[static_cast<size_t>(i)] == expected[i]);
 
-    for (int i = 0; i <= t.lineCount; ++i) {
-        const std::string& l = t.lines[static_cast<size_t>(i)];
-        std::string part = mql::shownPart(l, column, width);
-        FUZZ_CHECK(part.size() <= width);
-        FUZZ_CHECK(part.find('\r') == std::string::npos);
-        if (!part.empty()) FUZZ_CHECK(l.compare(column - 1, part.size(), part) == 0);
+    static mql::platform::HeadlessBackend& screen = mql::platform::installHeadless();
+    (void)screen;
+    for (bool unicode : {false, true}) {
+        mql::platform::setUnicodeText(unicode);
+        for (int i = 0; i <= t.lineCount; ++i) {
+            const std::string& l = t.lines[static_cast<size_t>(i)];
+            std::string part = mql::shownPart(l, column, width);
+            FUZZ_CHECK(mql::platform::isWholeUtf8(part));
+            FUZZ_CHECK(mql::platform::textColumns(part) <= static_cast<int>(width));
+            FUZZ_CHECK(part.find('\r') == std::string::npos);
+        }
     }
+    mql::platform::setUnicodeText(false);
     return 0;
 }

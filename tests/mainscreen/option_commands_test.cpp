@@ -533,7 +533,7 @@ TEST_F(OptionTest, SaveAsNameReachesTheFileSystemInTheLocalesEncoding) {
     scriptText("cr\x8Ame.txt"); // "crème.txt" as typed: code page 437
     scriptKey(keys::Enter);
     SaveFigureAs(s);
-    EXPECT_EQ(s.statusMessage, "Saved to cr\x8Ame.txt");
+    EXPECT_EQ(s.statusMessage, "Saved to cr\u00E8me.txt");
     EXPECT_EQ(mqltest::readFile(home / "cr\xC3\xA8me.txt"), kFigure);
     EXPECT_FALSE(mqltest::exists(home / "cr\x8Ame.txt"));
 }

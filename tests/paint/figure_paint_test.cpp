@@ -135,9 +135,12 @@ TEST(ScreenPaint, NearestOfTheSixteenAndNeverTheWindowsOwnColour) {
     EXPECT_TRUE(mql::paint::screenPaint("none", {"xx"}, 1).fg.empty());
     EXPECT_TRUE(mql::paint::screenPaint("no such", {"xx"}, 1).fg.empty());
     EXPECT_EQ(mql::paint::screenPaint("red on white", {"x "}, 1).bg[0][1], 7);
-    // A full block and a light shade are two columns, though their bytes spell
-    // one UTF-8 character.
-    auto blocks = mql::paint::screenPaint("#ff0000 #0000ff", {"\xDB\xB0x"}, 1);
+    // Coloured as the viewers show a row: whole UTF-8 as its characters,
+    // other bytes a code page glyph a column.
+    auto utf8Row = mql::paint::screenPaint("#ff0000 #0000ff", {"\xDB\xB0x"}, 1);
+    ASSERT_EQ(utf8Row.fg[0].size(), 2u);
+    EXPECT_EQ(utf8Row.fg[0][1], 9);
+    auto blocks = mql::paint::screenPaint("#ff0000 #0000ff", {"\xDB\xDBx"}, 1);
     ASSERT_EQ(blocks.fg[0].size(), 3u);
     EXPECT_EQ(blocks.fg[0][2], 9);
 }

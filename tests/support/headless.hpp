@@ -29,6 +29,10 @@ struct HeadlessBackend : Backend {
     int presents = 0;
     int programsWithTerminal = 0;
     int idleWaits = 0; // waits that found the script empty or an idle step
+    // With keepSettled, the screen as shown (cells, colours, cursor) at every
+    // wait for input without a time limit: what the user sees settle.
+    bool keepSettled = false;
+    std::vector<std::string> settled;
     bool mouse = true;
     bool finished = false;
 
@@ -37,6 +41,8 @@ struct HeadlessBackend : Backend {
     void collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) override;
     bool hasMouse() override { return mouse; }
     void bell() override { ++bells; }
+    // wcwidth in a UTF-8 locale, as the terminal backend asks it.
+    int charWidth(char32_t cp) override;
     void sendClipboard(std::string_view sequence) override {
         clipboardSequences.emplace_back(sequence);
     }
@@ -54,7 +60,10 @@ HeadlessBackend& headless();
 void scriptKey(int key);
 void scriptKeys(std::initializer_list<int> keys);
 void scriptText(std::string_view cp437); // one key per character
-void scriptClick(int row, int col);      // press and release of the left button
+// UTF-8 text typed as a terminal sends it: one key per character, a code
+// page character as its code, any other as a character key.
+void scriptTyped(std::string_view utf8);
+void scriptClick(int row, int col); // press and release of the left button
 void scriptMouse(int row, int col, bool left, bool right = false);
 void scriptIdle(); // one wait that brings nothing (a pause that runs its full second)
 // Several events that arrive in the same wait (a click with a key waiting).

@@ -122,23 +122,27 @@ TEST(TerminalInput, SequencesGiveTheBiosCodes) {
         EXPECT_EQ(keysOf(c.bytes), c.keys) << c.name;
 }
 
-TEST(TerminalInput, Utf8BecomesCodePage437) {
+// A character the code page has (from 32 up) comes as its code; any other,
+// the glyphs of the control codes among them, as a character key.
+TEST(TerminalInput, Utf8BecomesCodePage437OrACharacterKey) {
     const KeyCase cases[] = {
         {"e acute", "\xc3\xa9", {130}},
         {"box line", "\xe2\x94\x80", {196}},
         {"lower half block", "\xe2\x96\x84", {220}},
         {"upper half block", "\xe2\x96\x80", {223}},
         {"house", "\xe2\x8c\x82", {127}},
-        // The glyphs of the control codes are no keys, not Enter nor Escape.
-        {"arrows dropped", "\xe2\x86\x91\xe2\x86\x93x", {'x'}},
-        {"left arrow is not Escape", "\xe2\x86\x90x", {'x'}},
-        {"note is not Enter", "\xe2\x99\xaax", {'x'}},
+        // The glyphs of the control codes are no control keys, not Enter nor Escape.
+        {"arrows", "\xe2\x86\x91\xe2\x86\x93x", {kCharKey + 0x2191, kCharKey + 0x2193, 'x'}},
+        {"left arrow is not Escape", "\xe2\x86\x90x", {kCharKey + 0x2190, 'x'}},
+        {"note is not Enter", "\xe2\x99\xaax", {kCharKey + 0x266A, 'x'}},
+        {"heart", "\xe2\x99\xa5", {kCharKey + 0x2665}},
         {"pound sign", "\xc2\xa3", {156}},
-        {"no code: dropped",
+        {"no code: a character key",
          "a\xe2\x82\xac"
          "b",
-         {'a', 'b'}}, // euro sign
-        {"emoji dropped", "\xf0\x9f\x98\x80x", {'x'}},
+         {'a', kCharKey + 0x20AC, 'b'}}, // euro sign
+        {"emoji", "\xf0\x9f\x98\x80x", {kCharKey + 0x1F600, 'x'}},
+        {"Cyrillic", "\xd0\x96", {kCharKey + 0x416}},
         {"stray continuation dropped", "\x80x", {'x'}},
         {"broken sequence dropped", "\xc3x", {'x'}},
         {"unfinished at the end dropped", "x\xe2\x94", {'x'}},
@@ -356,7 +360,9 @@ TEST(TerminalInput, BracketedPasteIsCharactersOnly) {
          {keys::Enter, keys::Enter, 'x'}},
         {"no Alt keys or sequences", "\x1b[200~\x1bq\x1b[A\x1b[201~", {'q', '[', 'A'}},
         {"UTF-8 as code page 437", "\x1b[200~\xc3\xa9\x1b[201~", {130}},
-        {"no control glyph as a key", "\x1b[200~\xe2\x86\x90\xe2\x99\xaa\x1b[201~", {}},
+        {"control glyphs as character keys",
+         "\x1b[200~\xe2\x86\x90\xe2\x99\xaa\x1b[201~",
+         {kCharKey + 0x2190, kCharKey + 0x266A}},
         // Bytes right behind the end marker are still the paste: the Enter
         // too is a pasted line break, which only the text lines take.
         {"embedded end marker",

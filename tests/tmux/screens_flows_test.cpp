@@ -49,7 +49,10 @@ struct RunCopy {
     // directory made before them keeps its own MARQLAB.INI), and a name past
     // eight letters shortened the DOS way.
     std::vector<std::string> fontNames() const {
-        const bool tlf = readAll(dir / "MARQLAB.INI").find("tlffonts=yes") != std::string::npos;
+        const std::string settings = readAll(dir / "MARQLAB.INI");
+        const bool tlf = settings.find("tlffonts=yes") != std::string::npos;
+        // With long names a font is shown by its file's name.
+        const bool longNames = settings.find("longnames=yes") != std::string::npos;
         std::vector<std::string> files;
         for (const auto& e : fs::directory_iterator(dir / "fonts")) {
             std::string n = e.path().filename().string();
@@ -61,7 +64,7 @@ struct RunCopy {
         std::sort(files.begin(), files.end());
         std::vector<std::string> names;
         for (std::string n : files) {
-            if (n.size() > 12) {
+            if (n.size() > 12 && !longNames) {
                 std::string stripped;
                 for (char c : n)
                     if (c != ' ' && c != '.') stripped += c;

@@ -20,9 +20,10 @@ TEST(TextLines, SplitsOnLineFeedsAndKeepsCarriageReturns) {
         {"", 0, {""}},
         {"\n\nx\n", 3, {"", "", "x"}},
         {longLine + "\nend\n", 2, {longLine, "end"}},
-        // A UTF-8 line (a TOIlet font's FIGure) in the screen's code page, one
-        // column a character, '?' for one it lacks; other bytes as they are.
-        {"\xE2\x96\x84\xE2\x96\x88 \xE2\x94\x8F\r\n\xE9t\xE9\n", 2, {"\xDC\xDB ?\r", "\xE9t\xE9"}},
+        // Bytes as they are, UTF-8 or not: the screen decides how they show.
+        {"\xE2\x96\x84\xE2\x96\x88 \xE2\x94\x8F\r\n\xE9t\xE9\n",
+         2,
+         {"\xE2\x96\x84\xE2\x96\x88 \xE2\x94\x8F\r", "\xE9t\xE9"}},
     };
     mqltest::TempDir dir;
     for (const auto& c : cases) {
