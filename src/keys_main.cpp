@@ -15,7 +15,8 @@
 
 namespace {
 
-using namespace mql::platform;
+using namespace mql::pc;
+using namespace mql::term;
 
 constexpr int kLogTop = 4, kLogBottom = 24, kLogCol = 40;
 constexpr int kLogWidth = kScreenCols - kLogCol + 1;

@@ -9,7 +9,6 @@
 #include "term/terminal.hpp"
 
 int main(int argc, char** argv) {
-    namespace pf = mql::platform;
     // The DOS command tail: the words after the program name, one blank apart.
     std::string tail;
     for (int i = 1; i < argc; ++i) {
@@ -18,18 +17,18 @@ int main(int argc, char** argv) {
     }
     std::string problem;
     if (mql::needsNoTerminal(tail)) {
-        pf::installBackend(pf::makeLineBackend());
-    } else if (auto terminal = pf::makeTerminalBackend(problem)) {
-        pf::installBackend(std::move(terminal));
+        mql::pc::installBackend(mql::term::makeLineBackend());
+    } else if (auto terminal = mql::term::makeTerminalBackend(problem)) {
+        mql::pc::installBackend(std::move(terminal));
         // Said before anything else and given a moment (a key ends it).
-        if (const std::string note = pf::charsetNotice(); !note.empty()) {
-            pf::printLine(note);
-            pf::pauseOneSecond();
+        if (const std::string note = mql::term::charsetNotice(); !note.empty()) {
+            mql::pc::printLine(note);
+            mql::pc::pauseOneSecond();
         }
     } else {
         // Refused before anything is made: no workspace, no MARQLAB.INI.
         std::fprintf(stderr, "Marqueelab needs a full-screen terminal: %s\n",
-                     pf::printableUtf8(problem).c_str());
+                     mql::pc::printableUtf8(problem).c_str());
         return 1;
     }
     return mql::runMarqueelab(tail);

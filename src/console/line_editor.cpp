@@ -11,7 +11,7 @@ namespace mql {
 
 namespace {
 
-using namespace platform;
+using namespace pc;
 
 constexpr int kMaxLength = 128;
 // The emulated cell has scan lines 0 to 7.

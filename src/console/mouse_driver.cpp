@@ -11,14 +11,14 @@ namespace {
 
 void call(int16_t fn, int16_t cxIn = 0, int16_t dxIn = 0) {
     int16_t ax = fn, bx = 0, cx = cxIn, dx = dxIn;
-    platform::mouseInterrupt(ax, bx, cx, dx);
+    pc::mouseInterrupt(ax, bx, cx, dx);
 }
 
 } // namespace
 
 bool resetMouse() {
     int16_t ax = 0, bx = 0, cx = 0, dx = 0;
-    platform::mouseInterrupt(ax, bx, cx, dx);
+    pc::mouseInterrupt(ax, bx, cx, dx);
     return ax == -1;
 }
 
@@ -39,7 +39,7 @@ void readMouse(bool& left, bool& right, int& x, int& y, int& wheel) {
     left = right = false;
     x = y = 0;
     int16_t ax = 3, bx = 0, cx = 0, dx = 0;
-    platform::mouseInterrupt(ax, bx, cx, dx);
+    pc::mouseInterrupt(ax, bx, cx, dx);
     left = (bx & 1) != 0;
     right = (bx & 2) != 0;
     x = cx;
@@ -65,7 +65,7 @@ void waitForLeftRelease() {
         int x = 0, y = 0;
         readMouse(left, right, x, y);
         if (!left) return;
-        platform::waitForInput();
+        pc::waitForInput();
     }
 }
 

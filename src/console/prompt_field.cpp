@@ -12,7 +12,7 @@ namespace mql {
 
 namespace {
 
-using namespace platform;
+using namespace pc;
 
 // A default longer than the box (a width in exponent form) is kept whole;
 // only its first `length` columns show and the cursor stays in the box.

@@ -9,7 +9,7 @@
 namespace mql {
 
 std::string Utf8FileText(std::string_view bytes) {
-    if (platform::isWholeUtf8(bytes)) return std::string(bytes);
+    if (pc::isWholeUtf8(bytes)) return std::string(bytes);
     std::string out;
     for (char c : bytes) {
         const auto b = static_cast<uint8_t>(c);
@@ -24,12 +24,12 @@ std::string Utf8FileText(std::string_view bytes) {
 }
 
 void ScreenReadBack(AppState& s, const std::string& file, bool hidden) {
-    platform::clearScreen();
-    if (hidden) platform::setPalette(7, 0);
+    pc::clearScreen();
+    if (hidden) pc::setPalette(7, 0);
     RunCommand(typeCommand(file));
     // Columns 1 to 79: the 80th cell of a row is never taken.
     for (int row = 1; row <= 15; ++row)
-        s.capturedLines[static_cast<size_t>(row - 1)] = platform::screenRowUtf8(row, 1, 79);
+        s.capturedLines[static_cast<size_t>(row - 1)] = pc::screenRowUtf8(row, 1, 79);
 }
 
 } // namespace mql

@@ -42,31 +42,29 @@ void writeTextFile(const AppState& s, const std::string& path,
     std::string bytes;
     for (const auto& line : lines)
         bytes += FigletText(s, line) + "\n";
-    std::string target = platform::pathForWriting(path);
-    if (!platform::writeWholeFile(target, bytes)) throw WriteFailed("Could not write " + target);
+    std::string target = os::pathForWriting(path);
+    if (!os::writeWholeFile(target, bytes)) throw WriteFailed("Could not write " + target);
 }
 
 // FIGlet run and waited for. Its own complaints (a non-zero exit) are told
 // apart from not getting it started at all.
-FigletResult runReported(const platform::RunDescription& run, std::string& errorLine) {
-    const platform::ProgramRun ran = platform::runProgram(run).run;
+FigletResult runReported(const os::RunDescription& run, std::string& errorLine) {
+    const os::ProgramRun ran = os::runProgram(run).run;
     errorLine = figletFailureLine(ran);
-    if (ran.outcome == platform::ProgramRun::StartFailed)
+    if (ran.outcome == os::ProgramRun::StartFailed)
         errorLine = "cannot start " + run.program +
                     (ran.firstErrorLine.empty() ? "" : ": " + ran.firstErrorLine);
-    if (ran.outcome != platform::ProgramRun::Exited) return FigletResult::NotStarted;
+    if (ran.outcome != os::ProgramRun::Exited) return FigletResult::NotStarted;
     return ran.status != 0 ? FigletResult::Failed : FigletResult::Rendered;
 }
 
 // FIGlet writes into a new file beside the target, which is replaced only by
 // output written whole: a failed run, or one cut short by a full disk, keeps
 // the previous file. Anything but a regular file at the target is refused.
-FigletResult renderInto(platform::RunDescription run, const std::string& target,
-                        std::string& errorLine) {
+FigletResult renderInto(os::RunDescription run, const std::string& target, std::string& errorLine) {
     const std::string cannotWrite = "Could not write " + target;
     std::optional<std::string> temp;
-    if (!platform::findPath(target) || platform::isRegularFile(target))
-        temp = platform::createFileBeside(target);
+    if (!os::findPath(target) || os::isRegularFile(target)) temp = os::createFileBeside(target);
     if (!temp) {
         errorLine = cannotWrite;
         return FigletResult::Failed;
@@ -74,10 +72,10 @@ FigletResult renderInto(platform::RunDescription run, const std::string& target,
     run.redirect.out = *temp;
     FigletResult result = runReported(run, errorLine);
     if (result != FigletResult::Rendered) {
-        platform::removeFile(*temp);
+        os::removeFile(*temp);
         return result;
     }
-    if (!platform::replaceWithFile(*temp, target)) {
+    if (!os::replaceWithFile(*temp, target)) {
         errorLine = cannotWrite;
         return FigletResult::Failed;
     }
@@ -85,9 +83,9 @@ FigletResult renderInto(platform::RunDescription run, const std::string& target,
 }
 
 // The run of the current font reading the process file, held open.
-platform::RunDescription processFileRun(const FigletRun& figlet, const std::string& procFile,
-                                        int handle) {
-    platform::RunDescription run = figletDescription(figlet);
+os::RunDescription processFileRun(const FigletRun& figlet, const std::string& procFile,
+                                  int handle) {
+    os::RunDescription run = figletDescription(figlet);
     run.input.reset();
     run.redirect.in = procFile;
     run.redirect.inHandle = handle;
@@ -101,8 +99,8 @@ void reportFigureFailure(AppState& s, const std::string& errorLine) {
 }
 
 void printSettings(const AppState& s) {
-    platform::printLine("Justify: " + signedForm(s.justification));
-    platform::printLine("Width:   " + signedForm(s.outputWidth));
+    pc::printLine("Justify: " + signedForm(s.justification));
+    pc::printLine("Width:   " + signedForm(s.outputWidth));
 }
 
 bool isBlank(const std::string& text) {
@@ -113,22 +111,22 @@ bool isBlank(const std::string& text) {
 // read it: nothing done to the name in between changes what FIGlet reads.
 struct HeldInput {
     int handle = -1;
-    explicit HeldInput(const std::string& path) : handle(platform::openForReading(path)) {}
-    ~HeldInput() { platform::closeFile(handle); }
+    explicit HeldInput(const std::string& path) : handle(os::openForReading(path)) {}
+    ~HeldInput() { os::closeFile(handle); }
     HeldInput(const HeldInput&) = delete;
     HeldInput& operator=(const HeldInput&) = delete;
 };
 
 bool canRead(const std::string& name) {
-    std::string path = platform::pathForReading(name);
-    if (!platform::isRegularFile(path)) return false;
+    std::string path = os::pathForReading(name);
+    if (!os::isRegularFile(path)) return false;
     std::ifstream f(path, std::ios::binary);
     return static_cast<bool>(f);
 }
 
 void printTextLine(const std::string& utf8) {
-    platform::printText(utf8);
-    platform::printLine();
+    pc::printText(utf8);
+    pc::printLine();
 }
 
 } // namespace
@@ -141,13 +139,13 @@ void ProcessFigure(AppState& s) {
             break;
         }
     if (last < 0) {
-        platform::beep();
+        pc::beep();
         s.statusMessage = "No text entered!\rPress Alt+T to enter some text on at least one line.";
         return;
     }
-    platform::setColor(7, 0);
-    platform::clearScreen();
-    platform::printLine("Generating Process File...");
+    pc::setColor(7, 0);
+    pc::clearScreen();
+    pc::printLine("Generating Process File...");
 
     // A directory of that name that is not ours is never written into; a
     // lost one may be replaced, so the name is taken after.
@@ -161,9 +159,9 @@ void ProcessFigure(AppState& s) {
     const FigletRun figlet = figletRun(s, currentFontPath(s), lines);
     // Made new rather than written through whatever stands at its name; a
     // directory there is left, and reported below as an input not to be had.
-    platform::removeFile(procFile);
-    const std::string procTarget = platform::pathForWriting(procFile);
-    if (!platform::isDirectory(procTarget) && !platform::createNewFile(procTarget, figlet.input))
+    os::removeFile(procFile);
+    const std::string procTarget = os::pathForWriting(procFile);
+    if (!os::isDirectory(procTarget) && !os::createNewFile(procTarget, figlet.input))
         throw WriteFailed("Could not write " + procTarget);
     HeldInput input(procFile);
     if (input.handle < 0) {
@@ -171,8 +169,8 @@ void ProcessFigure(AppState& s) {
         return;
     }
 
-    platform::printLine("Processing FIGure...");
-    const std::vector<std::string> top = platform::splitCharacters(s.textLines[0]);
+    pc::printLine("Processing FIGure...");
+    const std::vector<std::string> top = pc::splitCharacters(s.textLines[0]);
     bool more = top.size() > 60;
     for (int i = 1; i < 4; ++i)
         more = more || !s.textLines[static_cast<size_t>(i)].empty();
@@ -182,7 +180,7 @@ void ProcessFigure(AppState& s) {
     printTextLine("Text:    " + shown + (more ? "..." : ""));
     printSettings(s);
     printTextLine("Font:    " + currentFontName(s));
-    platform::pauseOneSecond();
+    pc::pauseOneSecond();
 
     std::string errorLine;
     FigletResult result =
@@ -193,28 +191,28 @@ void ProcessFigure(AppState& s) {
         return;
     }
     if (!s.scrollView) ScreenReadBack(s, "FIGURE.TXT", true);
-    platform::clearScreen();
-    platform::setPalette(7, 7);
+    pc::clearScreen();
+    pc::setPalette(7, 7);
     s.statusMessage += "FIGure saved as FIGURE.TXT in current directory.";
     addMissingNotice(s, lines);
-    platform::removeFile(procFile);
+    os::removeFile(procFile);
 }
 
 void FigureFromFile(AppState& s) {
     if (s.mousePresent) hidePointer();
-    platform::setColor(7, 1);
-    platform::clearScreen();
-    platform::setColor(15, 1);
-    platform::locate(1, 1);
-    platform::print("Enter File Name of Text File: ");
-    editPrompt(platform::cursorCol(), platform::cursorRow(), 45, s.textFileName);
+    pc::setColor(7, 1);
+    pc::clearScreen();
+    pc::setColor(15, 1);
+    pc::locate(1, 1);
+    pc::print("Enter File Name of Text File: ");
+    editPrompt(pc::cursorCol(), pc::cursorRow(), 45, s.textFileName);
     s.statusMessage.clear();
     if (s.textFileName.empty()) return;
 
-    platform::setColor(7, 0);
-    platform::clearScreen();
+    pc::setColor(7, 0);
+    pc::clearScreen();
     s.figureChanged = true;
-    platform::printLine("Reading File...");
+    pc::printLine("Reading File...");
     // Typed in UTF-8, as names on disk are.
     const std::string& fileName = s.textFileName;
     if (!canRead(fileName)) {
@@ -227,23 +225,23 @@ void FigureFromFile(AppState& s) {
         return;
     }
     const std::string procFile = s.workspaceDir + "mqlproc.txt";
-    platform::removeFile(procFile);
+    os::removeFile(procFile);
     RunCommand(copyCommand(fileName, procFile, true));
     // FIGlet given utf8.flc reads UTF-8: an ISO 8859-1 file is turned into it.
     if (!s.utf8ControlFile.empty())
-        if (auto copied = platform::readWholeFile(procFile);
-            copied && !platform::replaceFile(procFile, Utf8FileText(*copied)))
+        if (auto copied = os::readWholeFile(procFile);
+            copied && !os::replaceFile(procFile, Utf8FileText(*copied)))
             throw WriteFailed("Could not write " + procFile);
     HeldInput input(procFile);
     if (input.handle < 0) {
         reportFigureFailure(s, "Could not read " + procFile);
         return;
     }
-    platform::printLine("Processing FIGure...");
+    pc::printLine("Processing FIGure...");
     printTextLine("Using text from " + s.textFileName);
     printSettings(s);
     printTextLine("Font:    " + currentFontName(s));
-    platform::pauseOneSecond();
+    pc::pauseOneSecond();
 
     std::string errorLine;
     const FigletRun figlet = figletRun(s, currentFontPath(s), {});
@@ -254,11 +252,11 @@ void FigureFromFile(AppState& s) {
     }
     // Shown while it is read back: the user sees the FIGure of the file.
     ScreenReadBack(s, "FILEFIG.TXT", false);
-    platform::clearScreen();
-    platform::setPalette(7, 7);
+    pc::clearScreen();
+    pc::setPalette(7, 7);
     s.statusMessage += "FIGure saved as FILEFIG.TXT in current directory.";
     addMissingNoticeForFile(s, procFile);
-    platform::removeFile(procFile);
+    os::removeFile(procFile);
     if (s.autoFileView) viewFile(s, "FILEFIG.TXT");
 }
 
@@ -266,12 +264,12 @@ namespace {
 
 // On the row below the settings; FIGlet's own complaints go below it.
 void previewProgress(int font, int count) {
-    const int row = platform::cursorRow(), col = platform::cursorCol();
-    platform::blankCells(5, 1, platform::kScreenCols);
-    platform::locate(5, 1);
-    platform::print("Font " + std::to_string(font) + " of " + std::to_string(count));
-    platform::locate(row, col);
-    platform::showScreen();
+    const int row = pc::cursorRow(), col = pc::cursorCol();
+    pc::blankCells(5, 1, pc::kScreenCols);
+    pc::locate(5, 1);
+    pc::print("Font " + std::to_string(font) + " of " + std::to_string(count));
+    pc::locate(row, col);
+    pc::showScreen();
 }
 
 // The status line after a preview written whole.
@@ -296,20 +294,20 @@ void previewSaved(AppState& s, int failed) {
 void PreviewAllFonts(AppState& s) {
     const std::string& top = s.textLines[0];
     if (isBlank(top)) {
-        platform::beep();
+        pc::beep();
         s.statusMessage = "No text entered on the top line!\rPress ALT+T to enter text.";
         return;
     }
     if (s.mousePresent) hidePointer();
-    platform::setColor(7, 0);
-    platform::clearScreen();
+    pc::setColor(7, 0);
+    pc::clearScreen();
     if (top.size() > 70) {
         s.statusMessage = "Text too long for a preview file";
         return;
     }
-    platform::locate(1, 1);
-    platform::printLine("Creating preview file of...");
-    platform::printLine(top);
+    pc::locate(1, 1);
+    pc::printLine("Creating preview file of...");
+    pc::printLine(top);
     printSettings(s);
 
     // Empty lines are left out here: the gaps close up.
@@ -325,11 +323,11 @@ void PreviewAllFonts(AppState& s) {
                    "                                  Preview File",
                    "                               ------------------", " "});
     // Held open: one open for the whole file, not two per font.
-    const int prev = platform::openForWriting("PREV.TXT", true);
+    const int prev = os::openForWriting("PREV.TXT", true);
     if (prev < 0) throw WriteFailed("Could not write PREV.TXT");
 
     auto append = [&](const std::string& bytes) {
-        if (!platform::appendTo(prev, bytes)) throw WriteFailed("Could not write PREV.TXT");
+        if (!os::appendTo(prev, bytes)) throw WriteFailed("Could not write PREV.TXT");
     };
     // Each font's FIGure is kept apart until its turn; the blocks go into
     // PREV.TXT in catalogue order.
@@ -337,23 +335,23 @@ void PreviewAllFonts(AppState& s) {
     // Runs still going are ended; what PREV.TXT holds so far stays.
     auto abandon = [&] {
         abandonJobs(jobs.jobs);
-        platform::closeFile(prev);
+        os::closeFile(prev);
     };
     const int count = jobs.count;
-    const std::size_t mark = platform::keyMark();
+    const std::size_t mark = pc::keyMark();
     using clock = std::chrono::steady_clock;
     auto lastProgress = clock::now();
     int written = 0, failed = 0;
-    platform::locate(6, 1);
+    pc::locate(6, 1);
     previewProgress(1, count);
     try {
         while (written < count) {
             for (const PreviewPiece& piece : collectPreviewPieces(jobs, s)) {
-                platform::teletype(piece.errors);
+                pc::teletype(piece.errors);
                 append(piece.bytes);
                 if (!piece.fontDone) continue;
                 // One broken font must not cost the others; no FIGlet at all ends it.
-                if (piece.result.outcome != platform::ProgramRun::Exited) {
+                if (piece.result.outcome != os::ProgramRun::Exited) {
                     abandon();
                     reportFigureFailure(s, piece.result.firstErrorLine);
                     return;
@@ -363,7 +361,7 @@ void PreviewAllFonts(AppState& s) {
             }
             startJobs(jobs.jobs);
             if (written == count) break;
-            if (platform::takeEscapeAfter(mark)) {
+            if (pc::takeEscapeAfter(mark)) {
                 abandon();
                 s.statusMessage = "Preview stopped: " + std::to_string(written) + " of " +
                                   std::to_string(count) + " fonts written to PREV.TXT";
@@ -379,7 +377,7 @@ void PreviewAllFonts(AppState& s) {
         abandon();
         throw;
     }
-    if (!platform::closeFile(prev)) throw WriteFailed("Could not write PREV.TXT");
+    if (!os::closeFile(prev)) throw WriteFailed("Could not write PREV.TXT");
     previewProgress(count, count);
     if (s.autoPrevView) viewFile(s, "PREV.TXT");
 

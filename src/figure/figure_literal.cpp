@@ -260,19 +260,19 @@ std::string figureLiteral(std::string_view figure, std::string_view language) {
 namespace {
 
 void promptRow(int row, const std::string& text) {
-    platform::setColor(15, 1);
-    platform::locate(row, 1);
-    platform::print(std::string(79, ' '));
-    platform::locate(row, 1);
-    platform::print(text);
+    pc::setColor(15, 1);
+    pc::locate(row, 1);
+    pc::print(std::string(79, ' '));
+    pc::locate(row, 1);
+    pc::print(text);
 }
 
 } // namespace
 
 void LiteralFigure(AppState& s) {
     std::optional<std::string> figure;
-    if (auto path = platform::findPath("FIGURE.TXT"); path && platform::isRegularFile(*path))
-        figure = platform::readWholeFile(*path);
+    if (auto path = os::findPath("FIGURE.TXT"); path && os::isRegularFile(*path))
+        figure = os::readWholeFile(*path);
     if (!figure || figureLiteral(*figure, "").empty()) {
         s.statusMessage = "No FIGure to copy - press Alt+G first";
         return;
@@ -290,7 +290,7 @@ void LiteralFigure(AppState& s) {
         if (exit != EditExit::Enter) continue;
         language = literalLanguage(typed);
         if (language) break;
-        platform::beep();
+        pc::beep();
     }
     s.literalLanguage = *language;
     const std::string literal = figureLiteral(*figure, *language);
@@ -308,7 +308,7 @@ void LiteralFigure(AppState& s) {
     } else if (literal.size() > kClipboardLimit) {
         s.statusMessage = what + lines + "\rFIGure too large for the clipboard";
     } else {
-        platform::copyToClipboard(literal);
+        pc::copyToClipboard(literal);
         s.statusMessage = what + " and on the clipboard" + lines;
     }
 }

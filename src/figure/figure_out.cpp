@@ -5,14 +5,14 @@
 namespace mql {
 
 bool writeBeside(const std::string& target, const std::string& bytes) {
-    if (platform::findPath(target) && !platform::isRegularFile(target)) return false;
-    auto temp = platform::createFileBeside(target);
+    if (os::findPath(target) && !os::isRegularFile(target)) return false;
+    auto temp = os::createFileBeside(target);
     if (!temp) return false;
-    if (!platform::writeWholeFile(*temp, bytes)) {
-        platform::removeFile(*temp);
+    if (!os::writeWholeFile(*temp, bytes)) {
+        os::removeFile(*temp);
         return false;
     }
-    return platform::replaceWithFile(*temp, target);
+    return os::replaceWithFile(*temp, target);
 }
 
 } // namespace mql

@@ -31,7 +31,7 @@ bool noticeFits(const AppState& s) {
 void addNotice(AppState& s, const std::string& missing) {
     if (missing.empty()) return;
     // Row 24 holds the status line's first 79 columns.
-    s.statusMessage += "\r" + platform::columnSlice("Not in this font: " + missing, 1, 79);
+    s.statusMessage += "\r" + pc::columnSlice("Not in this font: " + missing, 1, 79);
 }
 
 } // namespace
@@ -50,7 +50,7 @@ void addMissingNoticeForFile(AppState& s, const std::string& processFile) {
     if (!noticeFits(s)) return;
     auto font = currentFontGlyphs(s);
     if (!font) return;
-    auto text = platform::readWholeFile(processFile);
+    auto text = os::readWholeFile(processFile);
     if (!text) return;
     addNotice(s, s.utf8ControlFile.empty() ? missingInLatin1Text(*font, *text)
                                            : missingInUtf8Text(*font, *text));

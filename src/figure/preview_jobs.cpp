@@ -16,7 +16,7 @@ std::string headingOf(PreviewJobs& p, const AppState& s, std::size_t font) {
     p.headingTaken = true;
     // In the code page without UTF-8, as the viewer shows such a file.
     const std::string& name = s.fonts.displayName[font];
-    return "Font: " + (s.utf8ControlFile.empty() ? platform::utf8ToCp437(name) : name) + "\n";
+    return "Font: " + (s.utf8ControlFile.empty() ? pc::utf8ToCp437(name) : name) + "\n";
 }
 
 } // namespace
@@ -26,10 +26,10 @@ PreviewJobs previewJobs(const AppState& s, const std::string& textFile, int text
     p.count = s.fonts.fontCount;
     p.jobs = figletJobs(s);
     // Looked up once for the thousand runs.
-    const std::string input = platform::pathForReading(textFile);
+    const std::string input = os::pathForReading(textFile);
     for (int font = 0; font < p.count; ++font) {
         const auto i = static_cast<std::size_t>(font);
-        platform::RunDescription run = figletDescription(figletRun(s, s.fonts.fontPath[i], {}));
+        os::RunDescription run = figletDescription(figletRun(s, s.fonts.fontPath[i], {}));
         run.input.reset();
         run.redirect.in = input;
         run.redirect.inHandle = textHandle;
@@ -58,7 +58,7 @@ std::vector<PreviewPiece> collectPreviewPieces(PreviewJobs& p, const AppState& s
         // The file bound ended it: said as FIGlet would say its own complaint.
         if (piece.result.pastFileLimit) piece.errors += figletFailureLine(piece.result) + "\r\n";
         piece.bytes = headingOf(p, s, r->tag);
-        const bool going = piece.result.outcome == platform::ProgramRun::Exited;
+        const bool going = piece.result.outcome == os::ProgramRun::Exited;
         if (going) piece.bytes += r->run.output;
         pieces.push_back(std::move(piece));
         dropNextJob(p.jobs);

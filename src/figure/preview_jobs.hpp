@@ -22,9 +22,9 @@ struct PreviewJobs {
 // its FIGure) and its FIGure, or as much of a big one as has come.
 struct PreviewPiece {
     std::string bytes;
-    bool fontDone = false;       // the font's block is whole; the rest is set
-    std::string errors;          // FIGlet's complaints, for the screen
-    platform::ProgramRun result; // how its run ended
+    bool fontDone = false; // the font's block is whole; the rest is set
+    std::string errors;    // FIGlet's complaints, for the screen
+    os::ProgramRun result; // how its run ended
 };
 
 // One run per font, none started yet; each font's FIGlet reads `textFile`,

@@ -7,7 +7,7 @@ namespace mql {
 // One run per processor: a 1000-font preview took 846 ms so (median of 7,
 // 15 processors shared, load average 32), 3217 ms one after another.
 int figletRunsAtOnce(const AppState& s) {
-    const int jobs = s.figletJobs > 0 ? s.figletJobs : platform::processorCount();
+    const int jobs = s.figletJobs > 0 ? s.figletJobs : os::processorCount();
     return std::clamp(jobs, 1, 64);
 }
 
@@ -18,7 +18,7 @@ FigletJobs figletJobs(const AppState& s, std::size_t held) {
     return j;
 }
 
-void addJob(FigletJobs& j, platform::RunDescription run, std::size_t tag) {
+void addJob(FigletJobs& j, os::RunDescription run, std::size_t tag) {
     // Many at once: the spawner threads make them.
     run.aside = true;
     j.waiting.push_back({std::move(run), tag});
@@ -31,7 +31,7 @@ void startJobs(FigletJobs& j) {
     while (!j.waiting.empty() && j.started.size() < j.held && running < j.atOnce) {
         FigletJob job = std::move(j.waiting.front());
         j.waiting.pop_front();
-        j.started.push_back({platform::startRun(job.run), job.tag});
+        j.started.push_back({os::startRun(job.run), job.tag});
         ++running;
     }
 }
@@ -42,7 +42,7 @@ StartedJob* nextJob(FigletJobs& j) {
 
 void dropNextJob(FigletJobs& j) {
     if (j.started.empty()) return;
-    platform::stopRun(j.started.front().run);
+    os::stopRun(j.started.front().run);
     j.started.pop_front();
 }
 
@@ -51,16 +51,16 @@ bool jobsLeft(const FigletJobs& j) {
 }
 
 void waitForJobs(FigletJobs& j, std::chrono::milliseconds timeout) {
-    std::vector<platform::BackgroundRun*> runs;
+    std::vector<os::BackgroundRun*> runs;
     for (auto& r : j.started)
         if (!r.run.done()) runs.push_back(&r.run);
     if (runs.empty()) return;
-    platform::waitForRuns(runs, timeout);
+    os::waitForRuns(runs, timeout);
 }
 
 void abandonJobs(FigletJobs& j) {
     for (auto& r : j.started)
-        platform::stopRun(r.run);
+        os::stopRun(r.run);
     j.started.clear();
     j.waiting.clear();
 }

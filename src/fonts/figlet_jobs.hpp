@@ -14,12 +14,12 @@
 namespace mql {
 
 struct FigletJob {
-    platform::RunDescription run;
+    os::RunDescription run;
     std::size_t tag = 0; // the caller's: which font it is for
 };
 
 struct StartedJob {
-    platform::BackgroundRun run;
+    os::BackgroundRun run;
     std::size_t tag = 0;
 };
 
@@ -35,7 +35,7 @@ struct FigletJobs {
 FigletJobs figletJobs(const AppState& s, std::size_t held = 0);
 // FIGlet runs at once for s: its figletJobs, else one per processor; 1 to 64.
 int figletRunsAtOnce(const AppState& s);
-void addJob(FigletJobs& j, platform::RunDescription run, std::size_t tag);
+void addJob(FigletJobs& j, os::RunDescription run, std::size_t tag);
 // Starts the runs added, in order, as far as the runs at once and held allow.
 void startJobs(FigletJobs& j);
 // The first run not handed back, or nullptr when every one has been.

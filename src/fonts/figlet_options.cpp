@@ -38,8 +38,8 @@ std::vector<std::string> figletRenderingOptions(const AppState& s, const std::st
     args.insert(args.end(), {"-w", plainNumber(s.outputWidth), "-f", fontPath});
     // Without UTF-8 the parameters go as typed in the code page, as always.
     const std::string typed =
-        s.utf8ControlFile.empty() ? platform::utf8ToCp437(s.customParameters) : s.customParameters;
-    for (auto& word : platform::splitWords(typed))
+        s.utf8ControlFile.empty() ? pc::utf8ToCp437(s.customParameters) : s.customParameters;
+    for (auto& word : os::splitWords(typed))
         args.push_back(word);
     return args;
 }
@@ -55,8 +55,8 @@ FigletRun figletRun(const AppState& s, const std::string& fontPath,
     return run;
 }
 
-platform::RunDescription figletDescription(const FigletRun& run) {
-    platform::RunDescription d;
+os::RunDescription figletDescription(const FigletRun& run) {
+    os::RunDescription d;
     d.program = run.program;
     d.args = run.args;
     d.input = run.input;
@@ -65,19 +65,18 @@ platform::RunDescription figletDescription(const FigletRun& run) {
     return d;
 }
 
-std::string figletFailureLine(const platform::ProgramRun& run) {
+std::string figletFailureLine(const os::ProgramRun& run) {
     return run.pastFileLimit ? "figlet: font too large" : run.firstErrorLine;
 }
 
 std::string FigletText(const AppState& s, std::string_view utf8) {
-    return s.utf8ControlFile.empty() ? platform::cp437ToLatin1(platform::utf8ToCp437(utf8))
-                                     : std::string(utf8);
+    return s.utf8ControlFile.empty() ? pc::cp437ToLatin1(pc::utf8ToCp437(utf8)) : std::string(utf8);
 }
 
 // Options are read the way getopt reads them: clustered letters, a value in
 // the rest of the word or in the next word, "--" ending them.
 bool parametersChangeGlyphs(const std::string& customParameters) {
-    const auto words = platform::splitWords(customParameters);
+    const auto words = os::splitWords(customParameters);
     for (size_t w = 0; w < words.size(); ++w) {
         const std::string& word = words[w];
         // FIGlet renders words that are not options in place of its input.

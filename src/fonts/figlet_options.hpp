@@ -39,10 +39,10 @@ FigletRun figletRun(const AppState& s, const std::string& fontPath,
 // How it is started: its input as bytes, its output kept in memory, in a
 // group of its own, its files bounded by kFigletFileLimit. The caller may
 // point its input and output at files instead.
-platform::RunDescription figletDescription(const FigletRun& run);
+os::RunDescription figletDescription(const FigletRun& run);
 // The line that says why a run failed: FIGlet's first complaint, or
 // "figlet: font too large" for a run the file bound ended.
-std::string figletFailureLine(const platform::ProgramRun& run);
+std::string figletFailureLine(const os::ProgramRun& run);
 
 // True when the custom parameters make FIGlet draw something other than
 // the text with the font the check reads: another character mapping or

@@ -59,25 +59,25 @@ std::string shortAlias(const std::string& name, const std::string* previousDispl
 } // namespace
 
 void FontsDirectoryError(AppState& s) {
-    platform::clearScreen();
-    platform::printLine("ERROR: Can`t locate fonts directory.");
-    platform::printLine("Check the directory you have set in MARQLAB.INI.");
-    platform::printLine();
-    platform::printLine("Current Fonts Directory: " + s.fontsDirectory);
+    pc::clearScreen();
+    pc::printLine("ERROR: Can`t locate fonts directory.");
+    pc::printLine("Check the directory you have set in MARQLAB.INI.");
+    pc::printLine();
+    pc::printLine("Current Fonts Directory: " + s.fontsDirectory);
     EndRun(s);
 }
 
 void EnterFontsDirectory(AppState& s, const std::string& fontsSetting) {
-    platform::printLine("   Scanning for fonts...");
+    pc::printLine("   Scanning for fonts...");
     std::string value = fontsSetting;
     if (value.empty()) value = "fonts";
-    s.fontsDirectory = platform::toPosixSeparators(value);
+    s.fontsDirectory = os::toPosixSeparators(value);
     while (s.fontsDirectory.size() > 1 && s.fontsDirectory.back() == '/')
         s.fontsDirectory.pop_back();
     try {
         // FIGlet gets the on-disk spelling: fonts=FONTS finds fonts/.
-        if (auto found = platform::findPath(s.fontsDirectory)) s.fontsDirectory = *found;
-        if (!platform::changeDirectory(s.fontsDirectory)) FontsDirectoryError(s);
+        if (auto found = os::findPath(s.fontsDirectory)) s.fontsDirectory = *found;
+        if (!os::changeDirectory(s.fontsDirectory)) FontsDirectoryError(s);
     } catch (const std::exception&) {
         FontsDirectoryError(s);
     }
@@ -97,12 +97,12 @@ struct FoundFont {
 std::vector<FoundFont> fontsIn(const std::string& listed, const std::string& directory, bool tlf) {
     std::vector<FoundFont> found;
     std::set<std::string> flfNames;
-    for (std::string& name : platform::listFiles(listed, "*.FLF", false)) {
+    for (std::string& name : os::listFiles(listed, "*.FLF", false)) {
         flfNames.insert(lower(withoutExtension(name)));
         found.push_back({directory, std::move(name)});
     }
     if (tlf)
-        for (std::string& name : platform::listFiles(listed, "*.TLF", false))
+        for (std::string& name : os::listFiles(listed, "*.TLF", false))
             if (!flfNames.count(lower(withoutExtension(name))))
                 found.push_back({directory, std::move(name)});
     return found;
@@ -112,16 +112,16 @@ std::vector<FoundFont> fontsIn(const std::string& listed, const std::string& dir
 // every character as itself; '?' for a control character and a byte that
 // is no character.
 std::string shownName(const std::string& listed) {
-    if (!platform::unicodeText()) {
-        std::string shown = platform::fileNameForScreen(listed);
+    if (!pc::unicodeText()) {
+        std::string shown = os::fileNameForScreen(listed);
         for (char& c : shown)
             if (static_cast<uint8_t>(c) < ' ' || c == 127) c = '?';
-        return platform::cp437ToUtf8(shown);
+        return pc::cp437ToUtf8(shown);
     }
     std::string shown;
     for (size_t i = 0; i < listed.size();) {
-        platform::Utf8Char u = platform::decodeUtf8(std::string_view(listed).substr(i));
-        const bool whole = u.status == platform::Utf8Char::Whole;
+        pc::Utf8Char u = pc::decodeUtf8(std::string_view(listed).substr(i));
+        const bool whole = u.status == pc::Utf8Char::Whole;
         shown += whole && u.cp >= ' ' && u.cp != 127 ? listed.substr(i, u.length) : "?";
         i += whole ? u.length : 1;
     }
@@ -130,7 +130,7 @@ std::string shownName(const std::string& listed) {
 
 // A name that needs no alias, as it is kept taken; empty for one that does.
 std::string shortNameTaken(const std::string& file) {
-    const std::string dos = platform::utf8ToCp437(shownName(file));
+    const std::string dos = pc::utf8ToCp437(shownName(file));
     return dos.size() <= 12 ? lower(withoutExtension(dos)) : std::string();
 }
 
@@ -141,20 +141,20 @@ std::string fontDisplayName(const std::string& file, const std::string& previous
     const std::string shown = shownName(file);
     // The name FIGlet's -f takes.
     if (longNames) return withoutExtension(shown);
-    std::string dos = platform::utf8ToCp437(shown);
+    std::string dos = pc::utf8ToCp437(shown);
     if (dos.size() > 12) {
         std::set<std::string> none;
-        const std::string before = platform::utf8ToCp437(previous);
+        const std::string before = pc::utf8ToCp437(previous);
         dos = shortAlias(dos, previous.empty() ? nullptr : &before, taken ? *taken : none);
     }
-    return platform::cp437ToUtf8(lower(withoutExtension(dos)));
+    return pc::cp437ToUtf8(lower(withoutExtension(dos)));
 }
 
 void ListFonts(AppState& s) {
     // Read from the directory itself: a name is one entry whatever it holds.
     std::vector<FoundFont> found = fontsIn(".", s.fontsDirectory, s.tlfFonts);
 
-    if (!platform::changeDirectory(s.startDirectory))
+    if (!os::changeDirectory(s.startDirectory))
         throw std::runtime_error("cannot return to the start directory " + s.startDirectory);
 
     // Further directories add the names not listed yet; a missing one adds none.
@@ -164,7 +164,7 @@ void ListFonts(AppState& s) {
     for (const std::string& dir : s.fontDirectories) {
         std::vector<FoundFont> more = fontsIn(dir, dir, s.tlfFonts);
         std::sort(more.begin(), more.end(), [](const FoundFont& a, const FoundFont& b) {
-            return platform::nameLess(a.file, b.file);
+            return os::nameLess(a.file, b.file);
         });
         std::set<std::string> here;
         for (FoundFont& f : more) {
@@ -176,7 +176,7 @@ void ListFonts(AppState& s) {
         listed.insert(here.begin(), here.end());
     }
     std::stable_sort(found.begin(), found.end(), [](const FoundFont& a, const FoundFont& b) {
-        return platform::nameLess(a.file, b.file);
+        return os::nameLess(a.file, b.file);
     });
 
     FontCatalogue& cat = s.fonts;
@@ -207,8 +207,8 @@ void ListFonts(AppState& s) {
         const std::string suffix = lower(file.substr(file.size() - 4));
         if (endsWith(file, suffix)) continue;
         std::string source = found[i].directory + "/" + file;
-        if (!platform::isRegularFile(source)) continue;
-        if (source.front() != '/') source = platform::currentDirectory() + "/" + source;
+        if (!os::isRegularFile(source)) continue;
+        if (source.front() != '/') source = os::currentDirectory() + "/" + source;
         cat.linked.emplace_back(static_cast<int>(i), source);
     }
     LinkCatalogueFonts(s);
@@ -217,23 +217,23 @@ void ListFonts(AppState& s) {
 
     if (cat.fontCount == 0) {
         // Nothing could be rendered without a font.
-        platform::clearScreen();
-        platform::printLine("ERROR: No FIGlet fonts (*.flf) found in the fonts directory.");
-        platform::printLine("Current Fonts Directory: " + s.fontsDirectory);
+        pc::clearScreen();
+        pc::printLine("ERROR: No FIGlet fonts (*.flf) found in the fonts directory.");
+        pc::printLine("Current Fonts Directory: " + s.fontsDirectory);
         EndRun(s);
     }
 
-    platform::clearScreen();
+    pc::clearScreen();
     s.fontIndex = 0;
     // The count runs up where the eye can follow it: a terminal shown every
     // number of five thousand spends its time painting.
     using clock = std::chrono::steady_clock;
     auto lastShown = clock::time_point{};
     for (int i = 0; i <= cat.fontCount; ++i) {
-        platform::locate(1, 1);
-        platform::print("Found " + std::to_string(i) + " fonts");
+        pc::locate(1, 1);
+        pc::print("Found " + std::to_string(i) + " fonts");
         if (i == cat.fontCount || clock::now() - lastShown >= std::chrono::milliseconds(30)) {
-            platform::showScreen();
+            pc::showScreen();
             lastShown = clock::now();
         }
         if (lower(cat.displayName[i]) == "standard") s.fontIndex = i;

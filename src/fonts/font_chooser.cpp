@@ -41,7 +41,7 @@ constexpr int kFactsColumn = 21;
 constexpr int kSampleTop = 12;
 constexpr int kNoticeRow = 23;
 constexpr int kKeysRow = 24;
-constexpr int F3 = platform::keys::F1 + 2;
+constexpr int F3 = pc::keys::F1 + 2;
 // How often reading every font looks for Escape.
 constexpr std::chrono::milliseconds kEscapeLook{20};
 const char* const kTooLarge = "too large to read";
@@ -62,9 +62,9 @@ const std::string& nameOf(const AppState& s, int index) {
 constexpr int kNameColumns = 9;
 std::string listedName(const AppState& s, int index) {
     const std::string& name = nameOf(s, index);
-    if (s.longNames) return platform::fitName(name, kNameColumns);
+    if (s.longNames) return pc::fitName(name, kNameColumns);
     std::string first8;
-    const auto chars = platform::splitCharacters(name);
+    const auto chars = pc::splitCharacters(name);
     for (size_t i = 0; i < chars.size() && i < 8; ++i)
         first8 += chars[i];
     return first8;
@@ -144,53 +144,53 @@ struct Chooser {
     // The rows below the list are the chooser's once the sample is on or a
     // new key was used; until then the screen is the main screen's.
     bool panel = false;
-    std::string message;        // in place of the notice until the next key
-    platform::TextScreen under; // the main screen as it was, for F2 off
+    std::string message;  // in place of the notice until the next key
+    pc::TextScreen under; // the main screen as it was, for F2 off
     int font() const { return shown.empty() ? 0 : shown[static_cast<size_t>(place)]; }
 };
 
 void drawList(const AppState& s, const Chooser& c) {
-    platform::setColor(0, 7);
+    pc::setColor(0, 7);
     for (int row = 1; row <= kListRows; ++row)
-        platform::blankCells(row, kListLeft, kListWidth);
+        pc::blankCells(row, kListLeft, kListWidth);
     for (int k = 1; k <= kListRows; ++k) {
         size_t at = static_cast<size_t>(c.place + k - 1);
-        platform::locate(k, kListLeft);
+        pc::locate(k, kListLeft);
         if (at < c.shown.size()) {
-            platform::print(" ");
-            const int used = platform::printTextIn(listedName(s, c.shown[at]), kNameColumns);
-            platform::print(std::string(static_cast<size_t>(kNameColumns + 2 - used), ' '));
+            pc::print(" ");
+            const int used = pc::printTextIn(listedName(s, c.shown[at]), kNameColumns);
+            pc::print(std::string(static_cast<size_t>(kNameColumns + 2 - used), ' '));
         } else {
-            platform::print(std::string(10, ' '));
+            pc::print(std::string(10, ' '));
         }
     }
-    platform::locate(1, kArrowColumn);
-    platform::print("\x18");
-    platform::locate(kListRows, kArrowColumn);
-    platform::print("\x19");
-    platform::locate(1, 9 + platform::textColumns(nameOf(s, c.font())));
+    pc::locate(1, kArrowColumn);
+    pc::print("\x18");
+    pc::locate(kListRows, kArrowColumn);
+    pc::print("\x19");
+    pc::locate(1, 9 + pc::textColumns(nameOf(s, c.font())));
 }
 
 // UTF-8 text, cut at the row's end.
 void printAt(int row, int col, int fg, const std::string& text) {
-    platform::setColor(fg, 1);
-    platform::blankCells(row, col, platform::kScreenCols - col + 1);
-    platform::locate(row, col);
-    platform::printTextIn(text, platform::kScreenCols - col + 1);
+    pc::setColor(fg, 1);
+    pc::blankCells(row, col, pc::kScreenCols - col + 1);
+    pc::locate(row, col);
+    pc::printTextIn(text, pc::kScreenCols - col + 1);
 }
 
 // The main screen's cells back, where the sample stood.
 void restoreUnder(const Chooser& c) {
-    platform::TextScreen& screen = platform::screen();
+    pc::TextScreen& screen = pc::screen();
     for (int row = kListRows; row < kNoticeRow; ++row)
-        for (int col = row == kListRows ? kFactsColumn : 1; col <= platform::kScreenCols; ++col)
+        for (int col = row == kListRows ? kFactsColumn : 1; col <= pc::kScreenCols; ++col)
             screen.at(row, col) = c.under.at(row, col);
     ++screen.generation;
 }
 
 std::string factsLine(const AppState& s, const Chooser& c, const SampleRequest& wanted,
                       const Sample* sample) {
-    const std::string rule = platform::cp437ToUtf8("\xC4");
+    const std::string rule = pc::cp437ToUtf8("\xC4");
     const std::string name = nameOf(s, c.font());
     std::string facts;
     if (fontRead(s, c.font()).tooLarge) {
@@ -198,7 +198,7 @@ std::string factsLine(const AppState& s, const Chooser& c, const SampleRequest& 
     } else if (!sample) {
         facts = "drawing...";
     } else if (sample->failed) {
-        facts = platform::screenFormOfLine(sample->errorLine);
+        facts = pc::screenFormOfLine(sample->errorLine);
     } else {
         const auto& glyphs = glyphsOf(s, c.font());
         const bool fits =
@@ -226,8 +226,7 @@ void drawSample(const AppState& s, const Chooser& c) {
             row = row.substr(0, row.find('\r'));
         }
         printAt(kSampleTop + r, 1, 15, row);
-        paint::paintScreenRow(paint, static_cast<size_t>(r), kSampleTop + r, 1,
-                              platform::kScreenCols, 0);
+        paint::paintScreenRow(paint, static_cast<size_t>(r), kSampleTop + r, 1, pc::kScreenCols, 0);
     }
 }
 
@@ -240,23 +239,23 @@ void drawNoticeRow(const AppState& s, const Chooser& c) {
         if (missing && !missing->empty()) left = "Not in this font: " + *missing;
         if (fontRead(s, c.font()).tooLarge) left = kTooLargeNotice;
     }
-    const int room = platform::kScreenCols - static_cast<int>(showing.size()) - 1;
-    printAt(kNoticeRow, 1, 15, platform::columnSlice(left, 1, std::max(room, 0)));
-    platform::locate(kNoticeRow, platform::kScreenCols - static_cast<int>(showing.size()) + 1);
-    platform::print(showing);
+    const int room = pc::kScreenCols - static_cast<int>(showing.size()) - 1;
+    printAt(kNoticeRow, 1, 15, pc::columnSlice(left, 1, std::max(room, 0)));
+    pc::locate(kNoticeRow, pc::kScreenCols - static_cast<int>(showing.size()) + 1);
+    pc::print(showing);
 }
 
 void drawPanel(const AppState& s, const Chooser& c) {
     if (!c.panel) return;
-    const int row = platform::cursorRow(), col = platform::cursorCol();
+    const int row = pc::cursorRow(), col = pc::cursorCol();
     if (s.fontSample)
         drawSample(s, c);
     else
         restoreUnder(c);
     drawNoticeRow(s, c);
     printAt(kKeysRow, 1, 14, kKeysHint);
-    platform::setColor(0, 7);
-    platform::locate(row, col);
+    pc::setColor(0, 7);
+    pc::locate(row, col);
 }
 
 void redraw(const AppState& s, const Chooser& c) {
@@ -280,7 +279,7 @@ Pointer readPointer() {
 // The key the pointer stands for, if any; may move `place` (a list click).
 // `held` tells that the button is still down after the readings.
 int pointerKey(int& place, bool& held) {
-    using namespace platform::keys;
+    using namespace pc::keys;
     Pointer p = readPointer();
     if (!p.left) return 0;
     int key = 0;
@@ -308,8 +307,8 @@ int pointerKey(int& place, bool& held) {
 void checkProgress(int known, int count) {
     printAt(kKeysRow, 1, 14,
             "Checking widths: " + std::to_string(known) + " of " + std::to_string(count));
-    platform::setColor(0, 7);
-    platform::showScreen();
+    pc::setColor(0, 7);
+    pc::showScreen();
 }
 
 // FIGlet draws the text with every font whose width is not known yet. False
@@ -338,32 +337,31 @@ bool checkWidths(const AppState& s) {
         }
         requests.push_back(std::move(request));
         requestFont.push_back(font);
-        platform::RunDescription run = figletDescription(requests.back().figlet);
+        os::RunDescription run = figletDescription(requests.back().figlet);
         run.outputLimit = kSampleOutputLimit;
         addJob(jobs, std::move(run), requests.size() - 1);
     }
-    const int row = platform::cursorRow(), col = platform::cursorCol();
-    const std::size_t mark = platform::keyMark();
+    const int row = pc::cursorRow(), col = pc::cursorCol();
+    const std::size_t mark = pc::keyMark();
     using clock = std::chrono::steady_clock;
     auto lastProgress = clock::time_point{};
     bool stopped = false;
     while (jobsLeft(jobs)) {
         startJobs(jobs);
         for (StartedJob* job = nextJob(jobs); job; job = nextJob(jobs)) {
-            platform::BackgroundRun& run = job->run;
-            if (!run.done() && run.output.size() >= kSampleOutputLimit) platform::stopRun(run);
+            os::BackgroundRun& run = job->run;
+            if (!run.done() && run.output.size() >= kSampleOutputLimit) os::stopRun(run);
             if (!run.done()) break;
             const SampleRequest& request = requests[job->tag];
             Sample sample;
             measureOutput(run.output, sample);
-            sample.failed =
-                run.result.outcome != platform::ProgramRun::Exited || run.result.status != 0;
+            sample.failed = run.result.outcome != os::ProgramRun::Exited || run.result.status != 0;
             const auto& glyphs = glyphsOf(s, requestFont[job->tag]);
             kept.fits[request.figlet.fontPath] =
                 sampleFits(sample, glyphs ? glyphs->height : 0, request.textLines, s.outputWidth);
             dropNextJob(jobs);
         }
-        if (platform::takeEscapeAfter(mark)) {
+        if (pc::takeEscapeAfter(mark)) {
             stopped = true;
             break;
         }
@@ -375,8 +373,8 @@ bool checkWidths(const AppState& s) {
         waitForJobs(jobs, std::chrono::milliseconds(100));
     }
     abandonJobs(jobs);
-    platform::setColor(0, 7);
-    platform::locate(row, col);
+    pc::setColor(0, 7);
+    pc::locate(row, col);
     return !stopped;
 }
 
@@ -390,18 +388,18 @@ std::optional<FontFacts> gatherFacts(const AppState& s, bool withWidths) {
     facts.fits.assign(count, false);
     facts.drawKey.assign(count, std::string());
     const ChooserMemory& kept = memory();
-    const std::size_t mark = platform::keyMark();
+    const std::size_t mark = pc::keyMark();
     using clock = std::chrono::steady_clock;
     auto lastLook = clock::now();
-    const int row = platform::cursorRow(), col = platform::cursorCol();
+    const int row = pc::cursorRow(), col = pc::cursorCol();
     auto lastProgress = lastLook;
     bool progressShown = false;
     for (int font = 0; font < s.fonts.fontCount; ++font) {
         if (clock::now() - lastLook >= kEscapeLook) {
-            platform::takeInput(std::chrono::milliseconds(0));
-            if (platform::takeEscapeAfter(mark)) {
-                platform::setColor(0, 7);
-                platform::locate(row, col);
+            pc::takeInput(std::chrono::milliseconds(0));
+            if (pc::takeEscapeAfter(mark)) {
+                pc::setColor(0, 7);
+                pc::locate(row, col);
                 return std::nullopt;
             }
             lastLook = clock::now();
@@ -410,9 +408,9 @@ std::optional<FontFacts> gatherFacts(const AppState& s, bool withWidths) {
             printAt(kKeysRow, 1, 14,
                     "Reading fonts: " + std::to_string(font) + " of " +
                         std::to_string(s.fonts.fontCount));
-            platform::setColor(0, 7);
-            platform::locate(row, col);
-            platform::showScreen();
+            pc::setColor(0, 7);
+            pc::locate(row, col);
+            pc::showScreen();
             lastProgress = clock::now();
             progressShown = true;
         }
@@ -426,8 +424,8 @@ std::optional<FontFacts> gatherFacts(const AppState& s, bool withWidths) {
         }
     }
     if (progressShown) {
-        platform::setColor(0, 7);
-        platform::locate(row, col);
+        pc::setColor(0, 7);
+        pc::locate(row, col);
     }
     return facts;
 }
@@ -447,7 +445,7 @@ void nextFilterKey(const AppState& s, Chooser& c) {
     if (!read) return;
     const FontFacts& facts = *read;
     if (shownFonts(facts, s.fonts.fontCount, wanted, c.hideDuplicates).empty()) {
-        platform::beep();
+        pc::beep();
         c.lastTried = wanted;
         const bool noneHasAll =
             shownFonts(facts, s.fonts.fontCount, FontFilter::EveryCharacter, false).empty();
@@ -470,10 +468,10 @@ void duplicatesKey(const AppState& s, Chooser& c) {
 } // namespace
 
 void FontChooser(AppState& s) {
-    using namespace platform::keys;
+    using namespace pc::keys;
     if (s.fonts.fontCount <= 0) {
         // Nothing to choose from: the clamp would have no valid index.
-        platform::beep();
+        pc::beep();
         return;
     }
     // A workspace lost meanwhile is replaced first: the links FIGlet reaches
@@ -485,13 +483,13 @@ void FontChooser(AppState& s) {
     for (int i = 0; i < s.fonts.fontCount; ++i)
         c.shown[static_cast<size_t>(i)] = i;
     c.place = std::clamp(s.fontIndex, 0, s.fonts.fontCount - 1);
-    c.under = platform::screen();
+    c.under = pc::screen();
     c.panel = s.fontSample;
     FontSampler& sampler = memory().sampler;
-    platform::setColor(0, 7);
+    pc::setColor(0, 7);
     redraw(s, c);
     for (;;) {
-        int key = platform::readKey();
+        int key = pc::readKey();
         bool held = false;
         if (s.mousePresent) {
             if (int k = pointerKey(c.place, held)) key = k;
@@ -516,7 +514,7 @@ void FontChooser(AppState& s) {
         // Keys still waiting move on past this font, so its panel (which reads
         // the font file) is drawn only for the font they end on.
         if (key != 0) {
-            if (platform::keyWaiting())
+            if (pc::keyWaiting())
                 drawList(s, c);
             else
                 redraw(s, c);
@@ -526,19 +524,19 @@ void FontChooser(AppState& s) {
             const SampleRequest wanted = sampleRequest(s, c.font());
             const bool wasRunning = sampler.running;
             const int started = sampler.runsStarted;
-            stepSampler(sampler, &wanted, platform::keyWaiting());
+            stepSampler(sampler, &wanted, pc::keyWaiting());
             if (sampler.running != wasRunning || sampler.runsStarted != started) drawPanel(s, c);
         }
         // Readings cost nothing here, so a held button moves once per input
         // event, and only after the move has been drawn.
         if (key == 0 || held) {
             // A key the sampler's look took in is read at once.
-            if (!held && platform::keyWaiting()) continue;
+            if (!held && pc::keyWaiting()) continue;
             if (sampler.running && !held) {
-                platform::showScreen();
-                platform::waitForRuns({&sampler.run}, std::chrono::milliseconds(250));
+                pc::showScreen();
+                os::waitForRuns({&sampler.run}, std::chrono::milliseconds(250));
             } else {
-                platform::waitForInput();
+                pc::waitForInput();
             }
         }
     }

@@ -66,7 +66,7 @@ int placeInList(const std::vector<int>& shown, int font) {
 
 int moveInList(const std::vector<int>& shown, const std::vector<std::string>& names, int place,
                int key) {
-    namespace keys = platform::keys;
+    namespace keys = pc::keys;
     if (key == keys::Up) place -= 1;
     if (key == keys::Down) place += 1;
     if (key == keys::PgUp) place -= 10;

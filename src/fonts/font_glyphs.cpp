@@ -327,11 +327,11 @@ struct MissingList {
 // by its name: no run of characters then starts like a name, so the text
 // "U+0175" typed and the character U+0175 never read the same.
 std::string unicodeName(char32_t code) {
-    if (platform::unicodeText() && code >= 0xA0 && platform::backend().charWidth(code) > 0)
-        return platform::utf8Of(code);
-    const uint8_t shown = code < 0x80 ? static_cast<uint8_t>(code) : platform::unicodeToCp437(code);
+    if (pc::unicodeText() && code >= 0xA0 && pc::backend().charWidth(code) > 0)
+        return pc::utf8Of(code);
+    const uint8_t shown = code < 0x80 ? static_cast<uint8_t>(code) : pc::unicodeToCp437(code);
     if (shown >= ' ' && shown != 127 && shown != '<')
-        return platform::cp437ToUtf8(std::string(1, static_cast<char>(shown)));
+        return pc::cp437ToUtf8(std::string(1, static_cast<char>(shown)));
     char name[16];
     std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(code));
     return name;
@@ -378,13 +378,13 @@ std::optional<FontGlyphs> parseFontGlyphs(std::string_view font) {
 
 std::optional<FontGlyphs> readFontGlyphs(const std::string& path, bool* tooLarge) {
     if (tooLarge) *tooLarge = false;
-    const auto stamp = platform::fileStamp(path);
+    const auto stamp = os::fileStamp(path);
     if (!stamp) return std::nullopt;
     // Every Alt+G asks again for the same font: a file in the same state
     // parses the same, so only its stamp is kept, never its bytes.
     struct Last {
         std::string path;
-        platform::FileStamp stamp;
+        os::FileStamp stamp;
         std::optional<FontGlyphs> glyphs;
         bool tooLarge = false;
     };
@@ -395,7 +395,7 @@ std::optional<FontGlyphs> readFontGlyphs(const std::string& path, bool* tooLarge
     }
     bool cut = stamp->size > kFontReadBound;
     std::optional<std::string> bytes;
-    if (!cut) bytes = platform::readFileStart(path, kFontReadBound, &cut);
+    if (!cut) bytes = os::readFileStart(path, kFontReadBound, &cut);
     if (!bytes && !cut) return std::nullopt;
     if (!cut && zippedPastBound(*bytes)) cut = true;
     std::optional<FontGlyphs> glyphs;
@@ -425,7 +425,7 @@ std::string openedFontFile(const std::string& fontPath) {
     if (endsWithSuffix(".flf") || endsWithSuffix(".tlf")) name.resize(name.size() - 4);
     // It goes by whether the name is there, not by what it is.
     const std::string flf = name + ".flf";
-    if (platform::isRegularFile(flf) || platform::isDirectory(flf)) return flf;
+    if (os::isRegularFile(flf) || os::isDirectory(flf)) return flf;
     return name + ".tlf";
 }
 
@@ -436,7 +436,7 @@ std::optional<FontGlyphs> openFontGlyphs(const std::string& fontPath, bool* tooL
 }
 
 bool zippedFontPastBound(const std::string& fontPath) {
-    const auto start = platform::readFileStart(openedFontFile(fontPath), 1024);
+    const auto start = os::readFileStart(openedFontFile(fontPath), 1024);
     return start && zippedPastBound(*start);
 }
 
@@ -462,15 +462,15 @@ bool drawsNothingInUnicode(const FontGlyphs& font, char32_t code) {
 
 std::string missingInTypedText(const FontGlyphs& font, std::string_view typed, bool utf8) {
     if (utf8) return missingInUtf8Text(font, typed);
-    const std::string cp437 = platform::utf8ToCp437(typed);
+    const std::string cp437 = pc::utf8ToCp437(typed);
     MissingList missing;
     for (char c : cp437) {
-        const std::string forFiglet = platform::cp437ToLatin1(std::string_view(&c, 1));
+        const std::string forFiglet = pc::cp437ToLatin1(std::string_view(&c, 1));
         const bool carried = forFiglet != "?" || c == '?';
         if (!carried || drawsNothing(font, static_cast<uint8_t>(forFiglet[0])))
             missing.add(static_cast<uint8_t>(c), c);
     }
-    return platform::cp437ToUtf8(missing.text);
+    return pc::cp437ToUtf8(missing.text);
 }
 
 std::string missingInLatin1Text(const FontGlyphs& font, std::string_view latin1) {
@@ -478,10 +478,10 @@ std::string missingInLatin1Text(const FontGlyphs& font, std::string_view latin1)
     for (char c : latin1) {
         const auto code = static_cast<uint8_t>(c);
         if (!drawsNothing(font, code)) continue;
-        const uint8_t shown = code < 128 ? code : platform::unicodeToCp437(code);
+        const uint8_t shown = code < 128 ? code : pc::unicodeToCp437(code);
         missing.add(code, shown >= ' ' ? static_cast<char>(shown) : '?');
     }
-    return platform::cp437ToUtf8(missing.text);
+    return pc::cp437ToUtf8(missing.text);
 }
 
 std::string missingInUtf8Text(const FontGlyphs& font, std::string_view utf8) {

@@ -22,16 +22,15 @@ void keep(FontSampler& sampler, Sample sample) {
         sampler.kept.pop_front();
 }
 
-Sample sampleOf(const SampleRequest& r, const platform::BackgroundRun& run) {
+Sample sampleOf(const SampleRequest& r, const os::BackgroundRun& run) {
     Sample sample;
     sample.fontPath = r.figlet.fontPath;
     sample.input = r.figlet.input;
     sample.settings = r.settings;
     measureOutput(run.output, sample);
     const auto outcome = run.result.outcome;
-    const bool cut =
-        outcome == platform::ProgramRun::Stopped && run.output.size() >= kSampleOutputLimit;
-    if (!cut && (outcome != platform::ProgramRun::Exited || run.result.status != 0)) {
+    const bool cut = outcome == os::ProgramRun::Stopped && run.output.size() >= kSampleOutputLimit;
+    if (!cut && (outcome != os::ProgramRun::Exited || run.result.status != 0)) {
         sample.failed = true;
         sample.errorLine = figletFailureLine(run.result);
         if (sample.errorLine.empty())
@@ -107,8 +106,8 @@ bool drawing(const FontSampler& sampler, const SampleRequest& wanted) {
 void stepSampler(FontSampler& sampler, const SampleRequest* wanted, bool keyWaiting) {
     if (sampler.running && (!wanted || !drawing(sampler, *wanted))) endSampler(sampler);
     if (sampler.running) {
-        platform::BackgroundRun& run = sampler.run;
-        if (!run.done() && run.output.size() >= kSampleOutputLimit) platform::stopRun(run);
+        os::BackgroundRun& run = sampler.run;
+        if (!run.done() && run.output.size() >= kSampleOutputLimit) os::stopRun(run);
         if (run.done()) {
             keep(sampler, sampleOf(sampler.runFor, run));
             sampler.running = false;
@@ -128,9 +127,9 @@ void stepSampler(FontSampler& sampler, const SampleRequest* wanted, bool keyWait
         return;
     }
     sampler.runFor = *wanted;
-    platform::RunDescription run = figletDescription(wanted->figlet);
+    os::RunDescription run = figletDescription(wanted->figlet);
     run.outputLimit = kSampleOutputLimit;
-    sampler.run = platform::startRun(run);
+    sampler.run = os::startRun(run);
     sampler.running = true;
     ++sampler.runsStarted;
     // A run that could not start is a sample at once.
@@ -139,7 +138,7 @@ void stepSampler(FontSampler& sampler, const SampleRequest* wanted, bool keyWait
 
 void endSampler(FontSampler& sampler) {
     if (!sampler.running) return;
-    platform::stopRun(sampler.run);
+    os::stopRun(sampler.run);
     sampler.run = {};
     sampler.running = false;
 }
@@ -155,8 +154,8 @@ void measureOutput(const std::string& output, Sample& into) {
         std::string row = output.substr(start, end - start);
         // A TOIlet font writes UTF-8: shown as the viewers show it, measured
         // in columns.
-        row = platform::screenFormOfLine(row);
-        into.longest = std::max(into.longest, platform::textColumns(row));
+        row = pc::screenFormOfLine(row);
+        into.longest = std::max(into.longest, pc::textColumns(row));
         if (into.rowCount < kSampleRows) into.rows.push_back(std::move(row));
         ++into.rowCount;
         start = end + 1;

@@ -39,7 +39,7 @@ struct Sample {
 
 struct FontSampler {
     std::deque<Sample> kept; // the most recent last
-    platform::BackgroundRun run;
+    os::BackgroundRun run;
     bool running = false;
     SampleRequest runFor;
     int runsStarted = 0;

@@ -25,7 +25,8 @@ namespace mql {
 
 namespace {
 
-using namespace platform;
+using namespace pc;
+using namespace os;
 
 struct HotSpot {
     int row, firstCol, lastCol, key;

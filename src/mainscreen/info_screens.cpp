@@ -66,77 +66,77 @@ constexpr std::array<HelpEntry, 6> kAddedKeys = {{
 } // namespace
 
 void DrawBanner(const AppState& s, int x, int y) {
-    platform::setForeground(14);
+    pc::setForeground(14);
     for (int i = 0; i < 4; ++i) {
-        platform::locate(y + i, x);
-        platform::print(kLogo[i]);
+        pc::locate(y + i, x);
+        pc::print(kLogo[i]);
     }
-    platform::locate(y + 4, x);
-    platform::print(kLogoTail);
-    platform::setForeground(12);
-    platform::locate(y + 4, x + 12);
-    platform::printLine("By Brackenmoorly   Version " + s.versionText);
+    pc::locate(y + 4, x);
+    pc::print(kLogoTail);
+    pc::setForeground(12);
+    pc::locate(y + 4, x + 12);
+    pc::printLine("By Brackenmoorly   Version " + s.versionText);
     // The version once more, on black, where the credit line already put it.
-    platform::setColor(12, 0);
-    platform::locate(y + 4, x + 39);
-    platform::printLine(s.versionText);
-    platform::setForeground(11);
+    pc::setColor(12, 0);
+    pc::locate(y + 4, x + 39);
+    pc::printLine(s.versionText);
+    pc::setForeground(11);
 }
 
 void HelpScreen(AppState& s) {
     if (s.mousePresent) hidePointer();
-    platform::setColor(15, 0);
-    platform::clearScreen();
+    pc::setColor(15, 0);
+    pc::clearScreen();
     DrawBanner(s, 16, 1);
-    platform::locate(6, 1);
-    platform::setForeground(11);
-    platform::printLine();
+    pc::locate(6, 1);
+    pc::setForeground(11);
+    pc::printLine();
     for (const char* line : kHelpLines)
-        platform::printLine(line);
+        pc::printLine(line);
     if (s.scrollView) {
-        platform::printLine("   Arrows  Scroll the miniviewer");
-        platform::printLine("   Ctrl+Home  Return to top left of FIGure in the miniviewer");
+        pc::printLine("   Arrows  Scroll the miniviewer");
+        pc::printLine("   Ctrl+Home  Return to top left of FIGure in the miniviewer");
     }
     // The keys added since, two to a row in the rows left free.
     for (const HelpEntry& entry : kAddedKeys) {
-        platform::locate(entry.row, entry.column);
-        platform::print(entry.text);
+        pc::locate(entry.row, entry.column);
+        pc::print(entry.text);
     }
-    platform::locate(23, 1);
-    platform::print("Press Ctrl+H now to view the documentation for the program.");
-    if (platform::waitKey() == platform::keys::Backspace) viewFile(s, s.documentationFile);
-    platform::locate(25, 1);
-    platform::setColor(15, 1);
+    pc::locate(23, 1);
+    pc::print("Press Ctrl+H now to view the documentation for the program.");
+    if (pc::waitKey() == pc::keys::Backspace) viewFile(s, s.documentationFile);
+    pc::locate(25, 1);
+    pc::setColor(15, 1);
 }
 
 void VersionScreen(const AppState& s) {
     if (s.mousePresent) hidePointer();
-    platform::setColor(15, 0);
-    platform::clearScreen();
+    pc::setColor(15, 0);
+    pc::clearScreen();
     DrawBanner(s, 16, 8);
-    platform::setForeground(11);
-    platform::locate(14, 1);
-    platform::print(std::string(" For support or bug reports, please email ") + kSupportEmail);
-    platform::locate(15, 1);
-    platform::print("                           FIGlet version: " + s.figletVersion);
+    pc::setForeground(11);
+    pc::locate(14, 1);
+    pc::print(std::string(" For support or bug reports, please email ") + kSupportEmail);
+    pc::locate(15, 1);
+    pc::print("                           FIGlet version: " + s.figletVersion);
 }
 
 void AboutScreen(const AppState& s) {
     if (s.mousePresent) hidePointer();
-    platform::setColor(14, 0);
-    platform::clearScreen();
-    platform::locate(12, 1);
-    platform::print(std::string(24, ' ') + kRule + " Marqueelab was made by " + kRule);
+    pc::setColor(14, 0);
+    pc::clearScreen();
+    pc::locate(12, 1);
+    pc::print(std::string(24, ' ') + kRule + " Marqueelab was made by " + kRule);
     for (int i = 0; i < 2; ++i) {
-        platform::locate(13 + i, 1);
-        platform::print(std::string(14, ' ') + kAuthorArt[i]);
+        pc::locate(13 + i, 1);
+        pc::print(std::string(14, ' ') + kAuthorArt[i]);
     }
 }
 
 void WaitForKey() {
-    platform::discardKeys();
-    platform::waitKey();
-    platform::discardKeys();
+    pc::discardKeys();
+    pc::waitKey();
+    pc::discardKeys();
 }
 
 } // namespace mql

@@ -10,7 +10,7 @@ namespace mql {
 
 namespace {
 
-using namespace platform;
+using namespace pc;
 
 void printIn(int fg, int bg, const std::string& utf8) {
     setColor(fg, bg);

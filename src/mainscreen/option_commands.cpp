@@ -27,7 +27,8 @@ namespace mql {
 
 namespace {
 
-using namespace platform;
+using namespace pc;
+using namespace os;
 
 void statusLine(const std::string& label) {
     setColor(15, 1);

@@ -17,7 +17,8 @@ namespace mql {
 
 namespace {
 
-using namespace platform;
+using namespace pc;
+using namespace os;
 
 void promptRows(const std::string& forms, const std::string& label) {
     setColor(15, 1);

@@ -22,7 +22,7 @@
 #include "os/process_detail.hpp"
 #include "pc/backend.hpp"
 
-namespace mql::platform {
+namespace mql::os {
 
 using namespace detail;
 
@@ -246,7 +246,7 @@ void detail::waitForRunsImpl(const std::vector<BackgroundRun*>& runs,
     if (unwatched) timeout = std::min(timeout, std::chrono::milliseconds(5));
     if (starting && spawner()) fds.push_back({spawner()->done[0], POLLIN, 0});
     if (fds.empty() && !unwatched) return; // nothing left to wait for
-    const int inputFd = watchInput ? backend().inputDescriptor() : -1;
+    const int inputFd = watchInput ? pc::backend().inputDescriptor() : -1;
     if (inputFd >= 0) fds.push_back({inputFd, POLLIN, 0});
     using clock = std::chrono::steady_clock;
     static clock::time_point lastInput;
@@ -275,7 +275,7 @@ void detail::waitForRunsImpl(const std::vector<BackgroundRun*>& runs,
     bool inputReady = inputFd >= 0 && n > 0 && (fds.back().revents & (POLLIN | POLLHUP));
     if (n == 0 || inputReady || now - lastInput >= kInputEvery) {
         // Where nothing can be watched, input is looked for when the wait ran out.
-        takeInput(std::chrono::milliseconds(n == 0 && inputFd < 0 ? 1 : 0));
+        pc::takeInput(std::chrono::milliseconds(n == 0 && inputFd < 0 ? 1 : 0));
         lastInput = now;
     }
 }
@@ -321,4 +321,4 @@ int processorCount() {
     return n > 0 ? static_cast<int>(n) : 1;
 }
 
-} // namespace mql::platform
+} // namespace mql::os

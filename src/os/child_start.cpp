@@ -19,7 +19,7 @@
 #include "os/process.hpp"
 #include "os/process_detail.hpp"
 
-namespace mql::platform::detail {
+namespace mql::os::detail {
 
 namespace {
 
@@ -186,9 +186,9 @@ int spawnChild(const ChildSetup& c, pid_t& pid) {
     return e;
 }
 
-} // namespace mql::platform::detail
+} // namespace mql::os::detail
 
-namespace mql::platform {
+namespace mql::os {
 
 using namespace detail;
 
@@ -300,4 +300,4 @@ BackgroundRun startRun(const RunDescription& d) {
     return run;
 }
 
-} // namespace mql::platform
+} // namespace mql::os

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cerrno>
 
-namespace mql::platform {
+namespace mql::os {
 
 namespace {
 
@@ -74,4 +74,4 @@ void endChildren() {
     errno = saved;
 }
 
-} // namespace mql::platform
+} // namespace mql::os

@@ -4,7 +4,7 @@
 
 #include <sys/types.h>
 
-namespace mql::platform {
+namespace mql::os {
 
 // A child just made, called with signals held from before it was made, so
 // an ending in between cannot miss it.
@@ -16,4 +16,4 @@ void untrackChild(pid_t pid);
 // waited for.
 void endChildren();
 
-} // namespace mql::platform
+} // namespace mql::os

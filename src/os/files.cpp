@@ -16,7 +16,7 @@
 #include "pc/code_page.hpp"
 #include "pc/screen.hpp"
 
-namespace mql::platform {
+namespace mql::os {
 
 namespace {
 
@@ -629,20 +629,20 @@ bool replaceWithFile(std::string_view done, std::string_view target) {
 std::string fileNameFromScreen(std::string_view cp437) {
     std::string out;
     for (char c : cp437)
-        out += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : cp437ToUtf8({&c, 1});
+        out += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : pc::cp437ToUtf8({&c, 1});
     return out;
 }
 
 std::string fileNameForScreen(std::string_view name) {
     std::string out;
     for (size_t i = 0; i < name.size();) {
-        Utf8Char u = decodeUtf8(name.substr(i));
-        if (u.status == Utf8Char::Whole && u.cp < 0x80) {
+        pc::Utf8Char u = pc::decodeUtf8(name.substr(i));
+        if (u.status == pc::Utf8Char::Whole && u.cp < 0x80) {
             out += name[i++];
             continue;
         }
-        bool whole = u.status == Utf8Char::Whole;
-        uint8_t ch = whole ? unicodeToCp437(u.cp) : 0;
+        bool whole = u.status == pc::Utf8Char::Whole;
+        uint8_t ch = whole ? pc::unicodeToCp437(u.cp) : 0;
         // A name the screen cannot spell shows a '?' for each such character.
         out += ch >= 0x80 ? static_cast<char>(ch) : '?';
         i += whole ? u.length : 1;
@@ -650,4 +650,4 @@ std::string fileNameForScreen(std::string_view name) {
     return out;
 }
 
-} // namespace mql::platform
+} // namespace mql::os

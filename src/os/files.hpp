@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mql::platform {
+namespace mql::os {
 
 // Backslashes become '/'.
 std::string toPosixSeparators(std::string_view path);
@@ -134,4 +134,4 @@ bool replaceWithFile(std::string_view done, std::string_view target);
 std::string fileNameFromScreen(std::string_view cp437);
 std::string fileNameForScreen(std::string_view name);
 
-} // namespace mql::platform
+} // namespace mql::os

@@ -13,7 +13,7 @@
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 
-namespace mql::platform {
+namespace mql::os {
 
 using namespace detail;
 
@@ -32,9 +32,9 @@ ProgramRun waitOffScreen(BackgroundRun& run, std::string_view word, const RunLim
         auto now = clock::now();
         if (!noticed && now >= noticeAt) {
             noticed = true;
-            mark = keyMark();
-            teletype(std::string(word) + " is still running - press Esc to stop it\r\n");
-            showScreen();
+            mark = pc::keyMark();
+            pc::teletype(std::string(word) + " is still running - press Esc to stop it\r\n");
+            pc::showScreen();
         }
         if ((limits.time.count() > 0 && now - started >= limits.time) ||
             // Output kept in memory ends the run at its bound: the answer is in.
@@ -49,16 +49,16 @@ ProgramRun waitOffScreen(BackgroundRun& run, std::string_view word, const RunLim
                                       noticeAt - now + std::chrono::milliseconds(1)));
         waitForRunsImpl({&run}, wait, noticed);
         if (run.errors.size() > shown) {
-            teletype(std::string_view(run.errors).substr(shown));
+            pc::teletype(std::string_view(run.errors).substr(shown));
             shown = run.errors.size();
-            if (noticed) showScreen();
+            if (noticed) pc::showScreen();
         }
-        if (noticed && !run.done() && takeEscapeAfter(mark)) {
+        if (noticed && !run.done() && pc::takeEscapeAfter(mark)) {
             stopRun(run);
             stopped = true;
         }
     }
-    if (run.errors.size() > shown) teletype(std::string_view(run.errors).substr(shown));
+    if (run.errors.size() > shown) pc::teletype(std::string_view(run.errors).substr(shown));
     if (stopped) {
         run.result.outcome = ProgramRun::Stopped;
         run.result.firstErrorLine = std::string(word) + " was stopped before it finished";
@@ -70,7 +70,7 @@ ProgramRun waitOffScreen(BackgroundRun& run, std::string_view word, const RunLim
 ProgramRun waitOnTerminal(const RunDescription& d) {
     struct sigaction ignore {
     }, oldInt{}, oldQuit{};
-    backend().leaveForProgram();
+    pc::backend().leaveForProgram();
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGINT, &ignore, &oldInt);
     sigaction(SIGQUIT, &ignore, &oldQuit);
@@ -82,20 +82,20 @@ ProgramRun waitOnTerminal(const RunDescription& d) {
     }
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
-    backend().returnFromProgram();
+    pc::backend().returnFromProgram();
     return run.result;
 }
 
 } // namespace
 
 ProgramAnswer runProgram(const RunDescription& d, const RunLimits& limits) {
-    showScreen();
+    pc::showScreen();
     ProgramAnswer answer;
     // Not found: the terminal is not handed over.
     if (!findProgram(d.program) || !d.onTerminal) {
         BackgroundRun run = startRun(d);
         if (run.done()) {
-            teletype(run.errors);
+            pc::teletype(run.errors);
             answer.run = run.result;
         } else {
             answer.run = waitOffScreen(run, d.program, limits);
@@ -120,4 +120,4 @@ ProgramRun runProgram(std::string_view word, const std::vector<std::string>& arg
     return runProgram(d, limits).run;
 }
 
-} // namespace mql::platform
+} // namespace mql::os

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mql::platform {
+namespace mql::os {
 
 struct Redirections {
     std::string in;      // standard input from this file
@@ -137,4 +137,4 @@ void stopRun(BackgroundRun& run);
 // How many programs can run at once: the processors online.
 int processorCount();
 
-} // namespace mql::platform
+} // namespace mql::os

@@ -12,7 +12,7 @@
 
 #include "os/process.hpp"
 
-namespace mql::platform::detail {
+namespace mql::os::detail {
 
 struct ChildSetup {
     const char* path = nullptr;
@@ -69,4 +69,4 @@ bool startAside(BackgroundRun& run, const std::string& program,
 void waitForRunsImpl(const std::vector<BackgroundRun*>& runs, std::chrono::milliseconds timeout,
                      bool watchInput);
 
-} // namespace mql::platform::detail
+} // namespace mql::os::detail

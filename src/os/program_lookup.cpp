@@ -8,7 +8,7 @@
 #include "os/files.hpp"
 #include "os/process.hpp"
 
-namespace mql::platform {
+namespace mql::os {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::vector<std::string> splitWords(std::string_view text) {
     return words;
 }
 
-} // namespace mql::platform
+} // namespace mql::os

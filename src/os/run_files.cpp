@@ -12,7 +12,7 @@
 
 #include "os/files.hpp"
 
-namespace mql::platform {
+namespace mql::os {
 
 namespace {
 
@@ -113,4 +113,4 @@ void removeEndedScratch(std::string_view dir, std::string_view prefix) {
     }
 }
 
-} // namespace mql::platform
+} // namespace mql::os

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mql::platform {
+namespace mql::os {
 
 // Takes hold of a private directory for as long as the handle stays open
 // (close-on-exec, so no child keeps it): -1 when another holder has it, when
@@ -33,4 +33,4 @@ bool processRuns(int pid);
 // id + "-" + anything, for ids of processes that have ended.
 void removeEndedScratch(std::string_view dir, std::string_view prefix);
 
-} // namespace mql::platform
+} // namespace mql::os

@@ -100,8 +100,8 @@ std::string keyHex(const Colour& c, bool) {
 std::string markupText(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
-        platform::Utf8Char u = platform::decodeUtf8(text.substr(i));
-        if (u.status != platform::Utf8Char::Whole) {
+        pc::Utf8Char u = pc::decodeUtf8(text.substr(i));
+        if (u.status != pc::Utf8Char::Whole) {
             const auto byte = static_cast<unsigned char>(text[i]);
             out += static_cast<char>(0xC0 | (byte >> 6));
             out += static_cast<char>(0x80 | (byte & 0x3F));

@@ -88,10 +88,10 @@ std::vector<Glyph> splitRow(std::string_view row) {
     std::vector<Glyph> out;
     int column = 0;
     for (size_t i = 0; i < row.size();) {
-        platform::Utf8Char u = platform::decodeUtf8(row.substr(i));
+        pc::Utf8Char u = pc::decodeUtf8(row.substr(i));
         Glyph g;
         g.offset = i;
-        if (u.status == platform::Utf8Char::Whole) {
+        if (u.status == pc::Utf8Char::Whole) {
             g.length = u.length;
             g.width = displayWidth(u.cp);
             // A combining mark is part of the letter before it, not a blank.

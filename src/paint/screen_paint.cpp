@@ -28,7 +28,7 @@ ScreenPaint screenPaint(const std::string& recipe, const std::vector<std::string
     // the screen shows as such, else a code page glyph a byte.
     std::vector<std::string> shown;
     for (const std::string& row : rows)
-        shown.push_back(platform::screenFormOfLine(row));
+        shown.push_back(pc::screenFormOfLine(row));
     const PaintedFigure f = paintRows(*parsed, std::move(shown));
     for (const auto& cells : f.cells) {
         auto& fg = out.fg.emplace_back(cells.size(), int8_t{-1});
@@ -48,12 +48,12 @@ ScreenPaint screenPaint(const std::string& recipe, const std::vector<std::string
 void paintScreenRow(const ScreenPaint& paint, size_t row, int screenRow, int left, int width,
                     int firstColumn) {
     if (row >= paint.fg.size() || firstColumn < 0) return;
-    auto& screen = platform::screen();
+    auto& screen = pc::screen();
     bool changed = false;
-    for (int x = 0; x < width && left + x <= platform::kScreenCols; ++x) {
+    for (int x = 0; x < width && left + x <= pc::kScreenCols; ++x) {
         const size_t c = static_cast<size_t>(firstColumn + x);
         if (c >= paint.fg[row].size()) break;
-        platform::Cell& cell = screen.at(screenRow, left + x);
+        pc::Cell& cell = screen.at(screenRow, left + x);
         if (paint.fg[row][c] >= 0) cell.fg = static_cast<uint8_t>(paint.fg[row][c]);
         if (paint.bg[row][c] >= 0) cell.bg = static_cast<uint8_t>(paint.bg[row][c]);
         changed = true;

@@ -10,7 +10,7 @@
 
 #include "pc/screen.hpp"
 
-namespace mql::platform {
+namespace mql::pc {
 
 struct MouseReport {
     int col = 1; // cell, 1-based
@@ -68,4 +68,4 @@ void shutdownPlatform();
 // `timeout` for it: for loops that wait on something else as well.
 void takeInput(std::chrono::milliseconds timeout);
 
-} // namespace mql::platform
+} // namespace mql::pc

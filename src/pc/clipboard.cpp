@@ -4,7 +4,7 @@
 
 #include "pc/backend.hpp"
 
-namespace mql::platform {
+namespace mql::pc {
 
 std::string base64(std::string_view bytes) {
     static constexpr char kDigits[] =
@@ -30,4 +30,4 @@ void copyToClipboard(std::string_view bytes) {
     backend().sendClipboard(clipboardSequence(bytes));
 }
 
-} // namespace mql::platform
+} // namespace mql::pc

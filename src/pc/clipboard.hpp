@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace mql::platform {
+namespace mql::pc {
 
 std::string base64(std::string_view bytes);
 // ESC ] 52 ; c ; <base64> BEL
@@ -15,4 +15,4 @@ std::string clipboardSequence(std::string_view bytes);
 // Shows the screen, then hands the terminal the sequence in one write.
 void copyToClipboard(std::string_view bytes);
 
-} // namespace mql::platform
+} // namespace mql::pc

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace mql::platform {
+namespace mql::pc {
 
 namespace {
 
@@ -145,4 +145,4 @@ std::string printableUtf8(std::string_view utf8) {
     return out;
 }
 
-} // namespace mql::platform
+} // namespace mql::pc

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace mql::platform {
+namespace mql::pc {
 
 // One character at the start of a UTF-8 text. Leads 0xC2-0xF4 start a
 // sequence of 2 to 4 bytes; any other byte of 0x80 or above is malformed.
@@ -42,4 +42,4 @@ std::string printableUtf8(std::string_view utf8);
 // Text for FIGlet goes out in ISO 8859-1; characters without a form become '?'.
 std::string cp437ToLatin1(std::string_view cp437);
 
-} // namespace mql::platform
+} // namespace mql::pc

@@ -8,7 +8,7 @@
 #include "pc/keyboard.hpp"
 #include "pc/mouse.hpp"
 
-namespace mql::platform {
+namespace mql::pc {
 
 namespace {
 
@@ -311,4 +311,4 @@ void typeAhead(std::initializer_list<int> ks) {
         g_input.keys.push_back(k);
 }
 
-} // namespace mql::platform
+} // namespace mql::pc

@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace mql::platform {
+namespace mql::pc {
 
 constexpr int kExtended = 0x100;
 constexpr int ext(int scan) {
@@ -96,4 +96,4 @@ void pasteBeep();
 // BIOS code as text for diagnostics: "65 'A'" or "0,72".
 std::string describeKey(int key);
 
-} // namespace mql::platform
+} // namespace mql::pc

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace mql::platform {
+namespace mql::pc {
 
 // Functions used: 0 reset (AX = -1 when present), 1 show, 2 hide, 3 read
 // (BX bit 0 left, bit 1 right, CX x, DX y; BH the wheel's notches since the
@@ -18,4 +18,4 @@ void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
 // For tests and diagnostics: the driver's hide counter (0 = visible).
 int mouseHideCounter();
 
-} // namespace mql::platform
+} // namespace mql::pc

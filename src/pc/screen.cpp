@@ -5,7 +5,7 @@
 #include "pc/backend.hpp"
 #include "pc/keyboard.hpp"
 
-namespace mql::platform {
+namespace mql::pc {
 
 namespace {
 
@@ -451,4 +451,4 @@ std::string lastWordsText(const TextScreen& s, std::string_view lineEnd) {
     return out;
 }
 
-} // namespace mql::platform
+} // namespace mql::pc

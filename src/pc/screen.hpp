@@ -12,7 +12,7 @@
 
 #include "pc/code_page.hpp"
 
-namespace mql::platform {
+namespace mql::pc {
 
 constexpr int kScreenCols = 80;
 constexpr int kScreenRows = 25;
@@ -129,4 +129,4 @@ std::string screenText();
 // one holding a glyph, as UTF-8 with trailing blanks cut, each ended by lineEnd.
 std::string lastWordsText(const TextScreen& s, std::string_view lineEnd);
 
-} // namespace mql::platform
+} // namespace mql::pc

@@ -22,26 +22,26 @@ std::string arg(const CommandLine& line, size_t i) {
     return i < line.args.size() ? line.args[i] : std::string();
 }
 
-platform::ProgramRun done(bool ok) {
-    platform::ProgramRun run;
+os::ProgramRun done(bool ok) {
+    os::ProgramRun run;
     run.status = ok ? 0 : 1;
     return run;
 }
 
 bool runCopy(const CommandLine& line) {
-    std::string from = platform::pathForReading(arg(line, 0));
-    if (!platform::isRegularFile(from)) return false;
+    std::string from = os::pathForReading(arg(line, 0));
+    if (!os::isRegularFile(from)) return false;
     std::string to = arg(line, 1);
     if (to.empty()) return false;
     // COPY to NUL reads the file and keeps nothing, as on DOS.
-    if (platform::isNulDevice(to)) return platform::readFileStart(from, 0).has_value();
+    if (os::isNulDevice(to)) return os::readFileStart(from, 0).has_value();
     // COPY into a directory keeps the file's name.
-    if (platform::isDirectory(to)) {
+    if (os::isDirectory(to)) {
         size_t slash = from.rfind('/');
-        to = platform::pathForReading(to) + "/" +
+        to = os::pathForReading(to) + "/" +
              (slash == std::string::npos ? from : from.substr(slash + 1));
     }
-    return platform::copyFile(from, to, line.textCopy);
+    return os::copyFile(from, to, line.textCopy);
 }
 
 // TYPE of a long file: its end decides what the screen shows. Typed from the
@@ -51,16 +51,16 @@ bool runType(const CommandLine& line) {
     constexpr size_t kMostRead = size_t{16} << 20;
     for (size_t limit = size_t{64} << 10;; limit *= 4) {
         bool cut = false;
-        auto bytes = platform::readFileTail(arg(line, 0), limit, cut);
+        auto bytes = os::readFileTail(arg(line, 0), limit, cut);
         if (!bytes) return false;
         if (!cut || limit >= kMostRead ||
-            std::count(bytes->begin(), bytes->end(), '\n') >= platform::kScreenRows - 1) {
-            if (cut && platform::cursorCol() != 1) platform::teletype("\n");
-            platform::teletype(*bytes);
+            std::count(bytes->begin(), bytes->end(), '\n') >= pc::kScreenRows - 1) {
+            if (cut && pc::cursorCol() != 1) pc::teletype("\n");
+            pc::teletype(*bytes);
             // What was typed is on the terminal while it is read back, unless
             // the palette hides it: then there is nothing to see.
-            const platform::TextScreen& t = platform::screen();
-            if (t.palette[t.fg & 15] != t.palette[t.bg & 15]) platform::showScreen();
+            const pc::TextScreen& t = pc::screen();
+            if (t.palette[t.fg & 15] != t.palette[t.bg & 15]) pc::showScreen();
             return true;
         }
     }
@@ -88,7 +88,7 @@ CommandLine typeCommand(const std::string& file) {
 }
 
 CommandLine programCommand(const std::string& program, std::vector<std::string> args,
-                           platform::Redirections redirect) {
+                           os::Redirections redirect) {
     CommandLine c;
     c.verb = CommandLine::Program;
     c.program = program;
@@ -98,29 +98,29 @@ CommandLine programCommand(const std::string& program, std::vector<std::string> 
 }
 
 std::vector<std::string> dirListing(const std::string& pattern, bool sortByName) {
-    const std::string posix = platform::toPosixSeparators(pattern);
+    const std::string posix = os::toPosixSeparators(pattern);
     std::string dir, name = posix;
     if (size_t slash = posix.rfind('/'); slash != std::string::npos) {
         dir = slash == 0 ? "/" : posix.substr(0, slash);
         name = posix.substr(slash + 1);
     }
     if (name.empty()) name = "*";
-    return platform::listFiles(dir, name, sortByName);
+    return os::listFiles(dir, name, sortByName);
 }
 
 // --- The shell runner ---
 
-platform::ProgramRun RunCommand(const CommandLine& line) {
+os::ProgramRun RunCommand(const CommandLine& line) {
     // A built-in command runs inside the program: the screen is shown when it
     // next waits, not before (an outside program's run shows it first).
     switch (line.verb) {
     case CommandLine::Copy: return done(runCopy(line));
-    case CommandLine::Del: platform::removeFile(arg(line, 0)); return done(true);
+    case CommandLine::Del: os::removeFile(arg(line, 0)); return done(true);
     case CommandLine::Type: return done(runType(line));
     case CommandLine::Program: break;
     }
-    platform::ProgramRun run = platform::runProgram(line.program, line.args, line.redirect);
-    if (run.outcome == platform::ProgramRun::StartFailed)
+    os::ProgramRun run = os::runProgram(line.program, line.args, line.redirect);
+    if (run.outcome == os::ProgramRun::StartFailed)
         throw std::runtime_error("cannot start " + line.program +
                                  (run.firstErrorLine.empty() ? "" : ": " + run.firstErrorLine));
     return run;
@@ -174,7 +174,7 @@ std::vector<std::string> ItemsOf(const std::string& text) {
 }
 
 std::vector<std::string> ReadItems(const std::string& path) {
-    auto text = platform::readWholeFile(path);
+    auto text = os::readWholeFile(path);
     return text ? ItemsOf(*text) : std::vector<std::string>{};
 }
 

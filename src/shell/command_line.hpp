@@ -14,10 +14,10 @@ namespace mql {
 struct CommandLine {
     enum Verb { Program, Copy, Del, Type };
     Verb verb = Program;
-    std::string program;             // Program: the program word
-    std::vector<std::string> args;   // Program: its arguments. Copy: {from, to}. Del, Type: {path}.
-    platform::Redirections redirect; // out "NUL:" (any case) discards
-    bool textCopy = false;           // COPY turning CR LF into LF (a user's text for FIGlet)
+    std::string program;           // Program: the program word
+    std::vector<std::string> args; // Program: its arguments. Copy: {from, to}. Del, Type: {path}.
+    os::Redirections redirect;     // out "NUL:" (any case) discards
+    bool textCopy = false;         // COPY turning CR LF into LF (a user's text for FIGlet)
 };
 
 // Builders of the forms the program uses.
@@ -26,7 +26,7 @@ CommandLine delCommand(const std::string& path, bool silent);
 CommandLine typeCommand(const std::string& file);
 // A program with arguments and redirections.
 CommandLine programCommand(const std::string& program, std::vector<std::string> args,
-                           platform::Redirections redirect);
+                           os::Redirections redirect);
 
 // Runs one command line and waits for it; a program's run shows the screen
 // first, a built-in command's does not. Only
@@ -35,7 +35,7 @@ CommandLine programCommand(const std::string& program, std::vector<std::string> 
 // answer file not written). A program for which no process could be made
 // throws std::runtime_error, for the caller's skip or report handling. One
 // that was made but could not start answers ExecFailed.
-platform::ProgramRun RunCommand(const CommandLine& line);
+os::ProgramRun RunCommand(const CommandLine& line);
 
 // The bare names of the regular files DIR /b lists for a pattern: a
 // directory part looked up as DIR does, the rest a DOS wildcard.

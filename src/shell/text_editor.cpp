@@ -12,7 +12,8 @@ namespace mql {
 
 namespace {
 
-using namespace platform;
+using namespace pc;
+using namespace os;
 
 bool isDosEdit(const std::string& command) {
     std::string lower;

@@ -20,7 +20,7 @@ namespace {
 int heldWorkspace = -1;
 
 void releaseWorkspace() {
-    platform::releaseDirectory(heldWorkspace);
+    os::releaseDirectory(heldWorkspace);
     heldWorkspace = -1;
 }
 
@@ -32,20 +32,19 @@ void LinkCatalogueFonts(AppState& s) {
         std::string suffix = file.substr(file.size() - 4);
         for (char& c : suffix)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        platform::makeLink(file, link + suffix);
+        os::makeLink(file, link + suffix);
         s.fonts.fontPath[static_cast<size_t>(index)] = link;
     }
 }
 
 bool EnsureWorkspace(AppState& s) {
     if (s.workspaceDir.empty()) return false;
-    if (platform::holdsDirectory(heldWorkspace, s.workspaceDir) &&
-        platform::isPrivateDirectory(s.workspaceDir))
+    if (os::holdsDirectory(heldWorkspace, s.workspaceDir) && os::isPrivateDirectory(s.workspaceDir))
         return true;
     // Removed under the run: made again and held anew, unless another copy
     // has taken the name meanwhile.
-    if (platform::makePrivateDirectory(s.workspaceDir)) {
-        const int hold = platform::holdDirectory(s.workspaceDir);
+    if (os::makePrivateDirectory(s.workspaceDir)) {
+        const int hold = os::holdDirectory(s.workspaceDir);
         if (hold >= 0) {
             releaseWorkspace();
             heldWorkspace = hold;
@@ -60,9 +59,9 @@ bool EnsureWorkspace(AppState& s) {
         dir.pop_back();
     const std::string base = dir.substr(0, dir.rfind('/') + 1);
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const auto own = platform::makeUniqueDirectory(base + "mqltemp-");
+        const auto own = os::makeUniqueDirectory(base + "mqltemp-");
         if (!own) return false;
-        const int hold = platform::holdDirectory(*own);
+        const int hold = os::holdDirectory(*own);
         if (hold < 0) continue;
         releaseWorkspace();
         heldWorkspace = hold;
@@ -81,18 +80,18 @@ std::string ProbeFile(const std::string& name) {
 std::string CaptureCurrentDirectory(const AppState&) {
     // Asked of the system, not read back from an answer file: a directory
     // name may hold commas, quotes and line ends.
-    return platform::currentDirectory();
+    return os::currentDirectory();
 }
 
 std::string QueryFiglet(const AppState& s, const std::string& arguments, bool wholeLine) {
     // Only the first line is wanted; a FIGlet that has not finished after a
     // few seconds never will.
-    platform::RunDescription run;
+    os::RunDescription run;
     run.program = s.figletProgram;
-    run.args = platform::splitWords(arguments);
+    run.args = os::splitWords(arguments);
     run.outputLimit = 64 * 1024;
-    platform::ProgramAnswer answer = platform::runProgram(run, {std::chrono::seconds(5)});
-    if (answer.run.outcome == platform::ProgramRun::StartFailed)
+    os::ProgramAnswer answer = os::runProgram(run, {std::chrono::seconds(5)});
+    if (answer.run.outcome == os::ProgramRun::StartFailed)
         throw std::runtime_error(
             "cannot start " + s.figletProgram +
             (answer.run.firstErrorLine.empty() ? "" : ": " + answer.run.firstErrorLine));
@@ -105,24 +104,24 @@ std::string QueryFiglet(const AppState& s, const std::string& arguments, bool wh
 namespace {
 
 void workspaceNotice(const std::string& base) {
-    platform::printLine("ERROR!");
-    platform::printLine("");
-    platform::printLine("Marqueelab was unable to prepare a temporary directory.");
-    platform::printLine("The directory it was attempting to use was " + base + ".");
-    platform::printLine("The temporary directory is selected using the TEMP or TMP");
-    platform::printLine("environment variables. You may get this message if these");
-    platform::printLine("are set incorrectly.");
+    pc::printLine("ERROR!");
+    pc::printLine("");
+    pc::printLine("Marqueelab was unable to prepare a temporary directory.");
+    pc::printLine("The directory it was attempting to use was " + base + ".");
+    pc::printLine("The temporary directory is selected using the TEMP or TMP");
+    pc::printLine("environment variables. You may get this message if these");
+    pc::printLine("are set incorrectly.");
 }
 
 // Private workspaces of copies that ended without removing theirs; one a
 // live copy holds stays.
 void removeEndedCopies(const std::string& base) {
-    for (const auto& name : platform::listDirectories(base, "mqltemp-??????")) {
+    for (const auto& name : os::listDirectories(base, "mqltemp-??????")) {
         const std::string dir = base + name;
-        const int hold = platform::holdDirectory(dir);
+        const int hold = os::holdDirectory(dir);
         if (hold < 0) continue;
-        platform::removePrivateDirectory(dir);
-        platform::releaseDirectory(hold);
+        os::removePrivateDirectory(dir);
+        os::releaseDirectory(hold);
     }
 }
 
@@ -133,19 +132,19 @@ std::string claimWorkspace(const std::string& base) {
     const std::string shared = base + "mqltemp";
     // Another start may take or remove a directory between our steps: again.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        if (platform::makePrivateDirectory(shared)) {
-            const int hold = platform::holdDirectory(shared);
+        if (os::makePrivateDirectory(shared)) {
+            const int hold = os::holdDirectory(shared);
             if (hold >= 0) {
-                if (platform::emptyPrivateDirectory(shared)) {
+                if (os::emptyPrivateDirectory(shared)) {
                     heldWorkspace = hold;
                     return shared;
                 }
-                platform::releaseDirectory(hold);
+                os::releaseDirectory(hold);
             }
         }
-        const auto own = platform::makeUniqueDirectory(base + "mqltemp-");
+        const auto own = os::makeUniqueDirectory(base + "mqltemp-");
         if (!own) return {};
-        const int hold = platform::holdDirectory(*own);
+        const int hold = os::holdDirectory(*own);
         if (hold >= 0) {
             heldWorkspace = hold;
             return *own;
@@ -161,13 +160,13 @@ void PrepareWorkspace(AppState& s) {
     const std::string fallback = "/tmp/";
     std::string base;
     for (const char* name : {"TEMP", "TMP", "TMPDIR", "XDG_RUNTIME_DIR"}) {
-        base = platform::environment(name);
+        base = os::environment(name);
         if (!base.empty()) break;
     }
     if (base.empty()) base = fallback;
-    base = platform::toPosixSeparators(base);
+    base = os::toPosixSeparators(base);
     // Start-up changes directory to the fonts; a relative base must not move with it.
-    if (base.front() != '/') base = platform::currentDirectory() + "/" + base;
+    if (base.front() != '/') base = os::currentDirectory() + "/" + base;
     if (base.back() != '/') base += '/';
     releaseWorkspace();
     std::string dir = claimWorkspace(base);
@@ -188,15 +187,15 @@ void RemoveWorkspace(const AppState& s) {
     // Only the directory made for the run, by its exact name, and while it is
     // still held: a user's own MQLTEMP beside it stays.
     if (s.workspaceDir.empty()) return;
-    platform::removePrivateDirectory(s.workspaceDir);
+    os::removePrivateDirectory(s.workspaceDir);
     releaseWorkspace();
 }
 
 void EndRun(AppState& s) {
     RemoveWorkspace(s);
     // The screen is always 80x25 here, so the last messages stay as they are.
-    platform::setColor(7, 0);
-    platform::printLine();
+    pc::setColor(7, 0);
+    pc::printLine();
     throw RunEnded{0};
 }
 

@@ -36,7 +36,7 @@ std::string upper(std::string text) {
 
 Settings ReadSettings(const std::string& file, bool* cut) {
     bool more = false;
-    std::string text = platform::readFileStart(file, kConfigBound, &more).value_or("");
+    std::string text = os::readFileStart(file, kConfigBound, &more).value_or("");
     if (more) text.erase(text.find_last_of("\r\n") + 1);
     if (cut) *cut = more;
     Settings settings;
@@ -67,28 +67,27 @@ bool ParseYesNo(const std::string& value) {
 
 bool AskYesNo() {
     for (;;) {
-        int key = platform::waitKey();
+        int key = pc::waitKey();
         if (key == 'y' || key == 'Y') return true;
         if (key == 'n' || key == 'N') return false;
-        platform::beep();
+        pc::beep();
     }
 }
 
 std::string FindConfigFile(const std::string& shareDir) {
     // The file itself is looked at: a probe that cannot write its answer
     // must not pass for a missing file and have the user's replaced.
-    if (auto here = platform::findPath("MARQLAB.INI"); here && platform::isRegularFile(*here))
-        return *here;
+    if (auto here = os::findPath("MARQLAB.INI"); here && os::isRegularFile(*here)) return *here;
     // A relative XDG_CONFIG_HOME is to be ignored, as the XDG rules say.
-    std::string config = platform::environment("XDG_CONFIG_HOME");
+    std::string config = os::environment("XDG_CONFIG_HOME");
     if (config.empty() || config.front() != '/') {
-        const std::string home = platform::environment("HOME");
+        const std::string home = os::environment("HOME");
         config = home.empty() ? "" : home + "/.config";
     }
     for (const std::string& dir : {config, shareDir}) {
         if (dir.empty()) continue;
-        auto found = platform::findPath(dir + "/marqlab/MARQLAB.INI");
-        if (found && platform::isRegularFile(*found)) return *found;
+        auto found = os::findPath(dir + "/marqlab/MARQLAB.INI");
+        if (found && os::isRegularFile(*found)) return *found;
     }
     return "";
 }
@@ -99,17 +98,16 @@ void EnsureConfigFile(AppState& s, const std::string& shareDir) {
         bool cut = false;
         s.settings = ReadSettings(s.configFile, &cut);
         if (cut)
-            platform::printLine(
-                "MARQLAB.INI is longer than 64 KiB: only its first 64 KiB are read.");
+            pc::printLine("MARQLAB.INI is longer than 64 KiB: only its first 64 KiB are read.");
         return;
     }
-    platform::printLine("I can`t find MARQLAB.INI, this program's setup file.");
-    platform::printLine("It should have come with the distribution, and needs");
-    platform::printLine("to be in the current directory.");
-    platform::printLine();
-    platform::printLine("Shall I create one using the internal defaults? (y/n)");
+    pc::printLine("I can`t find MARQLAB.INI, this program's setup file.");
+    pc::printLine("It should have come with the distribution, and needs");
+    pc::printLine("to be in the current directory.");
+    pc::printLine();
+    pc::printLine("Shall I create one using the internal defaults? (y/n)");
     if (!AskYesNo()) {
-        platform::printLine("If you want to create one manally, please see the MARQLAB.TXT file.");
+        pc::printLine("If you want to create one manally, please see the MARQLAB.TXT file.");
         EndRun(s);
     }
     const char* defaults = "fonts=fonts\n"
@@ -119,14 +117,14 @@ void EnsureConfigFile(AppState& s, const std::string& shareDir) {
                            "autoprevview=yes\n"
                            "autofileview=yes\n";
     // Never over an existing file: whatever stands at the name stays.
-    if (!platform::createNewFile(kConfigName, defaults)) {
+    if (!os::createNewFile(kConfigName, defaults)) {
         // Claiming success here would send the user round in circles.
-        platform::printLine("MARQLAB.INI could not be created in the current directory.");
+        pc::printLine("MARQLAB.INI could not be created in the current directory.");
         EndRun(s);
     }
-    platform::printLine("MARQLAB.INI was created in the current directory.");
-    platform::printLine();
-    platform::printLine("Please run Marqueelab again so that it may read the new INI file.");
+    pc::printLine("MARQLAB.INI was created in the current directory.");
+    pc::printLine();
+    pc::printLine("Please run Marqueelab again so that it may read the new INI file.");
     EndRun(s);
 }
 

@@ -11,10 +11,10 @@ namespace mql {
 void CheckFiglet(AppState& s) {
     // Found wherever the command interpreter would run it from (PATH
     // included), so a FIGlet that would run is never refused.
-    if (platform::findProgram(s.figletProgram)) return;
-    platform::beep();
-    platform::printLine("Cannot find FIGLET.EXE - Please check you have the correct directory");
-    platform::printLine("set in MARQLAB.INI");
+    if (os::findProgram(s.figletProgram)) return;
+    pc::beep();
+    pc::printLine("Cannot find FIGLET.EXE - Please check you have the correct directory");
+    pc::printLine("set in MARQLAB.INI");
     EndRun(s);
 }
 
@@ -28,7 +28,7 @@ void ReadFigletVersion(AppState& s) {
     version += '.';
     version += answer.back();
     s.figletVersion = version;
-    platform::printLine("FIGlet version " + s.figletVersion);
+    pc::printLine("FIGlet version " + s.figletVersion);
 }
 
 bool FindUtf8ControlFile(AppState& s, bool wanted) {
@@ -39,8 +39,8 @@ bool FindUtf8ControlFile(AppState& s, bool wanted) {
     // FIGlet is given the file by a path that holds wherever it looks.
     if (dir.front() != '/') dir = s.startDirectory + "/" + dir;
     std::string control = dir + (dir.back() == '/' ? "" : "/") + "utf8.flc";
-    if (auto found = platform::findPath(control)) control = *found;
-    if (!platform::isRegularFile(control)) return false;
+    if (auto found = os::findPath(control)) control = *found;
+    if (!os::isRegularFile(control)) return false;
     s.utf8ControlFile = control;
     return true;
 }

@@ -63,19 +63,19 @@ bool isHelpSwitch(const std::string& tail) {
 
 void printVersionBox(const AppState& s) {
     const std::string bar(39, '-');
-    platform::printLine("." + bar + ".");
-    platform::printLine("|   Marqueelab v" + s.versionText + " By Brackenmoorly   |");
+    pc::printLine("." + bar + ".");
+    pc::printLine("|   Marqueelab v" + s.versionText + " By Brackenmoorly   |");
     const std::string email = kAuthorEmail;
     std::size_t room = email.size() < 39 ? 39 - email.size() : 0;
     std::string contact = std::string(room / 2, ' ') + email + std::string(room - room / 2, ' ');
-    platform::printLine("|" + contact + "|");
-    platform::printLine("`" + bar + "'");
+    pc::printLine("|" + contact + "|");
+    pc::printLine("`" + bar + "'");
 }
 
 // An installed program's files: share/ beside the directory that holds it,
 // so an unpacked or relocated tree finds its own.
 std::string installedShareDirectory() {
-    std::string bin = platform::executableDirectory();
+    std::string bin = os::executableDirectory();
     if (bin.empty()) return "";
     return bin.substr(0, bin.find_last_of('/')) + "/share";
 }
@@ -85,8 +85,8 @@ std::string installedShareDirectory() {
 std::string findDocumentation(const std::string& shareDir) {
     const std::string here = "MARQLAB.TXT";
     if (!ProbeFile(here).empty() || shareDir.empty()) return here;
-    auto installed = platform::findPath(shareDir + "/doc/marqlab/MARQLAB.TXT");
-    return installed && platform::isRegularFile(*installed) ? *installed : here;
+    auto installed = os::findPath(shareDir + "/doc/marqlab/MARQLAB.TXT");
+    return installed && os::isRegularFile(*installed) ? *installed : here;
 }
 
 // What --help prints: the usage, the options, the files and the environment.
@@ -126,13 +126,13 @@ constexpr const char* kHelpLines[] = {
 // MARQLAB.TXT is there and is this program's documentation, so the help
 // screen's Ctrl+H and the version box's pointer to it lead somewhere.
 void CheckDocumentation(AppState& s) {
-    if (auto text = platform::readWholeFile(s.documentationFile)) {
+    if (auto text = os::readWholeFile(s.documentationFile)) {
         std::string first = text->substr(0, text->find('\n'));
         if (!first.empty() && first.back() == '\r') first.pop_back();
         if (first == kDocumentationTitle) return;
     }
-    platform::printLine("MARQLAB.TXT, the documentation, is missing or is not Marqueelab's own.");
-    platform::printLine("Please restore it from the distribution.");
+    pc::printLine("MARQLAB.TXT, the documentation, is missing or is not Marqueelab's own.");
+    pc::printLine("Please restore it from the distribution.");
     EndRun(s);
 }
 
@@ -149,7 +149,7 @@ std::string settingsDirectory(const AppState& s) {
 }
 
 bool isRelative(const std::string& path) {
-    const std::string posix = platform::toPosixSeparators(path);
+    const std::string posix = os::toPosixSeparators(path);
     return !posix.empty() && posix.front() != '/';
 }
 
@@ -161,7 +161,7 @@ std::string besideConfigFile(const AppState& s, const std::string& path) {
 // Only a program word with a directory part is a path; a bare name is
 // looked for as the command interpreter does.
 std::string programBesideConfigFile(const AppState& s, const std::string& program) {
-    const bool path = platform::toPosixSeparators(program).find('/') != std::string::npos;
+    const bool path = os::toPosixSeparators(program).find('/') != std::string::npos;
     return path ? besideConfigFile(s, program) : program;
 }
 
@@ -205,13 +205,13 @@ std::vector<std::string> fontDirectoriesOf(const AppState& s, const std::string&
     std::vector<std::string> dirs;
     for (std::size_t start = 0; start <= value.size();) {
         std::size_t end = std::min(value.find(';', start), value.size());
-        std::string dir = platform::toPosixSeparators(value.substr(start, end - start));
+        std::string dir = os::toPosixSeparators(value.substr(start, end - start));
         start = end + 1;
         dir.erase(0, std::min(dir.find_first_not_of(' '), dir.size()));
         while (!dir.empty() && dir.back() == ' ')
             dir.pop_back();
         if (dir == "~" || dir.rfind("~/", 0) == 0) {
-            const std::string home = platform::environment("HOME");
+            const std::string home = os::environment("HOME");
             if (home.empty()) continue;
             dir = home + dir.substr(1);
         }
@@ -220,7 +220,7 @@ std::vector<std::string> fontDirectoriesOf(const AppState& s, const std::string&
         if (dir.empty()) continue;
         dir = besideConfigFile(s, dir);
         // FIGlet gets the on-disk spelling, as for the fonts directory.
-        if (auto found = platform::findPath(dir)) dir = *found;
+        if (auto found = os::findPath(dir)) dir = *found;
         dirs.push_back(dir);
     }
     return dirs;
@@ -238,9 +238,9 @@ void ReadFontSettings(AppState& s) {
 }
 
 void ReadEnvironmentSwitches(AppState& s) {
-    const std::string jobs = platform::environment("MARQLAB_JOBS");
+    const std::string jobs = os::environment("MARQLAB_JOBS");
     if (!jobs.empty()) s.figletJobs = std::max(1, std::atoi(jobs.c_str()));
-    s.noClipboard = !platform::environment("MARQLAB_NOCLIPBOARD").empty();
+    s.noClipboard = !os::environment("MARQLAB_NOCLIPBOARD").empty();
 }
 
 void StartUp(AppState& s, const std::string& commandTail) {
@@ -251,21 +251,21 @@ void StartUp(AppState& s, const std::string& commandTail) {
     // Answered before the workspace is made, so help works wherever it cannot be.
     if (isHelpSwitch(tail)) {
         for (const char* line : kHelpLines)
-            platform::printLine(line);
+            pc::printLine(line);
         throw RunEnded{0};
     }
     const std::string shareDir = installedShareDirectory();
     // The version too is answered without a workspace.
     if (isVersionSwitch(tail)) {
         printVersionBox(s);
-        platform::printLine("   Please see " + findDocumentation(shareDir) + " for more info");
+        pc::printLine("   Please see " + findDocumentation(shareDir) + " for more info");
         EndRun(s);
     }
     ReadEnvironmentSwitches(s);
     PrepareWorkspace(s);
     s.startDirectory = CaptureCurrentDirectory(s);
     // Scratch output that copies killed mid-run left beside the FIGures.
-    platform::removeEndedScratch("", ".mqlout-");
+    os::removeEndedScratch("", ".mqlout-");
     s.customParameters.clear();
     s.commentStyle = "//";
 
@@ -277,10 +277,10 @@ void StartUp(AppState& s, const std::string& commandTail) {
     CheckFiglet(s);
     ReadFigletVersion(s);
     const bool utf8Found = FindUtf8ControlFile(s, switchedOn(s, "utf8"));
-    platform::setUnicodeText(!s.utf8ControlFile.empty());
+    pc::setUnicodeText(!s.utf8ControlFile.empty());
     CheckDocumentation(s);
 
-    platform::clearScreen();
+    pc::clearScreen();
     s.scrollView = ParseYesNo(LookupSetting("scrollview", s.settings));
     s.autoPrevView = ParseYesNo(LookupSetting("autoprevview", s.settings));
     s.autoFileView = ParseYesNo(LookupSetting("autofileview", s.settings));
@@ -296,7 +296,7 @@ void StartUp(AppState& s, const std::string& commandTail) {
     try {
         EnterFontsDirectory(s, besideConfigFile(s, settingOr(s, "fonts", "fonts")));
         VersionScreen(s);
-        platform::pauseOneSecond();
+        pc::pauseOneSecond();
     } catch (const std::exception&) {
         FontsDirectoryError(s);
     }
@@ -309,7 +309,7 @@ void StartUp(AppState& s, const std::string& commandTail) {
     s.outputWidth = 80;
     ListFonts(s);
 
-    platform::clearScreen();
+    pc::clearScreen();
     s.figureChanged = true;
     s.scrollColumn = 1;
     s.scrollLine = 1;
@@ -327,17 +327,16 @@ int runMarqueelab(const std::string& commandTail) {
     try {
         StartUp(s, commandTail);
     } catch (const RunEnded& end) {
-        platform::shutdownPlatform();
+        pc::shutdownPlatform();
         return end.status;
-    } catch (const platform::QuitRequested&) {
+    } catch (const pc::QuitRequested&) {
         RemoveWorkspace(s);
-        platform::shutdownPlatform();
+        pc::shutdownPlatform();
         return 0;
     } catch (const std::exception& failure) {
         // Terminal first, then the words; the workspace stays for the next run.
-        platform::shutdownPlatform();
-        std::fprintf(stderr, "Marqueelab stopped: %s\n",
-                     platform::printableUtf8(failure.what()).c_str());
+        pc::shutdownPlatform();
+        std::fprintf(stderr, "Marqueelab stopped: %s\n", pc::printableUtf8(failure.what()).c_str());
         return 1;
     }
 }

@@ -7,7 +7,7 @@
 #include <clocale>
 #include <cstdlib>
 
-namespace mql::platform {
+namespace mql::term {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::string charsetNotice() {
     return charsetNotice(codeset);
 }
 
-} // namespace mql::platform
+} // namespace mql::term

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace mql::platform {
+namespace mql::term {
 
 // The line for a character set (nl_langinfo's CODESET); empty for UTF-8 and
 // for plain ASCII, the C and POSIX locales', which work as they are.
@@ -20,4 +20,4 @@ std::string codesetOfLocaleName(std::string_view name);
 // also when it is not installed here.
 std::string charsetNotice();
 
-} // namespace mql::platform
+} // namespace mql::term

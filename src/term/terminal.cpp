@@ -29,7 +29,7 @@
 #include "term/terminal_caps.hpp"
 #include "term/terminal_input.hpp"
 
-namespace mql::platform {
+namespace mql::term {
 
 namespace {
 
@@ -85,7 +85,7 @@ void restoreNow() {
 
 // Children first: an editor ended after the reset would leave its own modes.
 void endEverything() {
-    endChildren();
+    os::endChildren();
     if (g_restore.armed) {
         g_restore.armed = 0;
         restoreNow();
@@ -228,7 +228,7 @@ constexpr const char* kMetaEscOff = "\x1b[?1036r\x1b[?1034r";
 
 // The fewest rows the screen runs on: the 80x24 most terminals open with,
 // the screen's last row shown when the cursor is there.
-constexpr int kMinRows = kScreenRows - 1;
+constexpr int kMinRows = pc::kScreenRows - 1;
 
 // The driver's interrupt and stop characters, read as keys.
 constexpr int kCtrlC = 0x03;
@@ -270,13 +270,13 @@ struct CursesSetup {
     int colours = 0; // 16, 8 or 0 (none)
 };
 
-struct TerminalBackend final : Backend {
+struct TerminalBackend final : pc::Backend {
     termios raw{};
     // Output processing is the user's in both modes: raw changes input only.
     bool translatesNewline = false;
     TerminalCaps caps;
     InputDecoder decoder;
-    std::deque<InputEvent> backlog;
+    std::deque<pc::InputEvent> backlog;
     bool curses = false;
     bool inProgram = false;
     bool finished = false;
@@ -288,16 +288,16 @@ struct TerminalBackend final : Backend {
     bool tooSmall = false;
     bool noticeShown = false;
     int rowOffset = 0; // screen rows above the terminal's first: 1 when row 25 is wanted on 24
-    std::array<Cell, kScreenCols * kScreenRows> shown{};
+    std::array<pc::Cell, pc::kScreenCols * pc::kScreenRows> shown{};
     bool shownValid = false;
     uint64_t shownGeneration = 0;
     CursorShown cursorShown{};
     bool shapeSent = false;
 
     TerminalBackend(TerminalCaps terminal, const CursesSetup& setup);
-    void present(const TextScreen& s) override;
+    void present(const pc::TextScreen& s) override;
     void lineText(std::string_view cp437) override;
-    void collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) override;
+    void collect(std::chrono::milliseconds timeout, std::vector<pc::InputEvent>& out) override;
     bool hasMouse() override { return caps.mouse; }
     int inputDescriptor() override { return finished || inProgram ? -1 : STDIN_FILENO; }
     void bell() override;
@@ -305,7 +305,7 @@ struct TerminalBackend final : Backend {
     void sendClipboard(std::string_view sequence) override;
     void leaveForProgram() override;
     void returnFromProgram() override;
-    void finish(const TextScreen& s) override;
+    void finish(const pc::TextScreen& s) override;
 
     void startCurses();
     void sendCurses(std::string_view before = {}, std::string_view after = {});
@@ -314,16 +314,16 @@ struct TerminalBackend final : Backend {
     void checkSize();
     void drawNotice();
     int rowOffsetFor(const CursorShown& want) const;
-    void drawCell(int r, int c, const Cell& d);
-    void deliverTooSmall(std::vector<InputEvent>& out);
-    void quitAtOnce(std::vector<InputEvent>& out);
+    void drawCell(int r, int c, const pc::Cell& d);
+    void deliverTooSmall(std::vector<pc::InputEvent>& out);
+    void quitAtOnce(std::vector<pc::InputEvent>& out);
     bool readInput(InputClock::time_point now);
     struct Wakes {
         bool resized = false;
         bool continued = false;
     };
     Wakes takeWakes();
-    void deliver(std::vector<InputEvent>& out);
+    void deliver(std::vector<pc::InputEvent>& out);
 };
 
 // Curses set up for the terminal, before anything is drawn: the one load of
@@ -440,7 +440,7 @@ void TerminalBackend::lineText(std::string_view cp437) {
         case '\b':
         case '\t': out += ch; break;
         case '\a': break; // the teletype beeps through bell()
-        default: out += cp437ToUtf8(std::string_view(&ch, 1));
+        default: out += pc::cp437ToUtf8(std::string_view(&ch, 1));
         }
     }
     writeAll(out);
@@ -477,7 +477,7 @@ void TerminalBackend::checkSize() {
         (ws.ws_row != LINES || ws.ws_col != COLS))
         resizeterm(ws.ws_row, ws.ws_col);
     // Every resize redraws the notice: one drawn for a narrower terminal is cut short.
-    tooSmall = LINES < kMinRows || COLS < kScreenCols;
+    tooSmall = LINES < kMinRows || COLS < pc::kScreenCols;
     noticeShown = false;
     clearok(curscr, TRUE);
     erase();
@@ -502,11 +502,11 @@ void TerminalBackend::drawNotice() {
 // A terminal one row short shows screen rows 1 to 24, or 2 to 25 while the
 // cursor is on row 25 (the prompts there), so the user sees what is typed.
 int TerminalBackend::rowOffsetFor(const CursorShown& want) const {
-    if (LINES >= kScreenRows) return 0;
-    return want.visible == 1 && want.row == kScreenRows ? kScreenRows - LINES : 0;
+    if (LINES >= pc::kScreenRows) return 0;
+    return want.visible == 1 && want.row == pc::kScreenRows ? pc::kScreenRows - LINES : 0;
 }
 
-void TerminalBackend::drawCell(int r, int c, const Cell& d) {
+void TerminalBackend::drawCell(int r, int c, const pc::Cell& d) {
     attr_t attr = A_NORMAL;
     short pair = 0;
     if (colours == 16) {
@@ -527,7 +527,7 @@ void TerminalBackend::drawCell(int r, int c, const Cell& d) {
         return;
     }
     // The second cell of a wide character is drawn with its first.
-    if (d.ch == kWideRest) return;
+    if (d.ch == pc::kWideRest) return;
     wchar_t wch[3] = {static_cast<wchar_t>(d.ch), static_cast<wchar_t>(d.mark), 0};
     if (wcwidth(wch[0]) < 0) wch[0] = L'?';
     cchar_t cc;
@@ -535,14 +535,14 @@ void TerminalBackend::drawCell(int r, int c, const Cell& d) {
     mvadd_wch(line, c - 1, &cc);
 }
 
-void TerminalBackend::present(const TextScreen& s) {
+void TerminalBackend::present(const pc::TextScreen& s) {
     if (finished || inProgram || !s.fullScreen) return;
     if (!curses) startCurses();
     if (tooSmall) {
         if (!noticeShown) drawNotice();
         return;
     }
-    CursorShown want{s.row, std::min(s.col, kScreenCols), s.cursorVisible ? 1 : 0,
+    CursorShown want{s.row, std::min(s.col, pc::kScreenCols), s.cursorVisible ? 1 : 0,
                      s.cursorStart >= 6};
     if (int offset = rowOffsetFor(want); offset != rowOffset) {
         rowOffset = offset;
@@ -550,15 +550,15 @@ void TerminalBackend::present(const TextScreen& s) {
     }
     if (shownValid && s.generation == shownGeneration && want == cursorShown) return;
     bool changed = false;
-    for (int r = 1; r <= kScreenRows; ++r) {
-        for (int c = 1; c <= kScreenCols; ++c) {
-            Cell d = shownCell(s, r, c);
-            Cell& old = shown[(r - 1) * kScreenCols + (c - 1)];
+    for (int r = 1; r <= pc::kScreenRows; ++r) {
+        for (int c = 1; c <= pc::kScreenCols; ++c) {
+            pc::Cell d = shownCell(s, r, c);
+            pc::Cell& old = shown[(r - 1) * pc::kScreenCols + (c - 1)];
             if (shownValid && old == d) continue;
             old = d;
             // A wide character's second half changed alone: its first cell
             // draws both.
-            if (d.ch == kWideRest && c > 1) drawCell(r, c - 1, shownCell(s, r, c - 1));
+            if (d.ch == pc::kWideRest && c > 1) drawCell(r, c - 1, pc::shownCell(s, r, c - 1));
             drawCell(r, c, d);
             changed = true;
         }
@@ -589,7 +589,7 @@ void TerminalBackend::bell() {
 
 void TerminalBackend::sendClipboard(std::string_view sequence) {
     if (finished || inProgram) return;
-    present(screen());
+    present(pc::screen());
     sendCurses({}, sequence);
 }
 
@@ -633,10 +633,10 @@ void TerminalBackend::returnFromProgram() {
     takeWakes(); // a resize or a stop meanwhile: the repaint below covers both
     cursesBackOn();
     decoder = InputDecoder{};
-    present(screen());
+    present(pc::screen());
 }
 
-void TerminalBackend::finish(const TextScreen& s) {
+void TerminalBackend::finish(const pc::TextScreen& s) {
     if (finished) return;
     finished = true;
     if (!inProgram) cursesOff();
@@ -644,7 +644,7 @@ void TerminalBackend::finish(const TextScreen& s) {
     g_restore.armed = 0;
     if (!s.fullScreen) return;
     // The last words stay under the user's earlier output.
-    writeAll(lastWordsText(s, translatesNewline ? "\n" : "\r\n"));
+    writeAll(pc::lastWordsText(s, translatesNewline ? "\n" : "\r\n"));
 }
 
 // --- Input ------------------------------------------------------------------
@@ -660,11 +660,11 @@ bool TerminalBackend::readInput(InputClock::time_point now) {
         ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) return false;
-        std::vector<InputEvent> events;
+        std::vector<pc::InputEvent> events;
         decodeBytes(decoder, std::string_view(buf, static_cast<size_t>(got)), now, events);
-        for (InputEvent& e : events) {
-            if (e.kind == InputEvent::Mouse) e.mouse.row += rowOffset; // the cell as shown
-            if (e.kind != InputEvent::Key || e.pasted) {
+        for (pc::InputEvent& e : events) {
+            if (e.kind == pc::InputEvent::Mouse) e.mouse.row += rowOffset; // the cell as shown
+            if (e.kind != pc::InputEvent::Key || e.pasted) {
                 backlog.push_back(e);
             } else if (e.key == kCtrlC) {
                 raise(SIGINT); // ends here, as the driver's interrupt did
@@ -689,7 +689,7 @@ TerminalBackend::Wakes TerminalBackend::takeWakes() {
     return w;
 }
 
-void TerminalBackend::deliver(std::vector<InputEvent>& out) {
+void TerminalBackend::deliver(std::vector<pc::InputEvent>& out) {
     if (tooSmall && curses) {
         deliverTooSmall(out);
         return;
@@ -698,7 +698,7 @@ void TerminalBackend::deliver(std::vector<InputEvent>& out) {
     backlog.clear();
 }
 
-void TerminalBackend::collect(std::chrono::milliseconds timeout, std::vector<InputEvent>& out) {
+void TerminalBackend::collect(std::chrono::milliseconds timeout, std::vector<pc::InputEvent>& out) {
     if (finished) return;
     auto start = InputClock::now();
     for (;;) {
@@ -714,18 +714,18 @@ void TerminalBackend::collect(std::chrono::milliseconds timeout, std::vector<Inp
             // taken back from scratch, mouse included, and all repainted.
             cursesOff();
             cursesBackOn();
-            present(screen());
+            present(pc::screen());
         }
         if (w.resized && curses && !inProgram) {
             if (tooSmall) deliverTooSmall(out); // what came until now was typed there
             if (finished) return;
             checkSize();
-            present(screen());
-            InputEvent e;
-            e.kind = InputEvent::Resize;
+            present(pc::screen());
+            pc::InputEvent e;
+            e.kind = pc::InputEvent::Resize;
             out.push_back(e);
         }
-        std::vector<InputEvent> late;
+        std::vector<pc::InputEvent> late;
         decodeTimeout(decoder, now, late);
         backlog.insert(backlog.end(), late.begin(), late.end());
         deliver(out);
@@ -749,9 +749,9 @@ void TerminalBackend::collect(std::chrono::milliseconds timeout, std::vector<Inp
 
 // Nothing typed on the too-small screen reaches the program, now or once the
 // terminal is big enough; Escape ends it there and then.
-void TerminalBackend::deliverTooSmall(std::vector<InputEvent>& out) {
-    const bool quit = std::any_of(backlog.begin(), backlog.end(), [](const InputEvent& e) {
-        return e.kind == InputEvent::Key && e.key == keys::Escape;
+void TerminalBackend::deliverTooSmall(std::vector<pc::InputEvent>& out) {
+    const bool quit = std::any_of(backlog.begin(), backlog.end(), [](const pc::InputEvent& e) {
+        return e.kind == pc::InputEvent::Key && e.key == pc::keys::Escape;
     });
     backlog.clear();
     if (quit) quitAtOnce(out);
@@ -760,33 +760,33 @@ void TerminalBackend::deliverTooSmall(std::vector<InputEvent>& out) {
 // The terminal as the user had it, children ended first; the program is told
 // to end with the one event it cannot ignore, so it ends as every status 0
 // does, its workspace removed. Nothing of its screen is left behind.
-void TerminalBackend::quitAtOnce(std::vector<InputEvent>& out) {
-    endChildren();
+void TerminalBackend::quitAtOnce(std::vector<pc::InputEvent>& out) {
+    os::endChildren();
     finished = true;
     cursesOff();
     if (caps.xtermMeta) writeAll(kMetaEscOff);
     g_restore.armed = 0;
     std::fflush(nullptr);
-    InputEvent e;
-    e.kind = InputEvent::Quit;
+    pc::InputEvent e;
+    e.kind = pc::InputEvent::Quit;
     out.push_back(e);
 }
 
 // --- Line output ------------------------------------------------------------
 
-struct LineBackend final : Backend {
-    void present(const TextScreen&) override {}
+struct LineBackend final : pc::Backend {
+    void present(const pc::TextScreen&) override {}
     void lineText(std::string_view cp437) override {
         std::string out;
         for (char ch : cp437) {
             if (ch == '\n' || ch == '\r' || ch == '\b' || ch == '\t')
                 out += ch;
             else if (ch != '\a')
-                out += cp437ToUtf8(std::string_view(&ch, 1));
+                out += pc::cp437ToUtf8(std::string_view(&ch, 1));
         }
         writeAll(out);
     }
-    void collect(std::chrono::milliseconds timeout, std::vector<InputEvent>&) override {
+    void collect(std::chrono::milliseconds timeout, std::vector<pc::InputEvent>&) override {
         // Nothing ever comes: a pause runs its full time.
         if (timeout.count() > 0) poll(nullptr, 0, static_cast<int>(timeout.count()));
     }
@@ -796,14 +796,14 @@ struct LineBackend final : Backend {
     void leaveForProgram() override {}
     void returnFromProgram() override {}
     void sendClipboard(std::string_view) override {}
-    void finish(const TextScreen& s) override {
-        if (s.fullScreen) writeAll(lastWordsText(s, "\n"));
+    void finish(const pc::TextScreen& s) override {
+        if (s.fullScreen) writeAll(pc::lastWordsText(s, "\n"));
     }
 };
 
 } // namespace
 
-std::unique_ptr<Backend> makeTerminalBackend(std::string& problem) {
+std::unique_ptr<pc::Backend> makeTerminalBackend(std::string& problem) {
     problem = terminalProblem();
     if (!problem.empty()) return nullptr;
     CursesSetup setup;
@@ -820,8 +820,8 @@ std::unique_ptr<Backend> makeTerminalBackend(std::string& problem) {
     return std::make_unique<TerminalBackend>(std::move(caps), setup);
 }
 
-std::unique_ptr<Backend> makeLineBackend() {
+std::unique_ptr<pc::Backend> makeLineBackend() {
     return std::make_unique<LineBackend>();
 }
 
-} // namespace mql::platform
+} // namespace mql::term

@@ -7,15 +7,15 @@
 
 #include "pc/backend.hpp"
 
-namespace mql::platform {
+namespace mql::term {
 
 // Takes over the terminal in line mode (raw keys, no echo) and installs the
 // handlers that restore it on every ending and around a stop. Nothing when
 // curses cannot run on standard input and output: `problem` then says why,
 // in a few words.
-std::unique_ptr<Backend> makeTerminalBackend(std::string& problem);
+std::unique_ptr<pc::Backend> makeTerminalBackend(std::string& problem);
 
 // Line-mode text to standard output, whatever it is; no input, no screen.
-std::unique_ptr<Backend> makeLineBackend();
+std::unique_ptr<pc::Backend> makeLineBackend();
 
-} // namespace mql::platform
+} // namespace mql::term

@@ -8,7 +8,7 @@
 #include <term.h>
 #include <unistd.h>
 
-namespace mql::platform {
+namespace mql::term {
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string capString(const char* name) {
 std::string terminalProblem() {
     if (!isatty(STDIN_FILENO)) return "standard input is not a terminal";
     if (!isatty(STDOUT_FILENO)) return "standard output is not a terminal";
-    if (environment("TERM").empty()) return "TERM is not set";
+    if (os::environment("TERM").empty()) return "TERM is not set";
     return {};
 }
 
@@ -33,13 +33,13 @@ std::string undescribedTerminal() {
         del_curterm(cur_term);
         return "curses cannot start on this terminal";
     }
-    if (err == 0) return "the terminal type \"" + environment("TERM") + "\" (TERM) is unknown";
+    if (err == 0) return "the terminal type \"" + os::environment("TERM") + "\" (TERM) is unknown";
     return "the terminal descriptions (terminfo) cannot be found";
 }
 
 TerminalCaps readTerminalCaps() {
     TerminalCaps c;
-    std::string t = environment("TERM");
+    std::string t = os::environment("TERM");
     auto looksLike = [&](const char* prefix) { return t.rfind(prefix, 0) == 0; };
     c.mouse = !capString("kmous").empty();
     c.cursorShape = !capString("Ss").empty();
@@ -48,7 +48,7 @@ TerminalCaps readTerminalCaps() {
     c.mouse = c.mouse || looksLike("xterm") || looksLike("tmux") || looksLike("screen");
     // Reporting takes the terminal's own text selection away; the setting
     // exists to keep that selection.
-    if (!environment("MARQLAB_NOMOUSE").empty()) c.mouse = false;
+    if (!os::environment("MARQLAB_NOMOUSE").empty()) c.mouse = false;
     // Their terminal descriptions rarely list Ss, but xterm, the terminals that
     // call themselves xterm, and tmux all take DECSCUSR.
     c.cursorShape = c.cursorShape || looksLike("xterm") || looksLike("tmux");
@@ -59,4 +59,4 @@ TerminalCaps readTerminalCaps() {
     return c;
 }
 
-} // namespace mql::platform
+} // namespace mql::term

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace mql::platform {
+namespace mql::term {
 
 struct TerminalCaps {
     std::string problem;      // why curses cannot run here, in a few words; empty when it can
@@ -26,4 +26,4 @@ TerminalCaps readTerminalCaps();
 // terminal type from missing descriptions.
 std::string undescribedTerminal();
 
-} // namespace mql::platform
+} // namespace mql::term

@@ -8,7 +8,7 @@
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 
-namespace mql::platform {
+namespace mql::term {
 
 namespace {
 
@@ -58,10 +58,10 @@ int biosKey(int named, int modifier) {
         else
             row = {122 + n, 124 + n, 126 + n, 128 + n}; // F11 133..., F12 134...
     }
-    if (bits & 4) return ext(row.ctrl);
-    if (bits & 2) return ext(row.alt);
-    if (bits & 1) return ext(row.shift);
-    return ext(row.plain);
+    if (bits & 4) return pc::ext(row.ctrl);
+    if (bits & 2) return pc::ext(row.alt);
+    if (bits & 1) return pc::ext(row.shift);
+    return pc::ext(row.plain);
 }
 
 // "ESC [ n ~": the numbers of xterm, the Linux console and rxvt.
@@ -128,16 +128,16 @@ std::vector<int> params(std::string_view s) {
     return out;
 }
 
-void emitKey(std::vector<InputEvent>& out, int key) {
-    InputEvent e;
-    e.kind = InputEvent::Key;
+void emitKey(std::vector<pc::InputEvent>& out, int key) {
+    pc::InputEvent e;
+    e.kind = pc::InputEvent::Key;
     e.key = key;
     out.push_back(e);
 }
 
-void emitMouse(std::vector<InputEvent>& out, const MouseReport& m) {
-    InputEvent e;
-    e.kind = InputEvent::Mouse;
+void emitMouse(std::vector<pc::InputEvent>& out, const pc::MouseReport& m) {
+    pc::InputEvent e;
+    e.kind = pc::InputEvent::Mouse;
     e.mouse = m;
     out.push_back(e);
 }
@@ -188,7 +188,7 @@ Parsed skipLongSequence(InputDecoder& d, size_t length) {
 }
 
 // Pre: s starts with "ESC [".
-Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
+Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<pc::InputEvent>& out) {
     if (s.size() < 3) return needMore();
     // The Linux console's F1 to F5: "ESC [ [ A" to "ESC [ [ E".
     if (s[2] == '[') {
@@ -204,9 +204,9 @@ Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
         int y = static_cast<unsigned char>(s[5]) - 32;
         if (x < 1 || y < 1) return used(6);
         if (int notch = wheelNotch(b))
-            emitMouse(out, MouseReport{x, y, d.left, d.right, notch});
+            emitMouse(out, pc::MouseReport{x, y, d.left, d.right, notch});
         else if (applyButton(b, (b & 3) != 3, d.left, d.right))
-            emitMouse(out, MouseReport{x, y, d.left, d.right});
+            emitMouse(out, pc::MouseReport{x, y, d.left, d.right});
         return used(6);
     }
     size_t i = 2;
@@ -235,7 +235,7 @@ Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
     } else if (final == '~')
         named = tildeKey(p[0]);
     else if (final == 'Z')
-        emitKey(out, ext(15)); // Shift+Tab
+        emitKey(out, pc::ext(15)); // Shift+Tab
     else
         named = letterKey(final);
     if (named >= 0) emitKey(out, biosKey(named, modifier));
@@ -243,7 +243,7 @@ Parsed parseCsi(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
 }
 
 // Pre: s starts with "ESC O".
-Parsed parseSs3(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
+Parsed parseSs3(InputDecoder& d, std::string_view s, std::vector<pc::InputEvent>& out) {
     size_t i = 2;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9')
         ++i; // old xterm: modifier here
@@ -255,7 +255,7 @@ Parsed parseSs3(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
     if (named >= 0) {
         emitKey(out, biosKey(named, modifier));
     } else if (final == 'M') {
-        emitKey(out, keys::Enter); // keypad Enter
+        emitKey(out, pc::keys::Enter); // keypad Enter
     } else if (final >= 'j' && final <= 'y') {
         // Application keypad: "*+,-./" and the digits 0-9.
         static constexpr char kPad[] = "*+,-./0123456789";
@@ -267,23 +267,23 @@ Parsed parseSs3(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
 }
 
 // Pre: s starts with a byte of 0x80 or above.
-Parsed parseUtf8(std::string_view s, std::vector<InputEvent>& out) {
-    Utf8Char u = decodeUtf8(s);
-    if (u.status == Utf8Char::Short) return needMore();
-    if (u.status == Utf8Char::Malformed) return used(u.length);
+Parsed parseUtf8(std::string_view s, std::vector<pc::InputEvent>& out) {
+    pc::Utf8Char u = pc::decodeUtf8(s);
+    if (u.status == pc::Utf8Char::Short) return needMore();
+    if (u.status == pc::Utf8Char::Malformed) return used(u.length);
     // The glyphs of codes 1 to 31 come as character keys, never as their
     // codes: typed or pasted, a left arrow would be Escape and a note Enter.
-    if (int key = keyForCharacter(u.cp)) emitKey(out, key);
+    if (int key = pc::keyForCharacter(u.cp)) emitKey(out, key);
     return used(u.length);
 }
 
 int plainKey(unsigned char c) {
-    if (c == 0x7f) return keys::Backspace; // what most terminals send for Backspace
-    if (c == 0) return ext(3);             // Ctrl+Space / Ctrl+@
+    if (c == 0x7f) return pc::keys::Backspace; // what most terminals send for Backspace
+    if (c == 0) return pc::ext(3);             // Ctrl+Space / Ctrl+@
     return c;
 }
 
-Parsed parseOne(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
+Parsed parseOne(InputDecoder& d, std::string_view s, std::vector<pc::InputEvent>& out) {
     auto c = static_cast<unsigned char>(s[0]);
     if (c == kEsc) {
         if (s.size() < 2) return needMore();
@@ -291,7 +291,7 @@ Parsed parseOne(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
         if (s[1] == 'O') return parseSs3(d, s, out);
         // Escape twice: the first is the Escape key, the second starts over.
         if (s[1] == kEsc) {
-            emitKey(out, keys::Escape);
+            emitKey(out, pc::keys::Escape);
             return used(1);
         }
         // A terminal sends a string in one go; the introducer alone is the
@@ -304,8 +304,8 @@ Parsed parseOne(InputDecoder& d, std::string_view s, std::vector<InputEvent>& ou
         }
         auto next = static_cast<unsigned char>(s[1]);
         if (next >= 0x80) { // Alt with a non-ASCII character: no PC key
-            Utf8Char u = decodeUtf8(s.substr(1));
-            if (u.status == Utf8Char::Short) return needMore();
+            pc::Utf8Char u = pc::decodeUtf8(s.substr(1));
+            if (u.status == pc::Utf8Char::Short) return needMore();
             return used(1 + u.length);
         }
         if (int k = altKey(next)) emitKey(out, k);
@@ -349,11 +349,11 @@ Parsed skipCsi(InputDecoder& d, std::string_view s) {
     return used(s.size());
 }
 
-void dropPasted(InputDecoder& d, std::vector<InputEvent>& out) {
+void dropPasted(InputDecoder& d, std::vector<pc::InputEvent>& out) {
     if (d.pasteDropped) return;
     d.pasteDropped = true;
-    InputEvent e;
-    e.kind = InputEvent::PasteDrop;
+    pc::InputEvent e;
+    e.kind = pc::InputEvent::PasteDrop;
     out.push_back(e);
 }
 
@@ -362,7 +362,7 @@ void dropPasted(InputDecoder& d, std::vector<InputEvent>& out) {
 // are dropped, so no paste can press Escape or an Alt key. The end marker
 // only ends the paste once the input pauses (decodeTimeout): one with bytes
 // behind it is part of the paste, dropped like any other control.
-Parsed parsePaste(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
+Parsed parsePaste(InputDecoder& d, std::string_view s, std::vector<pc::InputEvent>& out) {
     if (d.pasteEndSeen) {
         d.pasteEndSeen = false;
         dropPasted(d, out);
@@ -370,7 +370,7 @@ Parsed parsePaste(InputDecoder& d, std::string_view s, std::vector<InputEvent>& 
     auto c = static_cast<unsigned char>(s[0]);
     const bool afterCr = std::exchange(d.pasteAfterCr, c == '\r');
     if (c == '\r' || (c == '\n' && !afterCr)) {
-        emitKey(out, keys::Enter);
+        emitKey(out, pc::keys::Enter);
         return used(1);
     }
     if (c == kEsc) {
@@ -391,7 +391,7 @@ Parsed parsePaste(InputDecoder& d, std::string_view s, std::vector<InputEvent>& 
     return used(1);
 }
 
-Parsed parseNext(InputDecoder& d, std::string_view s, std::vector<InputEvent>& out) {
+Parsed parseNext(InputDecoder& d, std::string_view s, std::vector<pc::InputEvent>& out) {
     switch (d.mode) {
     case InputMode::String: return skipString(d, s);
     case InputMode::Csi: return skipCsi(d, s);
@@ -399,7 +399,7 @@ Parsed parseNext(InputDecoder& d, std::string_view s, std::vector<InputEvent>& o
         const std::size_t before = out.size();
         Parsed p = parsePaste(d, s, out);
         for (std::size_t i = before; i < out.size(); ++i)
-            out[i].pasted = out[i].kind == InputEvent::Key;
+            out[i].pasted = out[i].kind == pc::InputEvent::Key;
         return p;
     }
     case InputMode::Keys: break;
@@ -428,18 +428,18 @@ int altKey(unsigned char c) {
     };
     for (const auto& a : kAlt)
         if (c == static_cast<unsigned char>(a.key) || c == static_cast<unsigned char>(a.shifted))
-            return ext(a.scan);
+            return pc::ext(a.scan);
     switch (c) {
     case 0x7f:
-    case 0x08: return ext(14);  // Alt+Backspace
-    case 0x0d: return ext(28);  // Alt+Enter
-    case 0x09: return ext(165); // Alt+Tab
+    case 0x08: return pc::ext(14);  // Alt+Backspace
+    case 0x0d: return pc::ext(28);  // Alt+Enter
+    case 0x09: return pc::ext(165); // Alt+Tab
     default: return 0;
     }
 }
 
-std::optional<MouseReport> parseSgrMouse(std::string_view body, char final, bool& left,
-                                         bool& right) {
+std::optional<pc::MouseReport> parseSgrMouse(std::string_view body, char final, bool& left,
+                                             bool& right) {
     if (final != 'M' && final != 'm') return std::nullopt;
     int v[3];
     size_t start = 0;
@@ -455,16 +455,16 @@ std::optional<MouseReport> parseSgrMouse(std::string_view body, char final, bool
     // The wheel sends presses only.
     if (int notch = wheelNotch(v[0])) {
         if (final != 'M') return std::nullopt;
-        return MouseReport{v[1], v[2], left, right, notch};
+        return pc::MouseReport{v[1], v[2], left, right, notch};
     }
     bool l = left, r = right;
     if (!applyButton(v[0], final == 'M', l, r)) return std::nullopt;
     left = l;
     right = r;
-    return MouseReport{v[1], v[2], left, right};
+    return pc::MouseReport{v[1], v[2], left, right};
 }
 
-void decodeTimeout(InputDecoder& d, InputClock::time_point now, std::vector<InputEvent>& out) {
+void decodeTimeout(InputDecoder& d, InputClock::time_point now, std::vector<pc::InputEvent>& out) {
     if (d.mode != InputMode::Keys) {
         const bool ended =
             d.mode == InputMode::Paste && d.pasteEndSeen && now - d.lastArrival >= kPasteEndPause;
@@ -475,14 +475,14 @@ void decodeTimeout(InputDecoder& d, InputClock::time_point now, std::vector<Inpu
         return;
     }
     if (d.pending.empty() || now - d.pendingSince < kEscapeDelay) return;
-    if (d.pending.size() == 1 && d.pending[0] == kEsc) emitKey(out, keys::Escape);
+    if (d.pending.size() == 1 && d.pending[0] == kEsc) emitKey(out, pc::keys::Escape);
     if (d.pending.size() == 2 && d.pending[0] == kEsc && startsString(d.pending[1]))
         if (int k = altKey(static_cast<unsigned char>(d.pending[1]))) emitKey(out, k);
     d.pending.clear();
 }
 
 void decodeBytes(InputDecoder& d, std::string_view bytes, InputClock::time_point now,
-                 std::vector<InputEvent>& out) {
+                 std::vector<pc::InputEvent>& out) {
     decodeTimeout(d, now, out);
     if (!bytes.empty()) d.lastArrival = now;
     d.pending.append(bytes);
@@ -509,4 +509,4 @@ std::optional<std::chrono::milliseconds> decoderWait(const InputDecoder& d,
     return left.count() > 0 ? left : std::chrono::milliseconds(0);
 }
 
-} // namespace mql::platform
+} // namespace mql::term

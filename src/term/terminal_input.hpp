@@ -11,7 +11,7 @@
 
 #include "pc/backend.hpp"
 
-namespace mql::platform {
+namespace mql::term {
 
 using InputClock = std::chrono::steady_clock;
 
@@ -58,13 +58,13 @@ struct InputDecoder {
 // Decodes bytes that arrived at `now`. What waited longer than kEscapeDelay
 // is resolved first (see decodeTimeout).
 void decodeBytes(InputDecoder& d, std::string_view bytes, InputClock::time_point now,
-                 std::vector<InputEvent>& out);
+                 std::vector<pc::InputEvent>& out);
 
 // Resolves what has waited kEscapeDelay by `now`: a lone Escape becomes the
 // Escape key; an unfinished sequence or character is dropped. A string or
 // paste ends once the input has paused kStringPause, what it left unfinished
 // dropped; a paste whose end marker came last ends after kPasteEndPause.
-void decodeTimeout(InputDecoder& d, InputClock::time_point now, std::vector<InputEvent>& out);
+void decodeTimeout(InputDecoder& d, InputClock::time_point now, std::vector<pc::InputEvent>& out);
 
 // How long the caller may wait before decodeTimeout has work to do; nullopt
 // when nothing is pending.
@@ -77,11 +77,11 @@ std::optional<std::chrono::milliseconds> decoderWait(const InputDecoder& d,
 // is malformed, any other final included (the state is then unchanged), lies
 // beyond kMaxReportCell, or means nothing to the PC mouse (the sideways
 // wheel, a wheel release).
-std::optional<MouseReport> parseSgrMouse(std::string_view body, char final, bool& left,
-                                         bool& right);
+std::optional<pc::MouseReport> parseSgrMouse(std::string_view body, char final, bool& left,
+                                             bool& right);
 
 // The BIOS code of Alt with a key the terminal sent after Escape; 0 when the
 // PC keyboard has no such combination.
 int altKey(unsigned char c);
 
-} // namespace mql::platform
+} // namespace mql::term

@@ -13,17 +13,17 @@ namespace mql {
 namespace {
 
 void blankRows(int left, int top, int width, int height) {
-    platform::setColor(15, 1);
+    pc::setColor(15, 1);
     for (int row = top; row <= top + height; ++row)
-        platform::blankCells(row, left, width);
+        pc::blankCells(row, left, width);
 }
 
 // False when there is no FIGURE.TXT: nothing is loaded and the flag stays.
 bool reloadFigure(AppState& s, int left, int top, int width, int height) {
     if (ProbeFile("FIGURE.TXT").empty()) return false;
-    platform::locate(top, left);
-    platform::print("Please wait...");
-    platform::showScreen();
+    pc::locate(top, left);
+    pc::print("Please wait...");
+    pc::showScreen();
     readTextLines("FIGURE.TXT", s.figureLines, s.viewLines);
     s.figureChanged = false;
     blankRows(left, top, width, height);
@@ -42,32 +42,32 @@ void drawFigureWindow(AppState& s, int left, int top, int width, int height, dou
                       double line) {
     blankRows(left, top, width, height);
     if (s.figureChanged && !reloadFigure(s, left, top, width, height)) return;
-    platform::setColor(15, 1);
+    pc::setColor(15, 1);
     const TextLines& t = s.figureLines;
     const auto paint = paint::screenPaint(s.colourRecipe, figureRowsOf(t), 1);
     for (int r = 0; r <= height; ++r) {
         int row = top + 1 + r;
-        platform::blankCells(row, left, width);
+        pc::blankCells(row, left, width);
         double index = line - 1 + r;
         if (index < 0 || index >= static_cast<double>(t.lines.size())) continue;
         std::string part = slice(t.lines[static_cast<size_t>(index)], column, width);
         if (part.empty()) continue;
-        platform::locate(row, left);
-        platform::printTextIn(part, width);
+        pc::locate(row, left);
+        pc::printTextIn(part, width);
         paint::paintScreenRow(paint, static_cast<size_t>(index), row, left, width,
                               static_cast<int>(column) - 1);
     }
     // A FIGure longer than the window can hold says so on its last row.
     if (const std::string cut = cutNotice(t, "FIGURE.TXT"); !cut.empty()) {
-        platform::setColor(14, 1);
-        platform::blankCells(top + 1 + height, left, width);
-        platform::locate(top + 1 + height, left);
-        platform::print(cut.substr(0, static_cast<size_t>(width)));
+        pc::setColor(14, 1);
+        pc::blankCells(top + 1 + height, left, width);
+        pc::locate(top + 1 + height, left);
+        pc::print(cut.substr(0, static_cast<size_t>(width)));
     }
 }
 
 void handleScrollKey(AppState& s, int key) {
-    namespace k = platform::keys;
+    namespace k = pc::keys;
     switch (key) {
     case k::Up: s.scrollLine -= 1; break;
     case k::Down: s.scrollLine += 1; break;

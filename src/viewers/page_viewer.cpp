@@ -28,36 +28,36 @@ struct Page {
 };
 
 void paintFrame(const AppState& s, bool documentation) {
-    platform::setColor(15, 0);
-    platform::clearScreen();
-    platform::setColor(1, 0);
-    platform::locate(1, 1);
-    platform::print(std::string(kWidth, '\xDC'));
-    platform::setColor(15, 1);
+    pc::setColor(15, 0);
+    pc::clearScreen();
+    pc::setColor(1, 0);
+    pc::locate(1, 1);
+    pc::print(std::string(kWidth, '\xDC'));
+    pc::setColor(15, 1);
     for (int row = 2; row <= 1 + kPanelRows; ++row)
-        platform::blankCells(row, 1, kWidth);
-    platform::setColor(1, 0);
-    platform::locate(22, 1);
-    platform::print(std::string(kWidth, '\xDF'));
-    platform::setColor(14, 0);
-    platform::locate(23, 1);
-    platform::print("Marqueelab v" + s.versionText +
-                    " By Brackenmoorly     FIGure Viewer     Alt+N to load editor");
+        pc::blankCells(row, 1, kWidth);
+    pc::setColor(1, 0);
+    pc::locate(22, 1);
+    pc::print(std::string(kWidth, '\xDF'));
+    pc::setColor(14, 0);
+    pc::locate(23, 1);
+    pc::print("Marqueelab v" + s.versionText +
+              " By Brackenmoorly     FIGure Viewer     Alt+N to load editor");
     if (documentation) {
-        platform::locate(23, 39);
-        platform::print("Documentation   ");
+        pc::locate(23, 39);
+        pc::print("Documentation   ");
     }
 }
 
 void paintText(const Page& p) {
-    platform::setColor(15, 1);
+    pc::setColor(15, 1);
     int shown = std::min(p.text->lineCount, kPanelRows);
     for (int i = 1; i <= shown; ++i) {
-        platform::blankCells(i + 1, 1, kWidth);
+        pc::blankCells(i + 1, 1, kWidth);
         const std::string& line = p.text->lines[static_cast<size_t>(p.topLine + i - 1)];
         if (static_cast<size_t>(p.firstColumn) > line.size()) continue;
-        platform::locate(i + 1, 1);
-        platform::printTextIn(shownPart(line, static_cast<size_t>(p.firstColumn), kWidth), kWidth);
+        pc::locate(i + 1, 1);
+        pc::printTextIn(shownPart(line, static_cast<size_t>(p.firstColumn), kWidth), kWidth);
         paint::paintScreenRow(p.paint, static_cast<size_t>(p.topLine + i - 1), i + 1, 1, kWidth,
                               p.firstColumn - 1);
     }
@@ -66,7 +66,7 @@ void paintText(const Page& p) {
 // Acts on one key; false when the viewer is to close. `paint` says whether
 // the text is to be painted again.
 bool actOnKey(AppState& s, const std::string& name, Page& p, int key, bool& paint) {
-    namespace k = platform::keys;
+    namespace k = pc::keys;
     const int count = p.text->lineCount;
     paint = true;
     switch (key) {
@@ -95,11 +95,11 @@ bool actOnKey(AppState& s, const std::string& name, Page& p, int key, bool& pain
         break;
     case k::AltN:
         // The editor gets the file as it is spelt on disk, not a new one in capitals.
-        RunTextEditor(s, platform::pathForReading(name));
+        RunTextEditor(s, os::pathForReading(name));
         return false;
     case k::Escape: return false;
     case k::Space: break;
-    default: platform::beep(); paint = false;
+    default: pc::beep(); paint = false;
     }
     if (p.firstColumn > p.longestLine - kWidth) p.firstColumn = p.longestLine - kWidth;
     if (p.firstColumn < 1) p.firstColumn = 1;
@@ -119,14 +119,14 @@ void viewFile(AppState& s, const std::string& name) {
     if (s.mousePresent) hidePointer();
     // Exactly the name the help screen opens marks the documentation.
     const bool documentation = name == s.documentationFile;
-    platform::setColor(15, 0);
-    platform::clearScreen();
-    platform::print("Please Wait, Reading FIGure file...");
+    pc::setColor(15, 0);
+    pc::clearScreen();
+    pc::print("Please Wait, Reading FIGure file...");
     if (documentation) {
-        platform::locate(1, 1);
-        platform::print("Please Wait, Loading MARQLAB.TXT...");
+        pc::locate(1, 1);
+        pc::print("Please Wait, Loading MARQLAB.TXT...");
     }
-    platform::showScreen();
+    pc::showScreen();
     Page p;
     p.text = std::make_unique<TextLines>();
     // Found by the probe but unreadable (a directory, no permission): nothing to show.
@@ -138,14 +138,14 @@ void viewFile(AppState& s, const std::string& name) {
     paintFrame(s, documentation);
     // The last row says when the file goes on past what is held.
     if (const std::string cut = cutNotice(*p.text, name); !cut.empty()) {
-        platform::setColor(14, 0);
-        platform::locate(25, 1);
-        platform::print(cut.substr(0, kWidth - 1));
+        pc::setColor(14, 0);
+        pc::locate(25, 1);
+        pc::print(cut.substr(0, kWidth - 1));
     }
     paintText(p);
     if (s.mousePresent) readWheel(); // notches turned before it opened are not its own
     for (;;) {
-        int key = platform::readKey();
+        int key = pc::readKey();
         if (!key && s.mousePresent) {
             if (int wheel = readWheel()) {
                 scrollByWheel(p, wheel);
@@ -154,7 +154,7 @@ void viewFile(AppState& s, const std::string& name) {
             }
         }
         if (!key) {
-            platform::waitForInput();
+            pc::waitForInput();
             continue;
         }
         bool paint = false;

@@ -23,7 +23,7 @@ bool readTextLines(const std::string& path, TextLines& out, int maxLines) {
     // Read through the platform: a FIFO or a device at the name is refused
     // rather than opened blocking, and no more than the bound is read.
     bool more = false;
-    auto bytes = platform::readFileStart(path, bound, &more);
+    auto bytes = os::readFileStart(path, bound, &more);
     if (!bytes) return false;
     int line = 0;
     size_t used = 0;
@@ -50,8 +50,8 @@ std::string cutNotice(const TextLines& text, const std::string& name) {
 
 std::string shownPart(const std::string& line, size_t column, size_t width) {
     if (column < 1 || column > line.size()) return {};
-    std::string part = platform::columnSlice(platform::screenFormOfLine(line),
-                                             static_cast<int>(column), static_cast<int>(width));
+    std::string part = pc::columnSlice(pc::screenFormOfLine(line), static_cast<int>(column),
+                                       static_cast<int>(width));
     size_t cr = part.find('\r');
     if (cr != std::string::npos) part.resize(cr);
     return part;
@@ -65,7 +65,7 @@ std::vector<std::string> figureRowsOf(const TextLines& t) {
 }
 
 int lineColumns(const std::string& line) {
-    return platform::textColumns(platform::screenFormOfLine(line));
+    return pc::textColumns(pc::screenFormOfLine(line));
 }
 
 } // namespace mql

@@ -12,8 +12,6 @@
 #include "support/headless.hpp"
 #include "support/test_env.hpp"
 
-namespace pf = mql::platform;
-
 namespace {
 
 struct Session {
@@ -29,19 +27,19 @@ Session runSession(const std::string& settings) {
                          "in=$(cat); printf '%s|' \"$@\" >> figlet.log; "
                          "printf '\\n%s\\n' \"$in\" >> figlet.log; "
                          "printf '%s\\n' \"$in\" | exec figlet \"$@\"");
-    auto& h = pf::installHeadless();
+    auto& h = mql::pc::installHeadless();
     h.keepSettled = true;
-    namespace k = pf::keys;
-    pf::scriptIdle(); // the splash's pause
-    pf::scriptKey(k::AltT);
-    pf::scriptText("Hi there, 42!");
-    pf::scriptKeys({k::Enter, k::AltG});
-    pf::scriptIdle(); // Alt+G's pause
-    pf::scriptKeys({k::Right, k::Alt2, k::Right, k::Escape, k::AltE});
-    pf::scriptText("copy.txt");
-    pf::scriptKey(k::Enter);
+    namespace k = mql::pc::keys;
+    mql::pc::scriptIdle(); // the splash's pause
+    mql::pc::scriptKey(k::AltT);
+    mql::pc::scriptText("Hi there, 42!");
+    mql::pc::scriptKeys({k::Enter, k::AltG});
+    mql::pc::scriptIdle(); // Alt+G's pause
+    mql::pc::scriptKeys({k::Right, k::Alt2, k::Right, k::Escape, k::AltE});
+    mql::pc::scriptText("copy.txt");
+    mql::pc::scriptKey(k::Enter);
     mql::AppState s;
-    EXPECT_THROW(mql::StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_THROW(mql::StartUp(s, ""), mql::pc::ScriptExhausted);
     Session out{h.settled, mqltest::readFile(home / "figlet.log"),
                 mqltest::readFile(home / "FIGURE.TXT"), mqltest::readFile(home / "copy.txt")};
     return out;

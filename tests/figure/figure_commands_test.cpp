@@ -20,7 +20,7 @@
 
 namespace {
 
-namespace k = mql::platform::keys;
+namespace k = mql::pc::keys;
 using mqltest::exists;
 using mqltest::figletOutput;
 using mqltest::readFile;
@@ -68,14 +68,14 @@ std::string rtrim(std::string s) {
 }
 
 std::string row(int r) {
-    return rtrim(mql::platform::screenRowText(r));
+    return rtrim(mql::pc::screenRowText(r));
 }
 
 struct FigureTest : ::testing::Test {
     mqltest::Home home;
     mql::AppState s = mqltest::startedState(home);
     void SetUp() override {
-        mql::platform::installHeadless();
+        mql::pc::installHeadless();
         s.statusMessage.clear();
     }
     std::string ws(const std::string& name) const { return s.workspaceDir + name; }
@@ -94,7 +94,7 @@ struct FigureTest : ::testing::Test {
 
 TEST_F(FigureTest, NoTextBeepsAndTouchesNothing) {
     mql::ProcessFigure(s);
-    EXPECT_EQ(mql::platform::headless().bells, 1);
+    EXPECT_EQ(mql::pc::headless().bells, 1);
     EXPECT_EQ(s.statusMessage,
               "No text entered!\rPress Alt+T to enter some text on at least one line.");
     EXPECT_FALSE(exists(home / "FIGURE.TXT"));
@@ -130,7 +130,7 @@ TEST_F(FigureTest, FigureIsWhatFigletPrints) {
         EXPECT_EQ(s.capturedLines[0], "kept"); // scrollView on: no read-back
         EXPECT_FALSE(exists(ws("mqltext.txt")));
         EXPECT_FALSE(exists(ws("mqlproc.txt")));
-        EXPECT_EQ(mql::platform::screen().palette[7], 7);
+        EXPECT_EQ(mql::pc::screen().palette[7], 7);
     }
 }
 
@@ -164,8 +164,8 @@ TEST_F(FigureTest, SummaryScreen) {
         EXPECT_EQ(row(1), "Generating Process File...");
         EXPECT_EQ(row(2), "Processing FIGure...");
         EXPECT_EQ(row(3), c.textRow);
-        EXPECT_EQ(mql::platform::screenRowText(4).substr(0, 13), "Justify:  2  ");
-        EXPECT_EQ(mql::platform::screenRowText(5).substr(0, 14), "Width:    40  ");
+        EXPECT_EQ(mql::pc::screenRowText(4).substr(0, 13), "Justify:  2  ");
+        EXPECT_EQ(mql::pc::screenRowText(5).substr(0, 14), "Width:    40  ");
         EXPECT_EQ(row(6), "Font:    standard");
         EXPECT_EQ(s.statusMessage, "Could not process FIGure - an error occured");
     }
@@ -199,9 +199,9 @@ TEST_F(FigureTest, FailedRunsAreReportedAndKeepTheWorkingFiles) {
         SCOPED_TRACE(c.program + " " + c.font);
         // Escape after the line that says it stops the run; only a run that
         // does not finish waits for it.
-        mql::platform::installHeadless();
-        mql::platform::scriptIdle(); // the summary's pause
-        mql::platform::scriptKey(k::Escape);
+        mql::pc::installHeadless();
+        mql::pc::scriptIdle(); // the summary's pause
+        mql::pc::scriptKey(k::Escape);
         s.figletProgram = c.program;
         s.fonts.fontPath[static_cast<size_t>(s.fontIndex)] = c.font;
         s.statusMessage = "pending";
@@ -223,11 +223,11 @@ TEST_F(FigureTest, AnInputThatCannotBeReadIsReportedAndKeepsThePreviousFigure) {
     const std::string base = "Could not process FIGure - an error occured\rCould not read ";
     std::filesystem::remove(ws("mqlproc.txt"));
     std::filesystem::create_directory(ws("mqlproc.txt"));
-    mql::platform::installHeadless();
+    mql::pc::installHeadless();
     mql::ProcessFigure(s);
     EXPECT_EQ(s.statusMessage, base + ws("mqlproc.txt"));
-    mql::platform::installHeadless();
-    mql::platform::scriptKey(k::Enter); // the file name as offered
+    mql::pc::installHeadless();
+    mql::pc::scriptKey(k::Enter); // the file name as offered
     mql::FigureFromFile(s);
     EXPECT_EQ(s.statusMessage, base + ws("mqlproc.txt"));
     EXPECT_EQ(readFile(home / "FIGURE.TXT"), "old figure\n");
@@ -268,7 +268,7 @@ TEST_F(FigureTest, ReadBackHoldsWhatTheScreenShows) {
             EXPECT_EQ(s.capturedLines[i].size(), 79u);
             EXPECT_EQ(s.capturedLines[i], expected[i]) << "row " << i + 1;
         }
-        EXPECT_EQ(mql::platform::screen().palette[7], 7);
+        EXPECT_EQ(mql::pc::screen().palette[7], 7);
         EXPECT_EQ(row(1), ""); // cleared after the read-back
     }
 }
@@ -287,13 +287,13 @@ TEST_F(FigureTest, ReadBackOfAToiletFigure) {
         rows.push_back(figure.substr(at, end - at));
         at = end + 1;
     }
-    mql::platform::setUnicodeText(true);
+    mql::pc::setUnicodeText(true);
     mql::ProcessFigure(s);
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rtrim(s.capturedLines[i]), rtrim(rows[i])) << "row " << i + 1;
-    mql::platform::setUnicodeText(false);
+    mql::pc::setUnicodeText(false);
     mql::ProcessFigure(s);
-    EXPECT_EQ(rtrim(s.capturedLines[1]), rtrim(mql::platform::cp437ToUtf8(rows[1])));
+    EXPECT_EQ(rtrim(s.capturedLines[1]), rtrim(mql::pc::cp437ToUtf8(rows[1])));
 }
 
 // --- FIGure from a text file (Alt+U) ---
@@ -301,8 +301,8 @@ TEST_F(FigureTest, ReadBackOfAToiletFigure) {
 TEST_F(FigureTest, FileFigureFromCrLfFileWithVisibleReadBack) {
     s.autoFileView = false;
     writeFile(home / "story.txt", "Hello\r\nWorld\r\n");
-    mql::platform::scriptText("story.txt");
-    mql::platform::scriptKey(k::Enter);
+    mql::pc::scriptText("story.txt");
+    mql::pc::scriptKey(k::Enter);
     mql::FigureFromFile(s);
     const std::string expected =
         figletOutput({"-w", "80", "-f", "fonts/standard"}, "Hello\nWorld\n");
@@ -319,19 +319,19 @@ TEST_F(FigureTest, FileFigureFromCrLfFileWithVisibleReadBack) {
 TEST_F(FigureTest, FileNameIsRememberedAndEscapeForgetsIt) {
     s.autoFileView = false;
     writeFile(home / "a.txt", "A\n");
-    mql::platform::scriptText("a.txt");
-    mql::platform::scriptKey(k::Enter);
+    mql::pc::scriptText("a.txt");
+    mql::pc::scriptKey(k::Enter);
     mql::FigureFromFile(s);
     ASSERT_TRUE(exists(home / "FILEFIG.TXT"));
     std::filesystem::remove(home / "FILEFIG.TXT");
 
-    mql::platform::scriptKey(k::Enter); // the offered name as it stands
+    mql::pc::scriptKey(k::Enter); // the offered name as it stands
     mql::FigureFromFile(s);
     EXPECT_TRUE(exists(home / "FILEFIG.TXT"));
     std::filesystem::remove(home / "FILEFIG.TXT");
 
     s.statusMessage = "pending";
-    mql::platform::scriptKey(k::Escape);
+    mql::pc::scriptKey(k::Escape);
     mql::FigureFromFile(s);
     EXPECT_EQ(s.textFileName, "");
     EXPECT_EQ(s.statusMessage, "");
@@ -340,7 +340,7 @@ TEST_F(FigureTest, FileNameIsRememberedAndEscapeForgetsIt) {
 
 TEST_F(FigureTest, EmptyEntryRendersNothing) {
     s.statusMessage = "Welcome to Marqueelab!";
-    mql::platform::scriptKey(k::Enter);
+    mql::pc::scriptKey(k::Enter);
     mql::FigureFromFile(s);
     EXPECT_EQ(s.statusMessage, "");
     EXPECT_FALSE(exists(home / "FILEFIG.TXT"));
@@ -350,8 +350,8 @@ TEST_F(FigureTest, EmptyEntryRendersNothing) {
 TEST_F(FigureTest, UnreadableTextFileIsReportedAndFigletNotRun) {
     for (std::string name : {"missing.txt", "fonts"}) {
         SCOPED_TRACE(name);
-        mql::platform::scriptText(name);
-        mql::platform::scriptKey(k::Enter);
+        mql::pc::scriptText(name);
+        mql::pc::scriptKey(k::Enter);
         s.textFileName.clear();
         mql::FigureFromFile(s);
         EXPECT_EQ(s.statusMessage, "Could not read " + name);
@@ -363,8 +363,8 @@ TEST_F(FigureTest, UnreadableTextFileIsReportedAndFigletNotRun) {
 TEST_F(FigureTest, FileFigureFailureIsReportedAndLeavesTheCopy) {
     s.figletProgram = fake("errfig", "echo 'figlet: no such option' >&2; exit 2");
     writeFile(home / "a.txt", "A\n");
-    mql::platform::scriptText("a.txt");
-    mql::platform::scriptKey(k::Enter);
+    mql::pc::scriptText("a.txt");
+    mql::pc::scriptKey(k::Enter);
     mql::FigureFromFile(s);
     EXPECT_EQ(s.statusMessage,
               "Could not process FIGure - an error occured\rfiglet: no such option");
@@ -373,11 +373,11 @@ TEST_F(FigureTest, FileFigureFailureIsReportedAndLeavesTheCopy) {
 
 TEST_F(FigureTest, AutoFileViewShowsTheResultFirst) {
     writeFile(home / "a.txt", "A\n");
-    mql::platform::scriptText("a.txt");
-    mql::platform::scriptKeys({k::Enter, 'x', k::Escape}); // 'x' beeps in the viewer
+    mql::pc::scriptText("a.txt");
+    mql::pc::scriptKeys({k::Enter, 'x', k::Escape}); // 'x' beeps in the viewer
     mql::FigureFromFile(s);
-    EXPECT_EQ(mql::platform::headless().bells, 1);
-    EXPECT_TRUE(mql::platform::headless().script.empty());
+    EXPECT_EQ(mql::pc::headless().bells, 1);
+    EXPECT_TRUE(mql::pc::headless().script.empty());
     EXPECT_EQ(s.statusMessage, "FIGure saved as FILEFIG.TXT in current directory.");
 }
 
@@ -420,13 +420,13 @@ TEST_F(PreviewTest, AZipBombStopsAtTheFileBound) {
     writeFile(home / "FIGURE.TXT", "old figure\n");
     catalogue({"bomb", "mini"});
     s.textLines = {"Hi", "", "", ""};
-    mql::platform::scriptIdle(); // the summary's pause
+    mql::pc::scriptIdle(); // the summary's pause
     mql::ProcessFigure(s);
     EXPECT_EQ(s.statusMessage,
               "Could not process FIGure - an error occured\rfiglet: font too large");
     EXPECT_EQ(readFile(home / "FIGURE.TXT"), "old figure\n");
 
-    mql::platform::installHeadless();
+    mql::pc::installHeadless();
     s.statusMessage.clear();
     mql::PreviewAllFonts(s);
     EXPECT_EQ(s.statusMessage,
@@ -435,7 +435,7 @@ TEST_F(PreviewTest, AZipBombStopsAtTheFileBound) {
     bool said = false;
     for (int r = 6; r <= 8; ++r)
         said = said || row(r) == "figlet: font too large";
-    EXPECT_TRUE(said) << mql::platform::screenText();
+    EXPECT_TRUE(said) << mql::pc::screenText();
     EXPECT_EQ(readFile(home / "PREV.TXT"),
               header() + "Font: bomb\nFont: mini\n" +
                   figletOutput({"-w", "80", "-f", "pfonts/mini"}, "Hi\n"));
@@ -458,12 +458,12 @@ TEST_F(PreviewTest, TopLineRefusals) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        mql::platform::installHeadless();
+        mql::pc::installHeadless();
         s.textLines = c.lines;
         s.statusMessage.clear();
         mql::PreviewAllFonts(s);
         EXPECT_EQ(s.statusMessage, c.message);
-        EXPECT_EQ(mql::platform::headless().bells, c.bells);
+        EXPECT_EQ(mql::pc::headless().bells, c.bells);
         EXPECT_FALSE(exists(home / "PREV.TXT"));
         EXPECT_FALSE(exists(ws("mqlproc.txt")));
     }
@@ -494,8 +494,8 @@ TEST_F(PreviewTest, OneBlockPerFontInCatalogueOrderWithGapsClosed) {
     EXPECT_EQ(s.statusMessage, kPreviewSaved);
     EXPECT_EQ(row(1), "Creating preview file of...");
     EXPECT_EQ(row(2), "Hi");
-    EXPECT_EQ(mql::platform::screenRowText(3).substr(0, 13), "Justify:  1  ");
-    EXPECT_EQ(mql::platform::screenRowText(4).substr(0, 14), "Width:    60  ");
+    EXPECT_EQ(mql::pc::screenRowText(3).substr(0, 13), "Justify:  1  ");
+    EXPECT_EQ(mql::pc::screenRowText(4).substr(0, 14), "Width:    60  ");
 }
 
 TEST_F(PreviewTest, ABrokenFontDoesNotEndThePreview) {
@@ -519,10 +519,10 @@ TEST_F(PreviewTest, ABrokenFontDoesNotEndThePreview) {
 TEST_F(PreviewTest, AutoPrevViewShowsTheFileBeforeTheMessage) {
     s.autoPrevView = true;
     s.textLines = {"Hi", "", "", ""};
-    mql::platform::scriptKeys({'x', k::Escape});
+    mql::pc::scriptKeys({'x', k::Escape});
     mql::PreviewAllFonts(s);
-    EXPECT_EQ(mql::platform::headless().bells, 1);
-    EXPECT_TRUE(mql::platform::headless().script.empty());
+    EXPECT_EQ(mql::pc::headless().bells, 1);
+    EXPECT_TRUE(mql::pc::headless().script.empty());
     EXPECT_EQ(s.statusMessage, kPreviewSaved);
 }
 
@@ -530,7 +530,7 @@ TEST_F(PreviewTest, AViewerMessageComesFirst) {
     s.autoPrevView = true;
     s.textEditor = "nosucheditor";
     s.textLines = {"Hi", "", "", ""};
-    mql::platform::scriptKey(k::AltN);
+    mql::pc::scriptKey(k::AltN);
     mql::PreviewAllFonts(s);
     EXPECT_EQ(s.statusMessage,
               "The text editor specified in MARQLAB.INI could not be found.\r" + kPreviewSaved);
@@ -540,11 +540,11 @@ TEST_F(PreviewTest, NoFigletEndsThePreviewByTheReport) {
     s.autoPrevView = true;
     s.figletProgram = "nosuchfiglet";
     s.textLines = {"Hi", "", "", ""};
-    mql::platform::scriptKey(k::Escape); // would close the viewer; it never opens
+    mql::pc::scriptKey(k::Escape); // would close the viewer; it never opens
     mql::PreviewAllFonts(s);
     EXPECT_EQ(s.statusMessage,
               "Could not process FIGure - an error occured\rCannot start nosuchfiglet: not found");
-    EXPECT_EQ(mql::platform::headless().script.size(), 1u);
+    EXPECT_EQ(mql::pc::headless().script.size(), 1u);
     EXPECT_EQ(readFile(home / "PREV.TXT"), header() + "Font: mini\n");
 }
 
@@ -627,10 +627,10 @@ TEST_F(PreviewTest, EscapeStopsItWithTheFontsDoneSoFar) {
     for (int jobs : {1, 4}) {
         SCOPED_TRACE(jobs);
         s.figletJobs = jobs;
-        mql::platform::installHeadless();
-        mql::platform::typeAhead({'x'});
-        mql::platform::scriptKey(k::Escape);
-        mql::platform::scriptKey(k::Escape);
+        mql::pc::installHeadless();
+        mql::pc::typeAhead({'x'});
+        mql::pc::scriptKey(k::Escape);
+        mql::pc::scriptKey(k::Escape);
         s.statusMessage.clear();
         mql::PreviewAllFonts(s);
         EXPECT_EQ(s.statusMessage, "Preview stopped: 2 of 4 fonts written to PREV.TXT");
@@ -638,8 +638,8 @@ TEST_F(PreviewTest, EscapeStopsItWithTheFontsDoneSoFar) {
                   header() + "Font: mini\n" +
                       figletOutput({"-w", "80", "-f", "pfonts/mini"}, "Hi\n") + "Font: small\n" +
                       figletOutput({"-w", "80", "-f", "pfonts/small"}, "Hi\n"));
-        EXPECT_EQ(mql::platform::headless().script.size(), 1u);
-        EXPECT_EQ(mql::platform::readKey(), 'x'); // typed before: still there
+        EXPECT_EQ(mql::pc::headless().script.size(), 1u);
+        EXPECT_EQ(mql::pc::readKey(), 'x'); // typed before: still there
     }
 }
 
@@ -699,7 +699,7 @@ struct Command {
 constexpr Command kCommands[] = {{"FIGURE.TXT", false}, {"FILEFIG.TXT", true}};
 
 void run(mql::AppState& s, const mqltest::Home& home, const Command& c) {
-    mql::platform::installHeadless();
+    mql::pc::installHeadless();
     s.statusMessage.clear();
     if (!c.fromFile) {
         s.textLines = {"Hi", "", "", ""};
@@ -709,8 +709,8 @@ void run(mql::AppState& s, const mqltest::Home& home, const Command& c) {
     s.autoFileView = false;
     writeFile(home / "hi.txt", "Hi\n");
     s.textFileName.clear();
-    mql::platform::scriptText("hi.txt");
-    mql::platform::scriptKey(k::Enter);
+    mql::pc::scriptText("hi.txt");
+    mql::pc::scriptKey(k::Enter);
     mql::FigureFromFile(s);
 }
 
@@ -825,11 +825,11 @@ TEST_F(FigureTest, OutputCutShortByAFullDiskKeepsThePreviousFigure) {
             if (c.fromFile) writeFile(dir + "/hi.txt", std::string(79 * 20, 'W') + "\n");
             s.autoFileView = false;
             s.textFileName.clear();
-            mql::platform::installHeadless();
+            mql::pc::installHeadless();
             s.statusMessage.clear();
             if (c.fromFile) {
-                mql::platform::scriptText("hi.txt");
-                mql::platform::scriptKey(k::Enter);
+                mql::pc::scriptText("hi.txt");
+                mql::pc::scriptKey(k::Enter);
                 mql::FigureFromFile(s);
             } else {
                 mql::ProcessFigure(s);
@@ -863,8 +863,8 @@ TEST_F(FigureTest, WhatIsNotAFileAtTheTargetIsRefusedWithoutBlocking) {
     }
     // The text file itself.
     ASSERT_EQ(mkfifo((home / "pipe.txt").c_str(), 0600), 0);
-    mql::platform::scriptText("pipe.txt");
-    mql::platform::scriptKey(k::Enter);
+    mql::pc::scriptText("pipe.txt");
+    mql::pc::scriptKey(k::Enter);
     s.textFileName.clear();
     mql::FigureFromFile(s);
     EXPECT_EQ(s.statusMessage, "Could not read pipe.txt");
@@ -873,8 +873,8 @@ TEST_F(FigureTest, WhatIsNotAFileAtTheTargetIsRefusedWithoutBlocking) {
 TEST_F(FigureTest, TypedFileNameIsLookedUpInTheLocalesEncoding) {
     writeFile(home / "caf\xC3\xA9.txt", "Hi\n"); // café.txt on disk
     s.autoFileView = false;
-    mql::platform::scriptText("caf\x82.txt"); // as typed: code page 437
-    mql::platform::scriptKey(k::Enter);
+    mql::pc::scriptText("caf\x82.txt"); // as typed: code page 437
+    mql::pc::scriptKey(k::Enter);
     mql::FigureFromFile(s);
     EXPECT_EQ(s.statusMessage, "FIGure saved as FILEFIG.TXT in current directory.");
     EXPECT_EQ(readFile(home / "FILEFIG.TXT"),

@@ -22,7 +22,7 @@ struct MissingNoticeTest : ::testing::Test {
     mqltest::Home home;
     mql::AppState s = mqltest::startedState(home);
     void SetUp() override {
-        mql::platform::installHeadless();
+        mql::pc::installHeadless();
         s.statusMessage.clear();
         s.autoFileView = false;
     }
@@ -87,12 +87,11 @@ TEST_F(MissingNoticeTest, LongListIsCutToTheStatusRow) {
         text += static_cast<char>(c);
         if (c != 0xE1) missing += static_cast<char>(c);
     }
-    s.textLines = {mql::platform::cp437ToUtf8(text.substr(0, 40)),
-                   mql::platform::cp437ToUtf8(text.substr(40)), "", ""};
+    s.textLines = {mql::pc::cp437ToUtf8(text.substr(0, 40)), mql::pc::cp437ToUtf8(text.substr(40)),
+                   "", ""};
     mql::ProcessFigure(s);
     EXPECT_EQ(s.statusMessage,
-              kSaved + "\r" +
-                  mql::platform::cp437ToUtf8(("Not in this font: " + missing).substr(0, 79)));
+              kSaved + "\r" + mql::pc::cp437ToUtf8(("Not in this font: " + missing).substr(0, 79)));
 }
 
 TEST_F(MissingNoticeTest, AFontCutShortLacksWhatIsPastTheCut) {
@@ -108,14 +107,14 @@ TEST_F(MissingNoticeTest, AfterFigureFromFileTheFileIsCheckedAsFigletReadsIt) {
     useFont("banner");
     mqltest::writeFile(home / "story.txt", "pi\xF1"
                                            "ata\r\n\tcaf\xE9\r\n");
-    mql::platform::scriptText("story.txt");
-    mql::platform::scriptKey(mql::platform::keys::Enter);
+    mql::pc::scriptText("story.txt");
+    mql::pc::scriptKey(mql::pc::keys::Enter);
     mql::FigureFromFile(s);
     EXPECT_EQ(s.statusMessage,
               "FIGure saved as FILEFIG.TXT in current directory.\rNot in this font: \u00F1\u00E9");
 
     s.customParameters = "-C utf8";
-    mql::platform::scriptKey(mql::platform::keys::Enter);
+    mql::pc::scriptKey(mql::pc::keys::Enter);
     mql::FigureFromFile(s);
     EXPECT_EQ(s.statusMessage, "FIGure saved as FILEFIG.TXT in current directory.");
 }

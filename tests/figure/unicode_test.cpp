@@ -24,7 +24,7 @@ struct UnicodeTest : ::testing::Test {
     mqltest::Home home;
     mql::AppState s = mqltest::startedState(home);
     void SetUp() override {
-        mql::platform::installHeadless();
+        mql::pc::installHeadless();
         s.statusMessage.clear();
         s.autoFileView = false;
     }
@@ -85,8 +85,8 @@ TEST_F(UnicodeTest, WhatIsSentAndWhatIsMissing) {
             EXPECT_EQ(s.statusMessage.substr(0, s.statusMessage.find('\r')), kSaved);
         } else {
             writeFile(home / "text.txt", c.text);
-            mql::platform::scriptText("text.txt");
-            mql::platform::scriptKey(mql::platform::keys::Enter);
+            mql::pc::scriptText("text.txt");
+            mql::pc::scriptKey(mql::pc::keys::Enter);
             s.textFileName.clear();
             mql::FigureFromFile(s);
             output = readFile(home / "FILEFIG.TXT");
@@ -113,8 +113,8 @@ TEST_F(UnicodeTest, BothEncodingsOfAFileRenderAlike) {
                                      std::string("Gr\xFC\xDF"
                                                  "e\n")}) {
         writeFile(home / "gruss.txt", bytes);
-        mql::platform::scriptText("gruss.txt");
-        mql::platform::scriptKey(mql::platform::keys::Enter);
+        mql::pc::scriptText("gruss.txt");
+        mql::pc::scriptKey(mql::pc::keys::Enter);
         s.textFileName.clear();
         s.statusMessage.clear();
         mql::FigureFromFile(s);

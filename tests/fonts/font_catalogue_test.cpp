@@ -13,7 +13,6 @@
 #include "support/test_env.hpp"
 
 using namespace mql;
-namespace pf = mql::platform;
 namespace fs = std::filesystem;
 
 namespace {
@@ -42,7 +41,7 @@ AppState stateBeforeCatalogue(const mqltest::Home& home) {
 }
 
 AppState buildCatalogue(const mqltest::Home& home) {
-    pf::installHeadless();
+    mql::pc::installHeadless();
     AppState s = stateBeforeCatalogue(home);
     EnterFontsDirectory(s, LookupSetting("fonts", ReadSettings("marqlab.ini")));
     ListFonts(s);
@@ -56,7 +55,7 @@ std::vector<std::string> shownNames(const AppState& s) {
 // What FIGlet makes of "Hi" with this fontPath, run from the start directory.
 std::string renderWith(const mqltest::Home& home, const std::string& fontPath) {
     std::string out = home / "render.txt";
-    pf::runProgram("figlet", {"-f", fontPath, "Hi"}, {"", out, false});
+    mql::os::runProgram("figlet", {"-f", fontPath, "Hi"}, {"", out, false});
     return mqltest::readFile(out);
 }
 
@@ -86,7 +85,7 @@ TEST_P(Catalogue, NamesAndDefaultFont) {
     EXPECT_EQ(s.fonts.fontPath.back(), "");
     EXPECT_EQ(s.fontIndex, c.fontIndex);
     std::string count = "Found " + std::to_string(c.shown.size()) + " fonts ";
-    EXPECT_EQ(pf::screenRowText(1).substr(0, count.size()), count);
+    EXPECT_EQ(mql::pc::screenRowText(1).substr(0, count.size()), count);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,7 +147,7 @@ TEST(FontCatalogue, FigletOpensEveryRealFontByItsPath) {
 
 TEST(FontCatalogue, BackInStartDirectoryWithScratchFilesGone) {
     FontHome home({"standard.flf"});
-    pf::installHeadless();
+    mql::pc::installHeadless();
     AppState s = stateBeforeCatalogue(home);
     EnterFontsDirectory(s, LookupSetting("fonts", ReadSettings("marqlab.ini")));
     EXPECT_EQ(fs::current_path(), fs::canonical(home / "fonts"));
@@ -160,15 +159,15 @@ TEST(FontCatalogue, BackInStartDirectoryWithScratchFilesGone) {
 
 TEST(FontCatalogue, TheCountRunsUpOnTheScreen) {
     FontHome home({"banner.flf", "big.flf", "standard.flf"});
-    pf::installHeadless();
+    mql::pc::installHeadless();
     AppState s = stateBeforeCatalogue(home);
     EnterFontsDirectory(s, LookupSetting("fonts", ReadSettings("marqlab.ini")));
-    int before = pf::headless().presents;
+    int before = mql::pc::headless().presents;
     ListFonts(s);
     // The count reaches the terminal as it starts and as it ends, not only
     // at the end (in between at most every 30 ms).
-    EXPECT_GE(pf::headless().presents - before, 2);
-    EXPECT_EQ(pf::screenRowText(1).substr(0, 13), "Found 3 fonts");
+    EXPECT_GE(mql::pc::headless().presents - before, 2);
+    EXPECT_EQ(mql::pc::screenRowText(1).substr(0, 13), "Found 3 fonts");
 }
 
 TEST(FontCatalogue, FontsSettingVariants) {
@@ -222,10 +221,10 @@ TEST(FontCatalogue, MissingOrEmptyFontsDirectoryEndsTheRun) {
             fs::create_directory(home / "empty");
             mqltest::writeFile(home / "empty/readme.txt", "not a font\n");
         }
-        pf::installHeadless();
+        mql::pc::installHeadless();
         EXPECT_EQ(runMarqueelab(""), 0);
         for (std::size_t i = 0; i < c.notice.size(); ++i)
-            EXPECT_EQ(pf::screenRowText(static_cast<int>(i) + 1),
+            EXPECT_EQ(mql::pc::screenRowText(static_cast<int>(i) + 1),
                       c.notice[i] + std::string(80 - c.notice[i].size(), ' '));
         EXPECT_FALSE(mqltest::exists(home.workspace()));
         EXPECT_EQ(fs::current_path(), fs::path(home.path));
@@ -300,7 +299,7 @@ TEST(FontCatalogue, OneListOverEveryDirectory) {
             fs::create_directories((home / f).substr(0, (home / f).rfind('/')));
             fs::copy_file(sourceOf(f), home / f);
         }
-        pf::installHeadless();
+        mql::pc::installHeadless();
         AppState s = stateBeforeCatalogue(home);
         s.configFile = "MARQLAB.INI";
         s.settings = ReadSettings(s.configFile);
@@ -368,7 +367,7 @@ TEST(FontCatalogue, EveryNameTheFileSystemAllows) {
                       readFontGlyphs(twice / file)->drawKey);
         }
         EXPECT_NE(renderWith(twice, t.fonts.fontPath[0]), renderWith(twice, t.fonts.fontPath[1]));
-        pf::installHeadless();
+        mql::pc::installHeadless();
     }
     // The preview renders each of them under its own heading.
     s.figletProgram = "figlet";
@@ -400,8 +399,8 @@ TEST(FontNames, DisplayNameAndFit) {
         {"STANDARD.FLF", "", true, "STANDARD"},
         {"\xD0\xBA\xD0\xB8\xD1\x80.tlf", "", true, "\u043A\u0438\u0440"},
     };
-    mql::platform::installHeadless();
-    mql::platform::setUnicodeText(true);
+    mql::pc::installHeadless();
+    mql::pc::setUnicodeText(true);
     for (const auto& c : cases)
         EXPECT_EQ(mql::fontDisplayName(c.file, c.previous, c.longNames), c.shown) << c.file;
 
@@ -418,8 +417,8 @@ TEST(FontNames, DisplayNameAndFit) {
         {"abc", 1, "\u2026"},
     };
     for (const auto& f : fits)
-        EXPECT_EQ(mql::platform::fitName(f.name, f.width), f.shown) << f.name << " " << f.width;
-    mql::platform::setUnicodeText(false);
-    EXPECT_EQ(mql::platform::fitName("bigascii12", 9),
+        EXPECT_EQ(mql::pc::fitName(f.name, f.width), f.shown) << f.name << " " << f.width;
+    mql::pc::setUnicodeText(false);
+    EXPECT_EQ(mql::pc::fitName("bigascii12", 9),
               "bigascii~"); // the code page has no ellipsis
 }

@@ -20,11 +20,11 @@
 namespace {
 
 using namespace mql;
-namespace keys = mql::platform::keys;
+namespace keys = mql::pc::keys;
 namespace fs = std::filesystem;
 
 AppState stateWith(const std::vector<std::string>& names, int fontIndex, bool mouse = false) {
-    platform::installHeadless();
+    pc::installHeadless();
     AppState s;
     s.fontIndex = fontIndex;
     for (const auto& n : names) {
@@ -50,13 +50,13 @@ bool runChooser(AppState& s) {
     try {
         FontChooser(s);
         return true;
-    } catch (const platform::ScriptExhausted&) {
+    } catch (const pc::ScriptExhausted&) {
         return false;
     }
 }
 
 std::string listCells(int row) {
-    return platform::screenRowText(row).substr(6, 12);
+    return pc::screenRowText(row).substr(6, 12);
 }
 
 struct KeyCase {
@@ -82,8 +82,8 @@ TEST(FontChooser, MovesAndClampsAtBothEnds) {
     for (const auto& c : cases) {
         AppState s = stateWith(numbered(c.fonts), c.start);
         for (int k : c.keys)
-            platform::scriptKey(k);
-        platform::scriptKey(keys::Enter);
+            pc::scriptKey(k);
+        pc::scriptKey(keys::Enter);
         ASSERT_TRUE(runChooser(s));
         EXPECT_EQ(s.fontIndex, c.expected) << "from " << c.start;
         EXPECT_EQ(s.statusMessage, "");
@@ -98,16 +98,16 @@ TEST(FontChooser, LetterJumpsToTheFirstMatchFromTheTop) {
     };
     for (auto [key, expected] : cases) {
         AppState s = stateWith(names, 5);
-        platform::scriptKeys({key, keys::Enter});
+        pc::scriptKeys({key, keys::Enter});
         ASSERT_TRUE(runChooser(s));
-        EXPECT_EQ(s.fontIndex, expected) << platform::describeKey(key);
+        EXPECT_EQ(s.fontIndex, expected) << pc::describeKey(key);
     }
 }
 
 TEST(FontChooser, EscapeCancelsAndKeepsTheFont) {
     AppState s = stateWith(numbered(10), 4);
     s.statusMessage = "";
-    platform::scriptKeys({keys::Down, keys::Down, keys::Escape});
+    pc::scriptKeys({keys::Down, keys::Down, keys::Escape});
     ASSERT_TRUE(runChooser(s));
     EXPECT_EQ(s.fontIndex, 4);
     EXPECT_EQ(s.statusMessage, "Font selection cancelled");
@@ -120,35 +120,35 @@ TEST(FontChooser, ShowsElevenRowsFromTheSelectedEntryAndBlanksPastTheEnd) {
         EXPECT_EQ(listCells(row), " font" + std::to_string(24 + row) + "     ") << row;
     for (int row = 6; row <= 11; ++row)
         EXPECT_EQ(listCells(row), std::string(12, ' ')) << row;
-    EXPECT_EQ(platform::screenChar(1, 19), U'\u2191');
-    EXPECT_EQ(platform::screenChar(11, 19), U'\u2193');
+    EXPECT_EQ(pc::screenChar(1, 19), U'\u2191');
+    EXPECT_EQ(pc::screenChar(11, 19), U'\u2193');
     for (int row = 1; row <= 11; ++row) {
         for (int col = 7; col <= 18; ++col) {
-            EXPECT_EQ(platform::screenCell(row, col).fg, 0);
-            EXPECT_EQ(platform::screenCell(row, col).bg, 7);
+            EXPECT_EQ(pc::screenCell(row, col).fg, 0);
+            EXPECT_EQ(pc::screenCell(row, col).bg, 7);
         }
     }
-    EXPECT_EQ(platform::cursorRow(), 1);
-    EXPECT_EQ(platform::cursorCol(), 9 + 6);
+    EXPECT_EQ(pc::cursorRow(), 1);
+    EXPECT_EQ(pc::cursorCol(), 9 + 6);
 }
 
 TEST(FontChooser, ShowsOnlyTheFirstEightCharactersOfALongName) {
     AppState s = stateWith({"abcdefghijkl", "xy"}, 0);
-    platform::screen().at(1, 17) = {'#', 15, 1}; // must be cleared by the list box
+    pc::screen().at(1, 17) = {'#', 15, 1}; // must be cleared by the list box
     EXPECT_FALSE(runChooser(s));
     EXPECT_EQ(listCells(1), " abcdefgh   ");
     EXPECT_EQ(listCells(2), " xy         ");
-    EXPECT_EQ(platform::cursorCol(), 9 + 12);
+    EXPECT_EQ(pc::cursorCol(), 9 + 12);
 }
 
 // Every key, even one that does nothing, draws the list again.
 TEST(FontChooser, RedrawsAfterAnyKey) {
     auto drawingsFor = [](std::initializer_list<int> ks) {
         AppState s = stateWith({"banner", "standard"}, 1);
-        platform::scriptKeys(ks);
-        auto before = platform::screen().generation;
+        pc::scriptKeys(ks);
+        auto before = pc::screen().generation;
         EXPECT_FALSE(runChooser(s));
-        return platform::screen().generation - before;
+        return pc::screen().generation - before;
     };
     auto none = drawingsFor({});
     EXPECT_GT(drawingsFor({'7'}), none);
@@ -179,42 +179,42 @@ TEST(FontChooser, MouseAreas) {
     };
     for (const auto& c : cases) {
         AppState s = stateWith(numbered(30), 5, true);
-        platform::scriptClick(c.row, c.col);
-        if (!c.endsChooser) platform::scriptKey(keys::Enter);
+        pc::scriptClick(c.row, c.col);
+        if (!c.endsChooser) pc::scriptKey(keys::Enter);
         ASSERT_TRUE(runChooser(s)) << c.row << "," << c.col;
         EXPECT_EQ(s.fontIndex, c.expected) << c.row << "," << c.col;
         EXPECT_EQ(s.statusMessage, c.cancelled ? "Font selection cancelled" : "")
             << c.row << "," << c.col;
-        EXPECT_TRUE(platform::headless().script.empty()) << c.row << "," << c.col;
+        EXPECT_TRUE(pc::headless().script.empty()) << c.row << "," << c.col;
     }
 }
 
 TEST(FontChooser, ClickOnABlankRowPastTheEndSelectsTheLastEntry) {
     AppState s = stateWith(numbered(30), 25, true);
-    platform::scriptClick(9, 12);
+    pc::scriptClick(9, 12);
     ASSERT_TRUE(runChooser(s));
     EXPECT_EQ(s.fontIndex, 29);
 }
 
 TEST(FontChooser, ClickWaitsForTheReleaseBeforeEnding) {
     AppState s = stateWith(numbered(30), 0, true);
-    platform::scriptMouse(2, 10, true);
-    platform::scriptIdle();
-    platform::scriptIdle();
+    pc::scriptMouse(2, 10, true);
+    pc::scriptIdle();
+    pc::scriptIdle();
     EXPECT_FALSE(runChooser(s)); // still held: not ended
     EXPECT_EQ(s.fontIndex, 0);
-    platform::scriptMouse(2, 10, false);
+    pc::scriptMouse(2, 10, false);
     ASSERT_TRUE(runChooser(s)); // the same press, now released
     EXPECT_EQ(s.fontIndex, 1);
 }
 
 TEST(FontChooser, HoldingAnArrowMovesOncePerPass) {
     AppState s = stateWith(numbered(30), 5, true);
-    platform::scriptMouse(11, 19, true);
-    platform::scriptIdle();
-    platform::scriptIdle();
-    platform::scriptMouse(11, 19, false);
-    platform::scriptKey(keys::Enter);
+    pc::scriptMouse(11, 19, true);
+    pc::scriptIdle();
+    pc::scriptIdle();
+    pc::scriptMouse(11, 19, false);
+    pc::scriptKey(keys::Enter);
     ASSERT_TRUE(runChooser(s));
     EXPECT_EQ(s.fontIndex, 8);
 }
@@ -222,7 +222,7 @@ TEST(FontChooser, HoldingAnArrowMovesOncePerPass) {
 // While the button is held the list already shows the move.
 TEST(FontChooser, HeldArrowShowsEachMoveBeforeWaiting) {
     AppState s = stateWith(numbered(30), 5, true);
-    platform::scriptMouse(11, 19, true);
+    pc::scriptMouse(11, 19, true);
     EXPECT_FALSE(runChooser(s));
     EXPECT_EQ(listCells(1), " font6      ");
     EXPECT_EQ(s.fontIndex, 5);
@@ -230,8 +230,8 @@ TEST(FontChooser, HeldArrowShowsEachMoveBeforeWaiting) {
 
 TEST(FontChooser, ClickWinsOverAKeyInTheSameTurn) {
     AppState s = stateWith(numbered(30), 5, true);
-    platform::scriptTogether({platform::keyEvent(keys::Escape), platform::mouseEvent(3, 9, true)});
-    platform::scriptMouse(3, 9, false);
+    pc::scriptTogether({pc::keyEvent(keys::Escape), pc::mouseEvent(3, 9, true)});
+    pc::scriptMouse(3, 9, false);
     ASSERT_TRUE(runChooser(s));
     EXPECT_EQ(s.fontIndex, 7);
     EXPECT_EQ(s.statusMessage, "");
@@ -239,8 +239,8 @@ TEST(FontChooser, ClickWinsOverAKeyInTheSameTurn) {
 
 TEST(FontChooser, WithoutAMouseClicksAreNotRead) {
     AppState s = stateWith(numbered(30), 5, false);
-    platform::scriptClick(12, 1);
-    platform::scriptKey(keys::Enter);
+    pc::scriptClick(12, 1);
+    pc::scriptKey(keys::Enter);
     ASSERT_TRUE(runChooser(s));
     EXPECT_EQ(s.statusMessage, "");
     EXPECT_EQ(s.fontIndex, 5);
@@ -250,7 +250,7 @@ TEST(FontChooser, EmptyCatalogueBeepsAndLeavesEverything) {
     AppState s = stateWith({}, 0);
     s.statusMessage = "kept";
     ASSERT_TRUE(runChooser(s));
-    EXPECT_EQ(platform::headless().bells, 1);
+    EXPECT_EQ(pc::headless().bells, 1);
     EXPECT_EQ(s.fontIndex, 0);
     EXPECT_EQ(s.statusMessage, "kept");
 }
@@ -276,7 +276,7 @@ TEST(FontChooser, NoticeAndEveryCharacterReadTheLinesRunTogether) {
     s.fontSample = true;
     const std::string utf8 = [&] {
         AppState probe = s;
-        platform::installHeadless();
+        pc::installHeadless();
         sendInUtf8(probe);
         return probe.utf8ControlFile;
     }();
@@ -302,16 +302,16 @@ TEST(FontChooser, NoticeAndEveryCharacterReadTheLinesRunTogether) {
             s.textLines = c.lines;
             s.fontIndex = catalogueIndex(s, c.font);
             ASSERT_LT(s.fontIndex, all);
-            platform::installHeadless();
+            pc::installHeadless();
             EXPECT_FALSE(runChooser(s));
-            const std::string row = platform::screenRowText(23);
+            const std::string row = pc::screenRowText(23);
             EXPECT_EQ(row.substr(0, 40), (c.notice + std::string(40, ' ')).substr(0, 40));
             // Tab: every character. Plain text keeps every font; with ñ the
             // same fonts in either encoding, however the lines are split.
-            platform::installHeadless();
-            platform::scriptKey(keys::Tab);
+            pc::installHeadless();
+            pc::scriptKey(keys::Tab);
             EXPECT_FALSE(runChooser(s));
-            const std::string showing = platform::screenRowText(23);
+            const std::string showing = pc::screenRowText(23);
             const size_t at = showing.find("Showing: every character (");
             ASSERT_NE(at, std::string::npos) << showing;
             const int count = std::atoi(showing.c_str() + at + 26);
@@ -333,37 +333,37 @@ TEST(FontChooser, NoticeAndEveryCharacterReadTheLinesRunTogether) {
 TEST(FontChooser, FiltersWithTheSampleOff) {
     mqltest::Home home;
     AppState s = mqltest::startedState(home);
-    platform::installHeadless();
+    pc::installHeadless();
     // In ISO 8859-1: a control character no font draws. (Sent in UTF-8 every
     // typed character is a glyph, and a font with a glyph for the missing
     // ones draws them all.)
     s.textLines[0] = "\x01 Hello";
     const int count = s.fonts.fontCount;
-    const std::string before = platform::screenRowText(23) + platform::screenRowText(24);
-    platform::scriptKey(keys::Tab);
+    const std::string before = pc::screenRowText(23) + pc::screenRowText(24);
+    pc::scriptKey(keys::Tab);
     EXPECT_FALSE(runChooser(s));
-    EXPECT_EQ(platform::headless().bells, 1);
-    EXPECT_EQ(platform::screenRowText(23).rfind("No font has every character of your text", 0), 0u);
+    EXPECT_EQ(pc::headless().bells, 1);
+    EXPECT_EQ(pc::screenRowText(23).rfind("No font has every character of your text", 0), 0u);
     const std::string all = "Showing: all fonts (" + std::to_string(count) + ")";
-    EXPECT_EQ(platform::screenRowText(23).substr(80 - all.size()), all);
-    EXPECT_EQ(platform::screenRowText(24).rfind(
+    EXPECT_EQ(pc::screenRowText(23).substr(80 - all.size()), all);
+    EXPECT_EQ(pc::screenRowText(24).rfind(
                   "Tab filter   F3 duplicates   F2 sample   Enter use   Esc cancel", 0),
               0u);
-    EXPECT_NE(before, platform::screenRowText(23) + platform::screenRowText(24));
+    EXPECT_NE(before, pc::screenRowText(23) + pc::screenRowText(24));
 
     // Tab goes on to "fits 80": FIGlet measures every font. block breaks
     // "Hello, World" onto two lines; Enter gives the catalogue's index.
-    platform::installHeadless();
+    pc::installHeadless();
     sendInUtf8(s);
     s.textLines[0] = "Hello, World";
     const auto block = std::find(s.fonts.displayName.begin(), s.fonts.displayName.end(), "block") -
                        s.fonts.displayName.begin();
     s.fontIndex = static_cast<int>(block);
-    platform::scriptKeys({keys::Tab, keys::Tab, keys::Enter});
+    pc::scriptKeys({keys::Tab, keys::Tab, keys::Enter});
     ASSERT_TRUE(runChooser(s));
     EXPECT_GT(s.fontIndex, block);
-    EXPECT_NE(platform::screenRowText(23).find("Showing: fits 80 ("), std::string::npos);
-    EXPECT_EQ(platform::headless().bells, 0);
+    EXPECT_NE(pc::screenRowText(23).find("Showing: fits 80 ("), std::string::npos);
+    EXPECT_EQ(pc::headless().bells, 0);
 }
 
 // FIGlet would spill a zipped font declared past the bound into a scratch
@@ -382,10 +382,10 @@ TEST(FontChooser, TheWidthCheckSkipsAZippedFontDeclaredPastTheBound) {
     s.fontIndex = 1;
     s.fontSample = false;
     s.textLines[0] = "Hi";
-    platform::installHeadless();
-    platform::scriptKeys({keys::Tab, keys::Tab, keys::Enter});
+    pc::installHeadless();
+    pc::scriptKeys({keys::Tab, keys::Tab, keys::Enter});
     ASSERT_TRUE(runChooser(s));
-    EXPECT_NE(platform::screenRowText(23).find("Showing: fits 80 (1)"), std::string::npos);
+    EXPECT_NE(pc::screenRowText(23).find("Showing: fits 80 (1)"), std::string::npos);
     EXPECT_EQ(s.fontIndex, 1);
     const std::string runs = mqltest::readFile(home / "runs");
     EXPECT_NE(runs.find(home / "standard"), std::string::npos) << runs;
@@ -406,19 +406,19 @@ TEST(FontChooser, DuplicatesHiddenAndShownAgain) {
     big.insert(big.find('\n') + 1, "Copied under another name.\n");
     mqltest::writeFile(home / "fonts/bigcopy.flf", big);
     AppState s = mqltest::startedState(home);
-    platform::installHeadless();
+    pc::installHeadless();
     sendInUtf8(s);
     s.textLines[0] = "Hi";
     ASSERT_EQ(s.fonts.fontCount, 3);
     s.fontIndex = 2;
     constexpr int F3 = keys::F1 + 2;
-    platform::scriptKey(F3);
+    pc::scriptKey(F3);
     EXPECT_FALSE(runChooser(s));
     EXPECT_EQ(listCells(1), " big        ");
     EXPECT_EQ(listCells(2), "            ");
-    EXPECT_EQ(platform::screenRowText(23).substr(80 - 22), "Showing: all fonts (2)");
-    platform::installHeadless();
-    platform::scriptKeys({F3, keys::Down, F3, keys::Down, keys::Enter});
+    EXPECT_EQ(pc::screenRowText(23).substr(80 - 22), "Showing: all fonts (2)");
+    pc::installHeadless();
+    pc::scriptKeys({F3, keys::Down, F3, keys::Down, keys::Enter});
     ASSERT_TRUE(runChooser(s));
     EXPECT_EQ(s.fontIndex, 2); // Down stops at big while the copy is hidden
 }
@@ -431,11 +431,11 @@ TEST(FontChooser, DuplicatesHiddenAndShownAgain) {
 TEST(FontChooser, LongNamesCutWithAnEllipsis) {
     AppState s = stateWith({"Big Money-ne", "bigascii12", "mono12"}, 2);
     s.longNames = true;
-    platform::setUnicodeText(true);
-    platform::scriptKey('b');
+    pc::setUnicodeText(true);
+    pc::scriptKey('b');
     EXPECT_FALSE(runChooser(s));
-    EXPECT_EQ(platform::screenRowUtf8(1, 7, 18), " Big Mone\u2026  ");
-    EXPECT_EQ(platform::screenRowUtf8(2, 7, 18), " bigascii\u2026  ");
-    EXPECT_EQ(platform::screenRowUtf8(3, 7, 18), " mono12     ");
-    platform::setUnicodeText(false);
+    EXPECT_EQ(pc::screenRowUtf8(1, 7, 18), " Big Mone\u2026  ");
+    EXPECT_EQ(pc::screenRowUtf8(2, 7, 18), " bigascii\u2026  ");
+    EXPECT_EQ(pc::screenRowUtf8(3, 7, 18), " mono12     ");
+    pc::setUnicodeText(false);
 }

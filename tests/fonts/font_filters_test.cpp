@@ -12,7 +12,7 @@
 namespace {
 
 using namespace mql;
-namespace keys = mql::platform::keys;
+namespace keys = mql::pc::keys;
 
 // Eight fonts: which have every character, which fit, and how they draw.
 //               0      1      2      3      4      5      6      7

@@ -69,8 +69,8 @@ TEST(FontGlyphs, MissingCharactersOfTypedText) {
         SCOPED_TRACE(c.font + " " + c.cp437);
         auto font = mql::readFontGlyphs(c.font);
         ASSERT_TRUE(font.has_value());
-        EXPECT_EQ(mql::missingInTypedText(*font, mql::platform::cp437ToUtf8(c.cp437)),
-                  mql::platform::cp437ToUtf8(c.missing));
+        EXPECT_EQ(mql::missingInTypedText(*font, mql::pc::cp437ToUtf8(c.cp437)),
+                  mql::pc::cp437ToUtf8(c.missing));
     }
 }
 

@@ -34,7 +34,7 @@ struct SamplerTest : ::testing::Test {
     FontSampler sampler;
 
     void SetUp() override {
-        platform::installHeadless();
+        pc::installHeadless();
         // Each start is logged; the drawing waits until the test lets it go.
         s.figletProgram = mqltest::fakeProgram(dir.path, "figlet",
                                                "echo $$ >> '" + dir / "starts" +
@@ -68,7 +68,7 @@ struct SamplerTest : ::testing::Test {
             stepSampler(sampler, &wanted, false);
             if (done()) return true;
             if (sampler.running)
-                platform::waitForRuns({&sampler.run}, std::chrono::milliseconds(50));
+                os::waitForRuns({&sampler.run}, std::chrono::milliseconds(50));
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

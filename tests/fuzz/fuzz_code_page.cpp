@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_support.hpp"
 #include "pc/code_page.hpp"
 
-using namespace mql::platform;
+using namespace mql::pc;
 
 namespace {
 

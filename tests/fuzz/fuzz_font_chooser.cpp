@@ -10,11 +10,11 @@
 #include "fuzz/fuzz_support.hpp"
 #include "support/headless.hpp"
 
-namespace k = mql::platform::keys;
+namespace k = mql::pc::keys;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mqlfuzz::Bytes in{data, size};
-    mql::platform::installHeadless();
+    mql::pc::installHeadless();
     mql::AppState s;
     const int fonts = in.next() % 40;
     s.fontIndex = static_cast<int8_t>(in.next());
@@ -36,24 +36,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (op < 160) {
             const int key = mqlfuzz::keyOf(in.next());
             panel = panel || key == k::Tab || key == k::F2 || key == k::F1 + 2;
-            mql::platform::scriptKey(key);
+            mql::pc::scriptKey(key);
         } else if (op < 240) {
             int row = 1 + in.next() % 26;
             int col = 1 + in.next() % 82;
-            mql::platform::scriptMouse(row, col, op & 1, op & 2);
+            mql::pc::scriptMouse(row, col, op & 1, op & 2);
         } else if (op < 250) {
             int row = 1 + in.next() % 25;
             int col = 1 + in.next() % 80;
-            mql::platform::scriptClick(row, col);
+            mql::pc::scriptClick(row, col);
         } else {
-            mql::platform::scriptIdle();
+            mql::pc::scriptIdle();
         }
     }
     mqlfuzz::markScreen();
     bool ended = true;
     try {
         mql::FontChooser(s);
-    } catch (const mql::platform::ScriptExhausted&) {
+    } catch (const mql::pc::ScriptExhausted&) {
         ended = false;
     }
     if (ended && fonts > 0 && s.statusMessage.empty())

@@ -36,13 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(opened && opened->drawKey == font->drawKey);
 
     // The lists are UTF-8, one character each; '?' stands for several.
-    const auto missing = mql::platform::splitCharacters(mql::missingInLatin1Text(*font, sample));
+    const auto missing = mql::pc::splitCharacters(mql::missingInLatin1Text(*font, sample));
     for (size_t i = 0; i < missing.size(); ++i)
         FUZZ_CHECK(missing[i] == "?" || std::find(missing.begin() + static_cast<long>(i) + 1,
                                                   missing.end(), missing[i]) == missing.end());
     std::string typed = mql::missingInTypedText(*font, sample);
-    FUZZ_CHECK(mql::platform::isWholeUtf8(typed));
-    FUZZ_CHECK(mql::platform::splitCharacters(typed).size() <= sample.size());
+    FUZZ_CHECK(mql::pc::isWholeUtf8(typed));
+    FUZZ_CHECK(mql::pc::splitCharacters(typed).size() <= sample.size());
     for (char c : sample)
         if (mql::drawsNothing(*font, static_cast<uint8_t>(c)))
             FUZZ_CHECK(!mql::missingInLatin1Text(*font, std::string_view(&c, 1)).empty());

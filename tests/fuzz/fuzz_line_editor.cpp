@@ -10,7 +10,7 @@
 #include "pc/screen.hpp"
 #include "support/headless.hpp"
 
-namespace k = mql::platform::keys;
+namespace k = mql::pc::keys;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mqlfuzz::Bytes in{data, size};
@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int width = in.next() % (82 - column); // 0 to the last column
     std::string text(in.piece());
     const std::string initial = text;
-    auto chars = [](const std::string& t) { return mql::platform::splitCharacters(t).size(); };
+    auto chars = [](const std::string& t) { return mql::pc::splitCharacters(t).size(); };
 
-    mql::platform::installHeadless();
-    mql::platform::setUnicodeText(mode & 2);
+    mql::pc::installHeadless();
+    mql::pc::setUnicodeText(mode & 2);
     mqlfuzz::markScreen();
     // Characters beyond the code page: wide, combining, a check mark, Cyrillic,
     // an emoji, the heart, the wide space, one wcwidth refuses.
@@ -32,18 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                            0x1F600, 0x2665, 0x3000, 0x0378};
     while (!in.done()) {
         const uint8_t b = in.next();
-        mql::platform::scriptKey(b >= 0xF8
-                                     ? mql::platform::kCharKey + static_cast<int>(kBeyond[b - 0xF8])
+        mql::pc::scriptKey(b >= 0xF8 ? mql::pc::kCharKey + static_cast<int>(kBeyond[b - 0xF8])
                                      : mqlfuzz::keyOf(b));
     }
-    mql::platform::scriptKey(k::Enter); // a held key repeated is dropped: end after it
-    mql::platform::scriptKey(k::Escape);
+    mql::pc::scriptKey(k::Enter); // a held key repeated is dropped: end after it
+    mql::pc::scriptKey(k::Escape);
 
     mql::EditExit exit{};
     try {
         exit = prompt ? mql::editPrompt(column, row, width, text)
                       : mql::editLine(column, row, text, width);
-    } catch (const mql::platform::ScriptExhausted&) {
+    } catch (const mql::pc::ScriptExhausted&) {
         FUZZ_CHECK(false);
     }
     if (prompt) {
@@ -62,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (column + width <= 80) FUZZ_CHECK(mqlfuzz::rowMarked(r, column + width, 80));
         }
     }
-    mql::platform::setUnicodeText(false);
+    mql::pc::setUnicodeText(false);
     return 0;
 }

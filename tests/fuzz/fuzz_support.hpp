@@ -53,25 +53,17 @@ struct Bytes {
 // A byte as a key: mostly the editing and moving keys and Enter and Escape,
 // else a plain character, so short inputs reach deep.
 inline int keyOf(uint8_t b) {
-    namespace k = mql::platform::keys;
+    namespace k = mql::pc::keys;
     static constexpr int kKeys[] = {
-        k::Enter,     k::Escape,
-        k::Backspace, k::Tab,
-        k::Up,        k::Down,
-        k::Left,      k::Right,
-        k::Home,      k::End,
-        k::PgUp,      k::PgDn,
-        k::Ins,       k::Del,
-        k::CtrlLeft,  k::CtrlRight,
-        k::CtrlHome,  k::CtrlEnd,
-        k::CtrlPgUp,  k::CtrlPgDn,
-        k::F1,        k::F5,
-        k::AltF,      k::AltN,
-        k::AltQ,      mql::platform::ext(15),
+        k::Enter,    k::Escape,        k::Backspace, k::Tab,       k::Up,       k::Down,
+        k::Left,     k::Right,         k::Home,      k::End,       k::PgUp,     k::PgDn,
+        k::Ins,      k::Del,           k::CtrlLeft,  k::CtrlRight, k::CtrlHome, k::CtrlEnd,
+        k::CtrlPgUp, k::CtrlPgDn,      k::F1,        k::F5,        k::AltF,     k::AltN,
+        k::AltQ,     mql::pc::ext(15),
     };
     constexpr size_t n = sizeof kKeys / sizeof kKeys[0];
     if (b < n) return kKeys[b];
-    if (b < 2 * n) return mql::platform::ext(b); // any extended key
+    if (b < 2 * n) return mql::pc::ext(b); // any extended key
     return b;
 }
 
@@ -106,13 +98,13 @@ inline void writeFile(const std::string& path, std::string_view content) {
 // can be told from what it drew.
 inline void markScreen() {
     for (int row = 1; row <= 25; ++row) {
-        mql::platform::locate(row, 1);
-        mql::platform::print(std::string(80, '\xB1'));
+        mql::pc::locate(row, 1);
+        mql::pc::print(std::string(80, '\xB1'));
     }
 }
 
 inline bool rowMarked(int row, int fromCol = 1, int toCol = 80) {
-    std::string text = mql::platform::screenRowText(row);
+    std::string text = mql::pc::screenRowText(row);
     for (int c = fromCol; c <= toCol; ++c)
         if (text[static_cast<size_t>(c - 1)] != '\xB1') return false;
     return true;

@@ -8,7 +8,8 @@
 #include "fuzz/fuzz_support.hpp"
 #include "term/terminal_input.hpp"
 
-using namespace mql::platform;
+using namespace mql::pc;
+using namespace mql::term;
 using namespace std::chrono_literals;
 
 namespace {
@@ -95,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& e : pasteOut) {
         if (e.kind == InputEvent::PasteDrop) continue;
         FUZZ_CHECK(e.kind == InputEvent::Key && e.pasted);
-        FUZZ_CHECK((e.key >= 32 && e.key <= 255) || mql::platform::isCharKey(e.key) ||
-                   e.key == mql::platform::keys::Enter);
-        if (e.key == mql::platform::keys::Enter) --breaks;
+        FUZZ_CHECK((e.key >= 32 && e.key <= 255) || mql::pc::isCharKey(e.key) ||
+                   e.key == mql::pc::keys::Enter);
+        if (e.key == mql::pc::keys::Enter) --breaks;
     }
     FUZZ_CHECK(breaks == 0);
 

@@ -43,18 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i <= t.lineCount; ++i)
         FUZZ_CHECK(t.lines[static_cast<size_t>(i)] == expected[i]);
 
-    static mql::platform::HeadlessBackend& screen = mql::platform::installHeadless();
+    static mql::pc::HeadlessBackend& screen = mql::pc::installHeadless();
     (void)screen;
     for (bool unicode : {false, true}) {
-        mql::platform::setUnicodeText(unicode);
+        mql::pc::setUnicodeText(unicode);
         for (int i = 0; i <= t.lineCount; ++i) {
             const std::string& l = t.lines[static_cast<size_t>(i)];
             std::string part = mql::shownPart(l, column, width);
-            FUZZ_CHECK(mql::platform::isWholeUtf8(part));
-            FUZZ_CHECK(mql::platform::textColumns(part) <= static_cast<int>(width));
+            FUZZ_CHECK(mql::pc::isWholeUtf8(part));
+            FUZZ_CHECK(mql::pc::textColumns(part) <= static_cast<int>(width));
             FUZZ_CHECK(part.find('\r') == std::string::npos);
         }
     }
-    mql::platform::setUnicodeText(false);
+    mql::pc::setUnicodeText(false);
     return 0;
 }

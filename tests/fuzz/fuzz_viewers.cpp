@@ -8,7 +8,7 @@
 #include "viewers/mini_viewer.hpp"
 #include "viewers/page_viewer.hpp"
 
-namespace k = mql::platform::keys;
+namespace k = mql::pc::keys;
 
 namespace {
 
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mqlfuzz::writeFile("FIGURE.TXT", text);
 
     // The main screen's window: rows 8 to 21, nothing drawn elsewhere.
-    mql::platform::installHeadless();
+    mql::pc::installHeadless();
     mql::AppState s = freshState();
     mqlfuzz::markScreen();
     for (char c : keys) {
@@ -49,18 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(mqlfuzz::rowMarked(row));
 
     // The full-screen viewer: its frame rows are never written over.
-    mql::platform::installHeadless();
+    mql::pc::installHeadless();
     for (char c : keys) {
         int key = mqlfuzz::keyOf(static_cast<uint8_t>(c));
-        if (key != k::AltN && key != k::Escape) mql::platform::scriptKey(key); // no editor
+        if (key != k::AltN && key != k::Escape) mql::pc::scriptKey(key); // no editor
     }
     mql::AppState v = freshState();
     try {
         mql::viewFile(v, "FIGURE.TXT");
         FUZZ_CHECK(false); // only Escape or Alt+N end it
-    } catch (const mql::platform::ScriptExhausted&) {
+    } catch (const mql::pc::ScriptExhausted&) {
     }
-    FUZZ_CHECK(mql::platform::screenRowText(1) == std::string(80, '\xDC'));
-    FUZZ_CHECK(mql::platform::screenRowText(22) == std::string(80, '\xDF'));
+    FUZZ_CHECK(mql::pc::screenRowText(1) == std::string(80, '\xDC'));
+    FUZZ_CHECK(mql::pc::screenRowText(22) == std::string(80, '\xDF'));
     return 0;
 }

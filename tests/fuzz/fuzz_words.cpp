@@ -42,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view name = in.piece();
     std::string_view text = in.rest();
 
-    FUZZ_CHECK(mql::platform::wildcardMatch(pattern, name) == reference(pattern, name));
-    FUZZ_CHECK(mql::platform::wildcardMatch(name, name));
-    FUZZ_CHECK(mql::platform::wildcardMatch("*", name));
+    FUZZ_CHECK(mql::os::wildcardMatch(pattern, name) == reference(pattern, name));
+    FUZZ_CHECK(mql::os::wildcardMatch(name, name));
+    FUZZ_CHECK(mql::os::wildcardMatch("*", name));
 
-    std::vector<std::string> words = mql::platform::splitWords(text);
+    std::vector<std::string> words = mql::os::splitWords(text);
     std::string kept;
     bool quoted = false;
     for (char c : text) {

@@ -15,10 +15,10 @@
 namespace {
 
 using namespace mql;
-namespace keys = mql::platform::keys;
+namespace keys = mql::pc::keys;
 
 AppState plainState() {
-    platform::installHeadless();
+    pc::installHeadless();
     AppState s;
     s.versionText = "1.15";
     s.figletVersion = "2.2.5";
@@ -26,7 +26,7 @@ AppState plainState() {
 }
 
 std::string rowText(int row) {
-    return platform::screenRowText(row);
+    return pc::screenRowText(row);
 }
 
 std::string trimmed(std::string t) {
@@ -39,7 +39,7 @@ std::string trimmed(std::string t) {
 void runHelp(AppState& s) {
     try {
         HelpScreen(s);
-    } catch (const platform::ScriptExhausted&) {
+    } catch (const pc::ScriptExhausted&) {
     }
 }
 
@@ -56,16 +56,16 @@ bool artCharacters(const std::string& t) {
 TEST(Banner, ColoursAndPositionsAtEachCaller) {
     for (int y : {1, 8, 18}) {
         AppState s = plainState();
-        platform::setColor(7, 1); // the background in force, kept by foreground-only parts
-        platform::clearScreen();
+        pc::setColor(7, 1); // the background in force, kept by foreground-only parts
+        pc::clearScreen();
         DrawBanner(s, 16, y);
         for (int r = y; r <= y + 3; ++r) {
             std::string logo = rowText(r).substr(15, 46);
             EXPECT_TRUE(artCharacters(logo)) << r;
             EXPECT_NE(trimmed(logo), "") << r;
             EXPECT_EQ(trimmed(rowText(r).substr(61)), "") << r;
-            EXPECT_EQ(platform::screenCell(r, 16).fg, 14);
-            EXPECT_EQ(platform::screenCell(r, 16).bg, 1);
+            EXPECT_EQ(pc::screenCell(r, 16).fg, 14);
+            EXPECT_EQ(pc::screenCell(r, 16).bg, 1);
         }
         const int tail = y + 4;
         const std::string descender = rowText(tail).substr(15, 12);
@@ -76,18 +76,18 @@ TEST(Banner, ColoursAndPositionsAtEachCaller) {
             if (descender[c] != ' ') {
                 EXPECT_NE(rowText(y + 3)[15 + c], ' ') << c;
             }
-        EXPECT_EQ(platform::screenCell(tail, 27).fg, 14);
+        EXPECT_EQ(pc::screenCell(tail, 27).fg, 14);
         EXPECT_EQ(rowText(tail).substr(27, 31), "By Brackenmoorly   Version 1.15");
-        EXPECT_EQ(platform::screenCell(tail, 28).fg, 12);
-        EXPECT_EQ(platform::screenCell(tail, 28).bg, 1);
+        EXPECT_EQ(pc::screenCell(tail, 28).fg, 12);
+        EXPECT_EQ(pc::screenCell(tail, 28).bg, 1);
         for (int c = 55; c <= 58; ++c) {
-            EXPECT_EQ(platform::screenCell(tail, c).fg, 12) << c;
-            EXPECT_EQ(platform::screenCell(tail, c).bg, 0) << c;
+            EXPECT_EQ(pc::screenCell(tail, c).fg, 12) << c;
+            EXPECT_EQ(pc::screenCell(tail, c).bg, 0) << c;
         }
-        EXPECT_EQ(platform::screenCell(tail, 54).bg, 1);
-        EXPECT_EQ(platform::cursorRow(), y + 5);
-        EXPECT_EQ(platform::cursorCol(), 1);
-        EXPECT_EQ(platform::screen().fg, 11);
+        EXPECT_EQ(pc::screenCell(tail, 54).bg, 1);
+        EXPECT_EQ(pc::cursorRow(), y + 5);
+        EXPECT_EQ(pc::cursorCol(), 1);
+        EXPECT_EQ(pc::screen().fg, 11);
     }
 }
 
@@ -115,8 +115,8 @@ TEST(HelpScreen, ListsTheCommandsWithTheScrollLinesOnlyForTheMiniviewer) {
         EXPECT_EQ(trimmed(rowText(6)), "");
         for (size_t i = 0; i < list.size(); ++i)
             EXPECT_EQ(trimmed(rowText(7 + static_cast<int>(i))), list[i]);
-        EXPECT_EQ(platform::screenCell(7, 2).fg, 11);
-        EXPECT_EQ(platform::screenCell(7, 2).bg, 0);
+        EXPECT_EQ(pc::screenCell(7, 2).fg, 11);
+        EXPECT_EQ(pc::screenCell(7, 2).bg, 0);
         if (scrollView) {
             EXPECT_EQ(trimmed(rowText(20)), "   Arrows  Scroll the miniviewer");
             EXPECT_EQ(trimmed(rowText(21)),
@@ -133,8 +133,8 @@ TEST(HelpScreen, ListsTheCommandsWithTheScrollLinesOnlyForTheMiniviewer) {
                   "Press Ctrl+H now to view the documentation for the program.");
         EXPECT_EQ(rowText(24).substr(0, 40), padTo("   F10     Quit Marqueelab", 40));
         EXPECT_EQ(trimmed(rowText(24).substr(40)), "   Alt+L   FIGure as a string literal");
-        EXPECT_EQ(platform::screenCell(24, 4).fg, 11);
-        EXPECT_EQ(platform::screenCell(24, 44).fg, 11);
+        EXPECT_EQ(pc::screenCell(24, 4).fg, 11);
+        EXPECT_EQ(pc::screenCell(24, 44).fg, 11);
         // Two to a row, the right one clear of the bottom right cell.
         EXPECT_EQ(rowText(25), std::string("   Alt+P   Colour the FIGure") + std::string(12, ' ') +
                                    "   Alt+X   Export it in colour" + std::string(10, ' '));
@@ -143,25 +143,25 @@ TEST(HelpScreen, ListsTheCommandsWithTheScrollLinesOnlyForTheMiniviewer) {
 
 TEST(HelpScreen, AnyOtherKeyReturnsAtOnceAndIsConsumed) {
     AppState s = plainState();
-    platform::scriptKeys({'x', 'y'});
+    pc::scriptKeys({'x', 'y'});
     HelpScreen(s);
-    EXPECT_EQ(platform::headless().script.size(), 1u);              // exactly one key read
+    EXPECT_EQ(pc::headless().script.size(), 1u);                    // exactly one key read
     EXPECT_NE(rowText(23).find("Press Ctrl+H"), std::string::npos); // no viewer drawn
-    EXPECT_EQ(platform::cursorRow(), 25);
-    EXPECT_EQ(platform::screen().fg, 15);
-    EXPECT_EQ(platform::screen().bg, 1);
+    EXPECT_EQ(pc::cursorRow(), 25);
+    EXPECT_EQ(pc::screen().fg, 15);
+    EXPECT_EQ(pc::screen().bg, 1);
 }
 
 TEST(HelpScreen, CtrlHOrBackspaceOpensTheDocumentation) {
     // Ctrl+H and the Backspace key both arrive as character 8.
     mqltest::Home home;
     AppState s = mqltest::startedState(home);
-    platform::installHeadless();
-    platform::scriptKeys({keys::Backspace, keys::Escape});
+    pc::installHeadless();
+    pc::scriptKeys({keys::Backspace, keys::Escape});
     HelpScreen(s);
     EXPECT_EQ(rowText(1), std::string(80, '\xDC')); // the viewer's frame
     EXPECT_NE(rowText(23).find("Documentation"), std::string::npos);
-    EXPECT_TRUE(platform::headless().script.empty());
+    EXPECT_TRUE(pc::headless().script.empty());
 }
 
 TEST(VersionScreen, ShowsTheBannerSupportAddressAndFigletVersion) {
@@ -172,15 +172,15 @@ TEST(VersionScreen, ShowsTheBannerSupportAddressAndFigletVersion) {
         EXPECT_EQ(trimmed(rowText(7)), "");
         EXPECT_NE(trimmed(rowText(8)), "");
         EXPECT_EQ(rowText(12).substr(54, 4), "1.15");
-        EXPECT_EQ(platform::screenCell(12, 55).bg, 0);
-        EXPECT_EQ(platform::screenCell(12, 55).fg, 12);
+        EXPECT_EQ(pc::screenCell(12, 55).bg, 0);
+        EXPECT_EQ(pc::screenCell(12, 55).fg, 12);
         EXPECT_EQ(trimmed(rowText(13)), "");
         EXPECT_EQ(trimmed(rowText(14)),
                   " For support or bug reports, please email support@marqueelab.org");
         EXPECT_EQ(rowText(15).substr(0, 27 + 16 + version.size()),
                   std::string(27, ' ') + "FIGlet version: " + version);
-        EXPECT_EQ(platform::screenCell(15, 28).fg, 11);
-        EXPECT_EQ(platform::screenCell(1, 1).bg, 0);
+        EXPECT_EQ(pc::screenCell(15, 28).fg, 11);
+        EXPECT_EQ(pc::screenCell(1, 1).bg, 0);
     }
 }
 
@@ -199,8 +199,8 @@ TEST(AboutScreen, ShowsTheTitleAndTheAuthorArt) {
         EXPECT_TRUE(artCharacters(row));
     }
     for (int r : {12, 13, 14}) {
-        EXPECT_EQ(platform::screenCell(r, 30).fg, 14);
-        EXPECT_EQ(platform::screenCell(r, 30).bg, 0);
+        EXPECT_EQ(pc::screenCell(r, 30).fg, 14);
+        EXPECT_EQ(pc::screenCell(r, 30).bg, 0);
     }
     EXPECT_EQ(trimmed(rowText(11)), "");
     EXPECT_EQ(trimmed(rowText(15)), "");
@@ -208,20 +208,20 @@ TEST(AboutScreen, ShowsTheTitleAndTheAuthorArt) {
 
 TEST(WaitForKey, KeysTypedAheadDoNotEndTheWait) {
     AppState s = plainState();
-    platform::typeAhead({'a', keys::Enter, keys::F1});
+    pc::typeAhead({'a', keys::Enter, keys::F1});
     AboutScreen(s);
-    platform::scriptKey('c');
+    pc::scriptKey('c');
     WaitForKey();
-    EXPECT_TRUE(platform::headless().script.empty()); // it waited for the scripted key
-    EXPECT_EQ(platform::readKey(), 0);
+    EXPECT_TRUE(pc::headless().script.empty()); // it waited for the scripted key
+    EXPECT_EQ(pc::readKey(), 0);
 }
 
 TEST(WaitForKey, DiscardsTheKeyAndAnyOthersWaiting) {
-    platform::installHeadless();
-    platform::scriptIdle();
-    platform::scriptTogether({platform::keyEvent('a'), platform::keyEvent('b')});
+    pc::installHeadless();
+    pc::scriptIdle();
+    pc::scriptTogether({pc::keyEvent('a'), pc::keyEvent('b')});
     WaitForKey();
-    EXPECT_EQ(platform::readKey(), 0);
+    EXPECT_EQ(pc::readKey(), 0);
 }
 
 TEST(InfoScreens, HideThePointerOnEntryWhenAMouseIsPresent) {
@@ -230,11 +230,11 @@ TEST(InfoScreens, HideThePointerOnEntryWhenAMouseIsPresent) {
         s.mousePresent = resetMouse();
         ASSERT_TRUE(s.mousePresent);
         showPointer();
-        ASSERT_EQ(platform::mouseHideCounter(), 0);
+        ASSERT_EQ(pc::mouseHideCounter(), 0);
         if (screenNo == 0) runHelp(s);
         if (screenNo == 1) VersionScreen(s);
         if (screenNo == 2) AboutScreen(s);
-        EXPECT_EQ(platform::mouseHideCounter(), -1) << screenNo;
+        EXPECT_EQ(pc::mouseHideCounter(), -1) << screenNo;
     }
 }
 

@@ -11,7 +11,7 @@
 #include "support/test_env.hpp"
 
 using namespace mql;
-using namespace mql::platform;
+using namespace mql::pc;
 
 namespace {
 

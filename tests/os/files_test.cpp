@@ -7,7 +7,7 @@
 #include "os/files.hpp"
 #include "support/test_env.hpp"
 
-using namespace mql::platform;
+using namespace mql::os;
 using mqltest::TempDir;
 namespace fs = std::filesystem;
 

@@ -14,7 +14,8 @@
 #include "support/headless.hpp"
 #include "support/test_env.hpp"
 
-using namespace mql::platform;
+using namespace mql::pc;
+using namespace mql::os;
 using mqltest::fakeProgram;
 using mqltest::TempDir;
 namespace fs = std::filesystem;

@@ -20,11 +20,11 @@ TEST(Clipboard, Base64AsRfc4648Spells) {
         {" _ \n|_|\n", "IF8gCnxffAo="},
     };
     for (const auto& [bytes, encoded] : cases)
-        EXPECT_EQ(mql::platform::base64(bytes), encoded) << bytes;
+        EXPECT_EQ(mql::pc::base64(bytes), encoded) << bytes;
 }
 
 TEST(Clipboard, SequenceIsOsc52EndedByBel) {
-    EXPECT_EQ(mql::platform::clipboardSequence("foobar"), "\x1b]52;c;Zm9vYmFy\a");
+    EXPECT_EQ(mql::pc::clipboardSequence("foobar"), "\x1b]52;c;Zm9vYmFy\a");
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "pc/code_page.hpp"
 
-using namespace mql::platform;
+using namespace mql::pc;
 
 TEST(CodePage, Cp437AndUnicode) {
     struct Case {

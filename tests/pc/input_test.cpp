@@ -9,7 +9,7 @@
 #include "pc/mouse.hpp"
 #include "support/headless.hpp"
 
-using namespace mql::platform;
+using namespace mql::pc;
 
 TEST(Mouse, HideCounterFollowsTheDriverRules) {
     installHeadless();

@@ -6,7 +6,7 @@
 #include "pc/screen.hpp"
 #include "support/headless.hpp"
 
-using namespace mql::platform;
+using namespace mql::pc;
 
 TEST(Screen, PrintWrapsAtColumn80) {
     installHeadless();

@@ -13,7 +13,7 @@
 #include "support/test_env.hpp"
 
 using namespace mql;
-using mql::platform::installHeadless;
+using mql::pc::installHeadless;
 using mqltest::Home;
 using mqltest::TempDir;
 namespace fs = std::filesystem;
@@ -75,7 +75,7 @@ TEST_F(Shell, ProbeFile) {
     fs::create_directory(home / "Sub");
     mqltest::writeFile(home / "Sub/b.flf", "x");
     mqltest::writeFile(home / "Sub/A.FLF", "x");
-    platform::clearScreen();
+    pc::clearScreen();
 
     EXPECT_EQ(ProbeFile("figure.txt"), "FIGURE.TXT");
     EXPECT_EQ(ProbeFile("nothing.txt"), ""); // not the earlier answer
@@ -88,7 +88,7 @@ TEST_F(Shell, ProbeFile) {
     EXPECT_EQ(ProbeFile("Sub"), ""); // a directory is not a file
     EXPECT_EQ(ProbeFile("fonts/standard.flf"), "standard.flf");
     // A miss says nothing on the screen: the viewers probe on the main screen.
-    EXPECT_EQ(platform::screenText(), std::string(24, '\n'));
+    EXPECT_EQ(pc::screenText(), std::string(24, '\n'));
 
     // Asked of the directory, not of an answer file: no workspace is needed
     // (a second copy may have removed it), and none is made.
@@ -159,25 +159,25 @@ TEST_F(Shell, CopyDeleteType) {
 
     RunCommand(delCommand("MQLPROC.TXT", false));
     EXPECT_FALSE(mqltest::exists(home / "mqlproc.txt"));
-    platform::clearScreen();
+    pc::clearScreen();
     RunCommand(delCommand("mqlproc.txt", false));
     RunCommand(delCommand("mqlproc.txt", true));
-    EXPECT_EQ(platform::screenText(), std::string(24, '\n'));
+    EXPECT_EQ(pc::screenText(), std::string(24, '\n'));
 
     mqltest::writeFile(home / "FIGURE.TXT", "line one\nline\ttwo\x07\n");
-    platform::clearScreen();
+    pc::clearScreen();
     RunCommand(typeCommand("figure.txt"));
-    EXPECT_EQ(platform::screenRowText(1).substr(0, 8), "line one");
-    EXPECT_EQ(platform::screenRowText(2).substr(0, 11), "line    two");
+    EXPECT_EQ(pc::screenRowText(1).substr(0, 8), "line one");
+    EXPECT_EQ(pc::screenRowText(2).substr(0, 11), "line    two");
     EXPECT_EQ(h.bells, 1);
-    EXPECT_EQ(platform::cursorRow(), 3);
+    EXPECT_EQ(pc::cursorRow(), 3);
 }
 
 TEST_F(Shell, ProgramLinesRunWithoutAShell) {
     installHeadless();
     Home home;
     std::string prog = mqltest::fakeProgram(home.path, "fig", "printf '%s|' \"$@\"");
-    platform::Redirections r;
+    os::Redirections r;
     r.out = "OUT.TXT";
     RunCommand(programCommand("fig.exe", {"-f", "fonts/my font", "$(x)"}, r));
     EXPECT_EQ(mqltest::readFile(home / "OUT.TXT"), "-f|fonts/my font|$(x)|");
@@ -186,16 +186,15 @@ TEST_F(Shell, ProgramLinesRunWithoutAShell) {
                                                     "ELF\x01\0 not a program",
                                                     20));
     chmod((home / "broken").c_str(), 0755);
-    EXPECT_EQ(RunCommand(programCommand("./broken", {}, r)).outcome,
-              platform::ProgramRun::ExecFailed);
+    EXPECT_EQ(RunCommand(programCommand("./broken", {}, r)).outcome, os::ProgramRun::ExecFailed);
     // No process could be made: the caller decides what that means.
-    platform::Redirections nowhere;
+    os::Redirections nowhere;
     nowhere.out = "no/such/dir/OUT.TXT";
     EXPECT_THROW(RunCommand(programCommand("fig", {}, nowhere)), std::runtime_error);
-    platform::clearScreen();
+    pc::clearScreen();
     auto run = RunCommand(programCommand("nofig", {}, r));
-    EXPECT_EQ(run.outcome, platform::ProgramRun::NotFound);
-    EXPECT_EQ(platform::screenRowText(1).substr(0, 5), "Bad c");
+    EXPECT_EQ(run.outcome, os::ProgramRun::NotFound);
+    EXPECT_EQ(pc::screenRowText(1).substr(0, 5), "Bad c");
 }
 
 // What the user should see while a program runs reaches the terminal before
@@ -206,7 +205,7 @@ TEST_F(Shell, OnlyWhatTheUserCanSeeIsShown) {
     Home home;
     mqltest::fakeProgram(home.path, "fig", "exit 0");
     mqltest::writeFile(home / "a.txt", "a\n");
-    platform::Redirections r;
+    os::Redirections r;
     r.out = "OUT.TXT";
     struct Case {
         CommandLine line;
@@ -218,14 +217,14 @@ TEST_F(Shell, OnlyWhatTheUserCanSeeIsShown) {
         {copyCommand("a.txt", "b.txt"), false, false}, {delCommand("b.txt", true), false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "verb " << c.line.verb << (c.hidden ? " (hidden)" : ""));
-        platform::setColor(7, 0);
-        platform::setPalette(7, c.hidden ? 0 : 7);
-        platform::clearScreen();
-        const int before = platform::headless().presents;
+        pc::setColor(7, 0);
+        pc::setPalette(7, c.hidden ? 0 : 7);
+        pc::clearScreen();
+        const int before = pc::headless().presents;
         RunCommand(c.line);
-        EXPECT_EQ(platform::headless().presents > before, c.shown);
+        EXPECT_EQ(pc::headless().presents > before, c.shown);
     }
-    platform::setPalette(7, 7);
+    pc::setPalette(7, 7);
 }
 
 TEST_F(Shell, QueryFigletWithTheRealFiglet) {
@@ -234,10 +233,10 @@ TEST_F(Shell, QueryFigletWithTheRealFiglet) {
     AppState s = mqltest::startedState(home);
     s.figletProgram = "figlet.exe";
     EXPECT_EQ(QueryFiglet(s, "-I1"), "20205");
-    platform::clearScreen();
+    pc::clearScreen();
     s.figletProgram = "nofiglet";
     EXPECT_EQ(QueryFiglet(s, "-I1"), "");
-    EXPECT_EQ(platform::screenRowText(1).substr(0, 24), "Bad command or file name");
+    EXPECT_EQ(pc::screenRowText(1).substr(0, 24), "Bad command or file name");
     // The answer came in memory: nothing was written into the workspace.
     EXPECT_TRUE(fs::is_empty(s.workspaceDir));
 }
@@ -259,12 +258,12 @@ TEST_F(Shell, WorkspaceBases) {
         clearWorkspaceVariables();
         setenv("TEMP", "", 1); // empty counts as not set
         setenv(c.variable, (t.path + (c.trailingSlash ? "/" : "")).c_str(), 1);
-        platform::installHeadless();
+        pc::installHeadless();
         AppState s;
         PrepareWorkspace(s);
         EXPECT_EQ(s.workspaceDir, t.path + "/mqltemp/") << c.variable;
-        EXPECT_TRUE(platform::isDirectory(s.workspaceDir));
-        EXPECT_EQ(platform::headless().transcript, "") << "no notice for " << c.variable;
+        EXPECT_TRUE(os::isDirectory(s.workspaceDir));
+        EXPECT_EQ(pc::headless().transcript, "") << "no notice for " << c.variable;
         fs::remove_all(t / "mqltemp");
     }
     // TEMP wins over TMP.
@@ -308,12 +307,11 @@ template <typename Body> int withPrivateTmp(Body body, unsigned long tmpFlags = 
 TEST_F(Shell, WorkspaceWithoutVariablesIsInTmpSilently) {
     const int status = withPrivateTmp([] {
         clearWorkspaceVariables();
-        auto& h = platform::installHeadless();
-        platform::scriptKey('x'); // a pause would take it
+        auto& h = pc::installHeadless();
+        pc::scriptKey('x'); // a pause would take it
         AppState s;
         PrepareWorkspace(s);
-        if (s.workspaceDir != "/tmp/mqltemp/" || !platform::isPrivateDirectory("/tmp/mqltemp"))
-            return 2;
+        if (s.workspaceDir != "/tmp/mqltemp/" || !os::isPrivateDirectory("/tmp/mqltemp")) return 2;
         if (!h.transcript.empty()) return 3;
         if (h.script.empty()) return 4;
         return 0;
@@ -337,7 +335,7 @@ TEST_F(Shell, WorkspaceReusedOnlyWhenRealAndOwn) {
     mqltest::writeFile(t / "mqltemp/FIGCHK.TMP", "old");
     fs::create_directory(t / "mqltemp/figcd.tmp");
     fs::create_symlink(victim / "precious", t / "mqltemp/mqltext.txt");
-    auto& h = platform::installHeadless();
+    auto& h = pc::installHeadless();
     AppState s;
     PrepareWorkspace(s);
     EXPECT_EQ(s.workspaceDir, t.path + "/mqltemp/");
@@ -370,12 +368,12 @@ TEST_F(Shell, WorkspaceThatIsNotOursGivesAPrivateOneBeside) {
         }
         clearWorkspaceVariables();
         setenv("TEMP", t.path.c_str(), 1);
-        auto& h = platform::installHeadless();
+        auto& h = pc::installHeadless();
         AppState s;
         PrepareWorkspace(s);
         EXPECT_EQ(s.workspaceDir.rfind(t.path + "/mqltemp-", 0), 0u) << s.workspaceDir;
         EXPECT_EQ(s.workspaceDir.size(), t.path.size() + std::string("/mqltemp-XXXXXX/").size());
-        EXPECT_TRUE(platform::isPrivateDirectory(s.workspaceDir)) << kind;
+        EXPECT_TRUE(os::isPrivateDirectory(s.workspaceDir)) << kind;
         EXPECT_EQ(h.transcript, "") << kind;
         EXPECT_TRUE(fs::is_empty(t / "elsewhere"));
         if (kind == Open) {
@@ -403,7 +401,7 @@ struct OtherCopy {
         if (pid == 0) {
             close(answer[0]);
             close(release[1]);
-            platform::installHeadless();
+            pc::installHeadless();
             AppState s;
             PrepareWorkspace(s);
             ssize_t ignored = write(answer[1], s.workspaceDir.data(), s.workspaceDir.size());
@@ -451,7 +449,7 @@ TEST_F(Shell, EachRunningCopyHasAWorkspaceOfItsOwn) {
         EXPECT_EQ(second.workspace.rfind(t.path + "/mqltemp-", 0), 0u) << second.workspace;
         EXPECT_NE(second.workspace, third.workspace);
         EXPECT_NE(third.workspace, first.workspaceDir);
-        EXPECT_TRUE(platform::isPrivateDirectory(second.workspace));
+        EXPECT_TRUE(os::isPrivateDirectory(second.workspace));
         EXPECT_EQ(mqltest::readFile(first.workspaceDir + "mqltext.txt"), "the first copy's");
         // A copy started now leaves the live ones' workspaces alone.
         OtherCopy fourth;
@@ -533,7 +531,7 @@ TEST_F(Shell, WorkspaceThatCannotBeMadeAnywhereEndsWithStatus1) {
         [] {
             clearWorkspaceVariables();
             setenv("TEMP", "/tmp/base", 1);
-            auto& h = platform::installHeadless();
+            auto& h = pc::installHeadless();
             AppState st;
             try {
                 PrepareWorkspace(st);
@@ -624,12 +622,12 @@ TEST_F(Shell, TypeOfALongFileShowsItsEndReadingOnlyThat) {
     ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), off_t{2} << 30),
               static_cast<ssize_t>(tail.size()));
     close(fd);
-    platform::clearScreen();
-    platform::locate(1, 5); // mid-row: the end still starts on a line of its own
+    pc::clearScreen();
+    pc::locate(1, 5); // mid-row: the end still starts on a line of its own
     RunCommand(typeCommand("huge.txt"));
     for (int row = 1; row <= 24; ++row)
-        EXPECT_EQ(platform::screenRowText(row),
+        EXPECT_EQ(pc::screenRowText(row),
                   ("line " + std::to_string(row + 16)) + std::string(80 - 7, ' '))
             << row;
-    EXPECT_EQ(platform::cursorRow(), 25);
+    EXPECT_EQ(pc::cursorRow(), 25);
 }

@@ -14,7 +14,6 @@
 #include "support/test_env.hpp"
 
 using namespace mql;
-namespace pf = mql::platform;
 using mqltest::printed;
 namespace fs = std::filesystem;
 
@@ -88,11 +87,11 @@ TEST(ConfigFile, YesNoWords) {
 }
 
 TEST(ConfigFile, AskYesNoBeepsAtOtherKeys) {
-    auto& h = pf::installHeadless();
-    pf::scriptKeys({pf::keys::Enter, 'x', pf::keys::AltF, 'Y'});
+    auto& h = mql::pc::installHeadless();
+    mql::pc::scriptKeys({mql::pc::keys::Enter, 'x', mql::pc::keys::AltF, 'Y'});
     EXPECT_TRUE(AskYesNo());
     EXPECT_EQ(h.bells, 3);
-    pf::scriptKeys({'q', 'n'});
+    mql::pc::scriptKeys({'q', 'n'});
     EXPECT_FALSE(AskYesNo());
     EXPECT_EQ(h.bells, 4);
 }
@@ -123,9 +122,9 @@ class Dialogue : public ::testing::TestWithParam<DialogueCase> {};
 TEST_P(Dialogue, EndsEitherWay) {
     const auto& c = GetParam();
     mqltest::Home home("");
-    auto& h = pf::installHeadless();
+    auto& h = mql::pc::installHeadless();
     for (int k : c.keys)
-        pf::scriptKey(k);
+        mql::pc::scriptKey(k);
     EXPECT_EQ(runMarqueelab(""), 0);
     EXPECT_EQ(h.bells, c.bells);
     EXPECT_FALSE(mqltest::exists(home.workspace()));
@@ -147,29 +146,31 @@ TEST_P(Dialogue, EndsEitherWay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ConfigFile, Dialogue,
-    ::testing::Values(DialogueCase{"LowerY", {'y'}, true, 0},
-                      DialogueCase{"CapitalY", {'Y'}, true, 0},
-                      DialogueCase{"LowerN", {'n'}, false, 0},
-                      DialogueCase{"EnterAndXBeepFirst", {pf::keys::Enter, 'x', 'N'}, false, 2}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(ConfigFile, Dialogue,
+                         ::testing::Values(DialogueCase{"LowerY", {'y'}, true, 0},
+                                           DialogueCase{"CapitalY", {'Y'}, true, 0},
+                                           DialogueCase{"LowerN", {'n'}, false, 0},
+                                           DialogueCase{"EnterAndXBeepFirst",
+                                                        {mql::pc::keys::Enter, 'x', 'N'},
+                                                        false,
+                                                        2}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ConfigFile, FileCreatedByDialogueIsFoundNextStart) {
     mqltest::Home home("");
-    pf::installHeadless();
-    pf::scriptKey('y');
+    mql::pc::installHeadless();
+    mql::pc::scriptKey('y');
     ASSERT_EQ(runMarqueelab(""), 0);
-    pf::installHeadless();
-    EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
+    mql::pc::installHeadless();
+    EXPECT_THROW(runMarqueelab(""), mql::pc::ScriptExhausted);
     EXPECT_EQ(printed().find("I can`t find"), std::string::npos);
     EXPECT_NE(printed().find("FIGlet version "), std::string::npos);
 }
 
 TEST(ConfigFile, CapitalIniNameCountsAsPresent) {
     mqltest::Home home("fonts=fonts\n");
-    pf::installHeadless();
-    EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
+    mql::pc::installHeadless();
+    EXPECT_THROW(runMarqueelab(""), mql::pc::ScriptExhausted);
     EXPECT_EQ(printed().find("I can`t find"), std::string::npos);
 }
 
@@ -216,25 +217,26 @@ TEST(ConfigFile, SettingsFromTheConfigDirectory) {
     fs::create_symlink("/usr/bin/figlet", dir + "/bin/fig");
     mqltest::writeFile(dir + "/MARQLAB.INI", "fonts=fonts\nfiglet=bin\\fig\n"
                                              "texteditor=tools/ed -w\nscrollview=no\n");
-    pf::installHeadless();
+    mql::pc::installHeadless();
     AppState s;
-    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_THROW(StartUp(s, ""), mql::pc::ScriptExhausted);
     EXPECT_EQ(printed(), "FIGlet version 2.2.5\n");
     EXPECT_EQ(s.configFile, dir + "/MARQLAB.INI");
     EXPECT_EQ(s.fontsDirectory, dir + "/Fonts");
     EXPECT_EQ(s.figletProgram, dir + "/bin\\fig");
     EXPECT_EQ(s.textEditor, "\"" + dir + "/\"tools/ed -w");
-    EXPECT_EQ(pf::splitWords(s.textEditor), (std::vector<std::string>{dir + "/tools/ed", "-w"}));
+    EXPECT_EQ(mql::os::splitWords(s.textEditor),
+              (std::vector<std::string>{dir + "/tools/ed", "-w"}));
     EXPECT_FALSE(s.scrollView);
     EXPECT_GT(s.fonts.fontCount, 0);
-    EXPECT_EQ(pf::currentDirectory(), home.path);
+    EXPECT_EQ(mql::os::currentDirectory(), home.path);
 
     // Bare names are looked for as ever, absolute paths kept.
     mqltest::writeFile(dir + "/MARQLAB.INI", "fonts=/usr/share/figlet\nfiglet=figlet\n"
                                              "texteditor=/usr/bin/vi\n");
-    pf::installHeadless();
+    mql::pc::installHeadless();
     AppState t;
-    EXPECT_THROW(StartUp(t, ""), pf::ScriptExhausted);
+    EXPECT_THROW(StartUp(t, ""), mql::pc::ScriptExhausted);
     EXPECT_EQ(t.fontsDirectory, "/usr/share/figlet");
     EXPECT_EQ(t.figletProgram, "figlet");
     EXPECT_EQ(t.textEditor, "/usr/bin/vi");
@@ -245,8 +247,8 @@ TEST(ConfigFile, AProbeThatCannotAnswerNeverPassesForAMissingFile) {
     mqltest::Home home("fonts=fonts\nfiglet=figlet\n");
     std::filesystem::create_directories(home.workspace() + "/FIGCHK.TMP");
     chmod(home.workspace().c_str(), 0700);
-    pf::installHeadless();
-    EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
+    mql::pc::installHeadless();
+    EXPECT_THROW(runMarqueelab(""), mql::pc::ScriptExhausted);
     EXPECT_EQ(printed().find("I can`t find"), std::string::npos);
     EXPECT_EQ(mqltest::readFile(home / "MARQLAB.INI"), "fonts=fonts\nfiglet=figlet\n");
 }
@@ -264,8 +266,8 @@ TEST(ConfigFile, WhatStandsAtTheNameIsNeverReplaced) {
         if (kind == DanglingLink)
             std::filesystem::create_symlink(home / "elsewhere", home / "MARQLAB.INI");
         EXPECT_EQ(LookupSetting("fonts", ReadSettings("marqlab.ini")), "");
-        pf::installHeadless();
-        pf::scriptKey('y');
+        mql::pc::installHeadless();
+        mql::pc::scriptKey('y');
         EXPECT_EQ(runMarqueelab(""), 0);
         EXPECT_EQ(printed(), kDialogue + "MARQLAB.INI could not be created in the current "
                                          "directory.\n\n");
@@ -283,8 +285,8 @@ TEST(ConfigFile, OnlyTheFirst64KiBAreReadWithANotice) {
     mqltest::Home home(ini);
     EXPECT_EQ(LookupSetting("figlet", ReadSettings("marqlab.ini")), "figlet");
     EXPECT_EQ(LookupSetting("fonts", ReadSettings("marqlab.ini")), "fonts");
-    pf::installHeadless();
-    EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
+    mql::pc::installHeadless();
+    EXPECT_THROW(runMarqueelab(""), mql::pc::ScriptExhausted);
     EXPECT_NE(
         printed().find("MARQLAB.INI is longer than 64 KiB: only its first 64 KiB are read.\n"),
         std::string::npos);

@@ -6,7 +6,6 @@
 #include "support/test_env.hpp"
 
 using namespace mql;
-namespace pf = mql::platform;
 using mqltest::printed;
 
 namespace {
@@ -17,8 +16,8 @@ std::string iniWithFiglet(const std::string& figlet) {
 
 // Start-up as far as the command loop; answers what it printed.
 std::string startUpTranscript() {
-    pf::installHeadless();
-    EXPECT_THROW(runMarqueelab(""), pf::ScriptExhausted);
+    mql::pc::installHeadless();
+    EXPECT_THROW(runMarqueelab(""), mql::pc::ScriptExhausted);
     return printed();
 }
 
@@ -80,12 +79,12 @@ TEST(FigletCheck, AFigletThatCannotAnswerGivesTheFallback) {
         mqltest::writeFile(home / c.name, c.bytes);
         chmod((home / c.name).c_str(), 0755);
         mqltest::writeFile(home / "MARQLAB.INI", iniWithFiglet(home / c.name));
-        pf::installHeadless();
+        mql::pc::installHeadless();
         // Escape stops the one that does not finish, once it is told it can.
-        pf::scriptKey(27);
+        mql::pc::scriptKey(27);
         try {
             runMarqueelab("");
-        } catch (const pf::ScriptExhausted&) {
+        } catch (const mql::pc::ScriptExhausted&) {
         }
         EXPECT_NE(printed().find(std::string(c.versionLine) + "\n"), std::string::npos)
             << printed();
@@ -112,13 +111,13 @@ TEST(FigletCheck, BareNameInStartDirectoryWithoutExtension) {
 TEST(FigletCheck, MissingProgramEndsBeforeTheScreenIsCleared) {
     for (const char* figlet : {"/nonexistent/figlet", "no-such-figlet-here.exe"}) {
         mqltest::Home home(iniWithFiglet(figlet));
-        auto& h = pf::installHeadless();
+        auto& h = mql::pc::installHeadless();
         EXPECT_EQ(runMarqueelab(""), 0);
         EXPECT_EQ(h.bells, 1);
         EXPECT_EQ(printed(),
                   "Cannot find FIGLET.EXE - Please check you have the correct directory\n"
                   "set in MARQLAB.INI\n\n");
-        EXPECT_FALSE(pf::screen().fullScreen);
+        EXPECT_FALSE(mql::pc::screen().fullScreen);
         EXPECT_FALSE(mqltest::exists(home.workspace()));
     }
 }

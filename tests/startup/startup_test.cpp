@@ -11,7 +11,6 @@
 #include "support/test_env.hpp"
 
 using namespace mql;
-namespace pf = mql::platform;
 using mqltest::printed;
 namespace fs = std::filesystem;
 
@@ -47,7 +46,7 @@ TEST(StartUp, VersionBoxLinesAre41Wide) {
 TEST_P(VersionSwitch, PrintsTheBoxAndEnds) {
     mqltest::Home home("");
     setenv("PATH", "/nonexistent", 1);
-    auto& h = pf::installHeadless();
+    auto& h = mql::pc::installHeadless();
     EXPECT_EQ(runMarqueelab(GetParam()), 0);
     EXPECT_EQ(printed(), versionBox() + "   Please see MARQLAB.TXT for more info\n\n");
     EXPECT_FALSE(mqltest::exists(home.workspace()));
@@ -68,7 +67,7 @@ TEST(StartUp, HelpGivesUsageOptionsFilesAndEnvironment) {
         mqltest::writeFile(home / "not-a-directory", "");
         setenv("TEMP", (home / "not-a-directory").c_str(), 1);
         setenv("PATH", "/nonexistent", 1);
-        auto& h = pf::installHeadless();
+        auto& h = mql::pc::installHeadless();
         EXPECT_EQ(runMarqueelab(tail), 0);
         const std::string text = printed();
         EXPECT_EQ(text.rfind("Usage: marqlab [-v | --version | -h | --help]\n", 0), 0u) << text;
@@ -89,8 +88,8 @@ TEST(StartUp, HelpGivesUsageOptionsFilesAndEnvironment) {
 
 TEST_P(OtherTail, StartsNormally) {
     mqltest::Home home;
-    pf::installHeadless();
-    EXPECT_THROW(runMarqueelab(GetParam()), pf::ScriptExhausted);
+    mql::pc::installHeadless();
+    EXPECT_THROW(runMarqueelab(GetParam()), mql::pc::ScriptExhausted);
     EXPECT_EQ(printed().find("Please see"), std::string::npos);
     EXPECT_NE(printed().find("FIGlet version 2.2.5"), std::string::npos);
 }
@@ -102,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(StartUp, OtherTail,
 TEST(StartUp, StateWhenTheCommandLoopTakesOver) {
     mqltest::Home home("figlet=figlet.exe\ntexteditor=nano -w\nscrollview=Nope\n"
                        "autoprevview=maybe\nautofileview=0\n");
-    pf::installHeadless();
+    mql::pc::installHeadless();
     AppState s;
-    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_THROW(StartUp(s, ""), mql::pc::ScriptExhausted);
 
     EXPECT_EQ(printed(), "FIGlet version 2.2.5\n");
     EXPECT_EQ(s.versionText, "1.15");
@@ -125,7 +124,7 @@ TEST(StartUp, StateWhenTheCommandLoopTakesOver) {
     EXPECT_FALSE(s.autoFileView);
     EXPECT_FALSE(s.fontSample); // a settings file without the key: the chooser as it was
     // The loop's first redraw has shown the welcome and emptied the message.
-    EXPECT_NE(pf::screenText().find("Welcome to Marqueelab!"), std::string::npos);
+    EXPECT_NE(mql::pc::screenText().find("Welcome to Marqueelab!"), std::string::npos);
     EXPECT_EQ(s.outputWidth, 80);
     EXPECT_TRUE(s.figureChanged);
     EXPECT_EQ(s.scrollColumn, 1);
@@ -149,22 +148,22 @@ TEST(StartUp, Utf8SwitchNeedsFigletsControlFile) {
     const std::string settings = std::string(mqltest::kDefaultIni) + "utf8=yes\ntlffonts=yes\n";
     {
         mqltest::Home home(settings);
-        pf::installHeadless();
+        mql::pc::installHeadless();
         AppState s;
-        EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+        EXPECT_THROW(StartUp(s, ""), mql::pc::ScriptExhausted);
         EXPECT_EQ(s.utf8ControlFile, "/usr/share/figlet/utf8.flc");
         EXPECT_TRUE(s.tlfFonts);
-        EXPECT_EQ(pf::screenText().find("utf8.flc"), std::string::npos);
+        EXPECT_EQ(mql::pc::screenText().find("utf8.flc"), std::string::npos);
     }
     mqltest::Home home(settings);
     mqltest::fakeProgram(home.path, "figlet.exe",
                          "case \"$1\" in -I1) echo 20205;; -I2) echo /nowhere;; "
                          "*) exec figlet \"$@\";; esac");
-    pf::installHeadless();
+    mql::pc::installHeadless();
     AppState s;
-    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_THROW(StartUp(s, ""), mql::pc::ScriptExhausted);
     EXPECT_EQ(s.utf8ControlFile, "");
-    const std::string text = pf::screenText();
+    const std::string text = mql::pc::screenText();
     const std::string notice =
         "utf8=yes, but FIGlet has no utf8.flc: text goes to it in ISO 8859-1.";
     ASSERT_NE(text.find(notice), std::string::npos) << text;
@@ -173,9 +172,9 @@ TEST(StartUp, Utf8SwitchNeedsFigletsControlFile) {
 
 TEST(StartUp, FontSampleIsOnWhenTheSettingsSaySo) {
     mqltest::Home home(std::string(mqltest::kDefaultIni) + "fontsample=yes\n");
-    pf::installHeadless();
+    mql::pc::installHeadless();
     AppState s;
-    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_THROW(StartUp(s, ""), mql::pc::ScriptExhausted);
     EXPECT_TRUE(s.fontSample);
 }
 
@@ -183,13 +182,13 @@ TEST(StartUp, ColourRecipeFromTheSettingsAndABadOneIsSaid) {
     for (const char* ini : {"colour=Bright Red on blue\n", "colour=purple\n", ""}) {
         SCOPED_TRACE(ini);
         mqltest::Home home(std::string(mqltest::kDefaultIni) + ini);
-        pf::installHeadless();
+        mql::pc::installHeadless();
         AppState s;
-        EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+        EXPECT_THROW(StartUp(s, ""), mql::pc::ScriptExhausted);
         const bool good = std::string(ini).find("Bright") != std::string::npos;
         EXPECT_EQ(s.colourRecipe, good ? "Bright Red on blue" : "");
         // The first redraw has shown the welcome, and under it what was wrong.
-        const std::string screen = pf::screenText();
+        const std::string screen = mql::pc::screenText();
         EXPECT_NE(screen.find("Welcome to Marqueelab!"), std::string::npos);
         EXPECT_EQ(screen.find("colour= in MARQLAB.INI is not a colour recipe: none used") !=
                       std::string::npos,
@@ -214,22 +213,22 @@ TEST(StartUp, ViewLinesFromTheSettings) {
     for (const auto& [value, lines] : cases)
         EXPECT_EQ(viewLinesOf(value), lines) << value;
     mqltest::Home home(std::string(mqltest::kDefaultIni) + "viewlines=1234\n");
-    pf::installHeadless();
+    mql::pc::installHeadless();
     AppState s;
-    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_THROW(StartUp(s, ""), mql::pc::ScriptExhausted);
     EXPECT_EQ(s.viewLines, 1234);
     mqltest::Home plain;
-    pf::installHeadless();
+    mql::pc::installHeadless();
     AppState d;
-    EXPECT_THROW(StartUp(d, ""), pf::ScriptExhausted);
+    EXPECT_THROW(StartUp(d, ""), mql::pc::ScriptExhausted);
     EXPECT_EQ(d.viewLines, 400);
 }
 
 TEST(StartUp, EmptySettingsTakeDefaults) {
     mqltest::Home home("figlet=\ntexteditor=\nfonts=\nfontsample=\n");
-    pf::installHeadless();
+    mql::pc::installHeadless();
     AppState s;
-    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_THROW(StartUp(s, ""), mql::pc::ScriptExhausted);
     EXPECT_FALSE(s.fontSample);
     EXPECT_EQ(s.figletProgram, "figlet.exe");
     EXPECT_EQ(s.textEditor, "edit");
@@ -239,9 +238,9 @@ TEST(StartUp, EmptySettingsTakeDefaults) {
 
 TEST(StartUp, WithoutMouse) {
     mqltest::Home home;
-    pf::installHeadless().mouse = false;
+    mql::pc::installHeadless().mouse = false;
     AppState s;
-    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_THROW(StartUp(s, ""), mql::pc::ScriptExhausted);
     EXPECT_FALSE(s.mousePresent);
 }
 
@@ -251,13 +250,13 @@ TEST(StartUp, LeftoverWorkspaceIsReusedAndRemovedAtTheEnd) {
     chmod(home.workspace().c_str(), 0700);
     mqltest::writeFile(home.workspace() + "/mqltext.txt", "old run\n");
     // The version makes no workspace: the leftover is not even looked at.
-    pf::installHeadless();
+    mql::pc::installHeadless();
     EXPECT_EQ(runMarqueelab("-v"), 0);
     EXPECT_EQ(printed(), versionBox() + "   Please see MARQLAB.TXT for more info\n\n");
     EXPECT_EQ(mqltest::readFile(home.workspace() + "/mqltext.txt"), "old run\n");
     // A start ended by EndRun (here the documentation check) takes it and removes it.
     fs::rename(home / "MARQLAB.TXT", home / "elsewhere.txt");
-    pf::installHeadless();
+    mql::pc::installHeadless();
     EXPECT_EQ(runMarqueelab(""), 0);
     EXPECT_FALSE(mqltest::exists(home.workspace()));
     EXPECT_TRUE(fs::is_empty(home / "tmp"));
@@ -271,7 +270,7 @@ TEST(StartUp, VersionAndHelpMakeNoWorkspace) {
         fs::remove(home / "tmp");
         mqltest::writeFile(home / "tmp", "in the way");
         setenv("TEMP", (home / "tmp").c_str(), 1);
-        pf::installHeadless();
+        mql::pc::installHeadless();
         EXPECT_EQ(runMarqueelab(tail), 0);
         EXPECT_EQ(printed().find("ERROR!"), std::string::npos);
         EXPECT_EQ(mqltest::readFile(home / "tmp"), "in the way");
@@ -284,13 +283,13 @@ TEST(StartUp, DocumentationCheck) {
         mqltest::Home home;
         fs::remove(home / "MARQLAB.TXT");
         if (*content) mqltest::writeFile(home / "MARQLAB.TXT", content);
-        pf::installHeadless();
+        mql::pc::installHeadless();
         EXPECT_EQ(runMarqueelab(""), 0);
         EXPECT_EQ(printed(),
                   "FIGlet version 2.2.5\n"
                   "MARQLAB.TXT, the documentation, is missing or is not Marqueelab's own.\n"
                   "Please restore it from the distribution.\n\n");
-        EXPECT_FALSE(pf::screen().fullScreen);
+        EXPECT_FALSE(mql::pc::screen().fullScreen);
         EXPECT_FALSE(mqltest::exists(home.workspace()));
     }
 }
@@ -305,9 +304,9 @@ TEST(StartUp, DocumentationFoundInAnyCaseAndWithCrLf) {
         crlf += c;
     }
     mqltest::writeFile(home / "marqlab.txt", crlf);
-    pf::installHeadless();
+    mql::pc::installHeadless();
     AppState s;
-    EXPECT_THROW(StartUp(s, ""), pf::ScriptExhausted);
+    EXPECT_THROW(StartUp(s, ""), mql::pc::ScriptExhausted);
 }
 
 TEST(StartUp, DocumentationIsShortEnoughForTheViewer) {
@@ -340,7 +339,7 @@ TEST(StartUp, UnguardedFailureStopsWithStatusOne) {
     std::string fig =
         mqltest::fakeProgram(home.path, "movingfig", "mv \"$PWD\" \"$PWD.gone\"; echo 20100");
     mqltest::writeFile(home / "MARQLAB.INI", "figlet=" + fig + "\n");
-    auto& h = pf::installHeadless();
+    auto& h = mql::pc::installHeadless();
     ::testing::internal::CaptureStderr();
     int rc = runMarqueelab("");
     std::string err = ::testing::internal::GetCapturedStderr();
@@ -367,7 +366,7 @@ TEST(StartUp, TheStoppedLineSendsNoControlToTheTerminal) {
         mqltest::fakeProgram(home.path, "movingfig", "mv \"$PWD\" \"$PWD.gone\"; echo 20100");
     mqltest::writeFile(dir + "/MARQLAB.INI", "figlet=" + fig + "\n");
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    pf::installHeadless();
+    mql::pc::installHeadless();
     ::testing::internal::CaptureStderr();
     int rc = runMarqueelab("");
     std::string err = ::testing::internal::GetCapturedStderr();
@@ -376,8 +375,8 @@ TEST(StartUp, TheStoppedLineSendsNoControlToTheTerminal) {
     EXPECT_NE(err.find("pwned-dir"), std::string::npos) << err;
     // No ESC, BEL or other C0 control but the line end, no C1, no stray byte.
     for (size_t i = 0; i < err.size();) {
-        pf::Utf8Char u = pf::decodeUtf8(std::string_view(err).substr(i));
-        ASSERT_EQ(u.status, pf::Utf8Char::Whole) << err;
+        mql::pc::Utf8Char u = mql::pc::decodeUtf8(std::string_view(err).substr(i));
+        ASSERT_EQ(u.status, mql::pc::Utf8Char::Whole) << err;
         EXPECT_TRUE(u.cp == '\n' || (u.cp >= 0x20 && u.cp != 0x7f && (u.cp < 0x80 || u.cp >= 0xa0)))
             << err;
         i += u.length;

@@ -25,7 +25,7 @@ struct StartedTest : ::testing::Test {
     Home home;
     mql::AppState s;
     void SetUp() override {
-        mql::platform::installHeadless();
+        mql::pc::installHeadless();
         s = startedState(home);
         s.statusMessage.clear();
     }
@@ -46,19 +46,19 @@ struct ClipboardTest : StartedTest {
 // until they run out.
 inline void runKeys(mql::AppState& s, int key, const std::string& typed = "",
                     const std::vector<int>& keys = {}) {
-    mql::platform::scriptKey(key);
-    mql::platform::scriptText(typed);
+    mql::pc::scriptKey(key);
+    mql::pc::scriptText(typed);
     for (int k : keys)
-        mql::platform::scriptKey(k);
+        mql::pc::scriptKey(k);
     try {
         mql::CommandLoop(s);
-    } catch (const mql::platform::ScriptExhausted&) {
+    } catch (const mql::pc::ScriptExhausted&) {
     }
 }
 
 // A screen row without its trailing blanks.
 inline std::string shownRow(int row) {
-    const std::string text = mql::platform::screenRowText(row);
+    const std::string text = mql::pc::screenRowText(row);
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 

@@ -8,7 +8,7 @@
 
 #include "pc/keyboard.hpp"
 
-namespace mql::platform {
+namespace mql::pc {
 
 int HeadlessBackend::charWidth(char32_t cp) {
     static const bool ready = [] {
@@ -130,4 +130,4 @@ void scriptIdle() {
     scriptTogether({});
 }
 
-} // namespace mql::platform
+} // namespace mql::pc

@@ -11,7 +11,7 @@
 #include "pc/backend.hpp"
 #include "pc/keyboard.hpp"
 
-namespace mql::platform {
+namespace mql::pc {
 
 // Not a std::exception, so no failure handler of the program swallows it.
 struct ScriptExhausted {};
@@ -71,4 +71,4 @@ void scriptTogether(std::vector<InputEvent> events);
 InputEvent keyEvent(int key);
 InputEvent mouseEvent(int row, int col, bool left, bool right = false);
 
-} // namespace mql::platform
+} // namespace mql::pc

@@ -63,7 +63,7 @@ struct SavedEnvironment {
 // The line-mode text as the user saw it. The headless transcript may carry a
 // line feed as its code page 437 glyph; either way it ends a line.
 inline std::string printed() {
-    std::string t = mql::platform::headless().transcript;
+    std::string t = mql::pc::headless().transcript;
     const std::string glyph = "\u25D9";
     for (std::size_t at; (at = t.find(glyph)) != std::string::npos;)
         t.replace(at, glyph.size(), "\n");

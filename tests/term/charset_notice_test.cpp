@@ -7,7 +7,7 @@
 
 namespace {
 
-using mql::platform::charsetNotice;
+using mql::term::charsetNotice;
 
 TEST(CharsetNotice, OnlyACharacterSetBeyondAsciiThatIsNotUtf8IsMentioned) {
     for (const char* fine : {"UTF-8", "utf8", "ANSI_X3.4-1968", "ASCII", "US-ASCII"})
@@ -22,7 +22,7 @@ TEST(CharsetNotice, OnlyACharacterSetBeyondAsciiThatIsNotUtf8IsMentioned) {
 }
 
 TEST(CharsetNotice, ALocaleNameCarriesItsCharacterSet) {
-    using mql::platform::codesetOfLocaleName;
+    using mql::term::codesetOfLocaleName;
     EXPECT_EQ(codesetOfLocaleName("fr_FR.ISO-8859-1@euro"), "ISO-8859-1");
     EXPECT_EQ(codesetOfLocaleName("de_DE.iso88591"), "iso88591");
     EXPECT_EQ(codesetOfLocaleName("en_GB.UTF-8"), "UTF-8");

@@ -11,7 +11,7 @@
 
 namespace {
 
-using mql::platform::readTerminalCaps;
+using mql::term::readTerminalCaps;
 
 // The cursor shape (DECSCUSR) and mouse reporting, by the terminal's name,
 // read from the description loaded for it.

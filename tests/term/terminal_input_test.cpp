@@ -10,7 +10,8 @@
 
 namespace {
 
-using namespace mql::platform;
+using namespace mql::pc;
+using namespace mql::term;
 using namespace std::chrono_literals;
 
 const InputClock::time_point t0{};

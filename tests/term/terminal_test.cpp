@@ -23,8 +23,6 @@
 
 namespace {
 
-namespace pf = mql::platform;
-
 bool sameModes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -58,12 +56,12 @@ TEST(TerminalBackend, TerminateRestoresTheTerminalBeforeTheRuntimeSpeaks) {
         setenv("TERM", "xterm-256color", 1);
         unsetenv("MARQLAB_NOMOUSE");
         std::string problem;
-        auto terminal = pf::makeTerminalBackend(problem);
+        auto terminal = mql::term::makeTerminalBackend(problem);
         if (!terminal) _exit(99);
-        pf::installBackend(std::move(terminal));
-        pf::clearScreen();
-        pf::print("full screen");
-        pf::showScreen();
+        mql::pc::installBackend(std::move(terminal));
+        mql::pc::clearScreen();
+        mql::pc::print("full screen");
+        mql::pc::showScreen();
         try {
             throw std::runtime_error("escaped everything");
         } catch (...) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace k = mql::platform::keys;
+namespace k = mql::pc::keys;
 
 // Line n: "L" and three digits, then a run of letters long enough to scroll.
 std::string figureLine(int n) {
@@ -41,9 +41,9 @@ struct MiniViewerTest : ::testing::Test {
     mqltest::Home home;
     mql::AppState s = mqltest::startedState(home);
     void SetUp() override {
-        mql::platform::installHeadless();
-        mql::platform::setColor(7, 1);
-        mql::platform::clearScreen();
+        mql::pc::installHeadless();
+        mql::pc::setColor(7, 1);
+        mql::pc::clearScreen();
     }
     void draw() { mql::drawFigureWindow(s, 1, 8, 80, 13, s.scrollColumn, s.scrollLine); }
 };
@@ -57,21 +57,21 @@ TEST_F(MiniViewerTest, ShowsFourteenRowsFromTheOffsets) {
         SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.line));
         mql::drawFigureWindow(s, 1, 8, 80, 13, c.column, c.line);
         EXPECT_FALSE(s.figureChanged);
-        EXPECT_EQ(mql::platform::screenRowText(8), padded(""));
+        EXPECT_EQ(mql::pc::screenRowText(8), padded(""));
         for (int r = 0; r < 14; ++r) {
             int n = static_cast<int>(c.line) + r;
             std::string expected =
                 n <= 30 ? shown(figureLine(n), static_cast<int>(c.column)) : padded("");
-            EXPECT_EQ(mql::platform::screenRowText(9 + r), expected) << "row " << 9 + r;
+            EXPECT_EQ(mql::pc::screenRowText(9 + r), expected) << "row " << 9 + r;
         }
         for (int r = 8; r <= 22; ++r)
             for (int col = 1; col <= 80; col += 79) {
-                auto cell = mql::platform::screenCell(r, col);
+                auto cell = mql::pc::screenCell(r, col);
                 EXPECT_EQ(cell.fg, 15);
                 EXPECT_EQ(cell.bg, 1);
             }
-        EXPECT_EQ(mql::platform::screenRowText(23), padded("")); // below the window
-        EXPECT_EQ(mql::platform::screenCell(23, 1).bg, 1);
+        EXPECT_EQ(mql::pc::screenRowText(23), padded("")); // below the window
+        EXPECT_EQ(mql::pc::screenCell(23, 1).bg, 1);
     }
 }
 
@@ -83,12 +83,12 @@ TEST_F(MiniViewerTest, CrLfAndBareLineFeedsLookTheSame) {
         draw();
         std::string rows;
         for (int r = 9; r <= 22; ++r)
-            rows += mql::platform::screenRowText(r) + "\n";
+            rows += mql::pc::screenRowText(r) + "\n";
         (std::string(end) == "\n" ? lf : crlf) = rows;
     }
     EXPECT_EQ(lf, crlf);
     EXPECT_EQ(lf.find('\r'), std::string::npos);
-    EXPECT_EQ(mql::platform::screenRowText(14), padded("last without LF"));
+    EXPECT_EQ(mql::pc::screenRowText(14), padded("last without LF"));
 }
 
 TEST_F(MiniViewerTest, ReloadsOnlyWhenTheFigureChanged) {
@@ -96,10 +96,10 @@ TEST_F(MiniViewerTest, ReloadsOnlyWhenTheFigureChanged) {
     draw();
     mqltest::writeFile(home / "FIGURE.TXT", "new\n");
     draw();
-    EXPECT_EQ(mql::platform::screenRowText(9), padded("old"));
+    EXPECT_EQ(mql::pc::screenRowText(9), padded("old"));
     s.figureChanged = true;
     draw();
-    EXPECT_EQ(mql::platform::screenRowText(9), padded("new"));
+    EXPECT_EQ(mql::pc::screenRowText(9), padded("new"));
     EXPECT_FALSE(s.figureChanged);
 }
 
@@ -111,11 +111,11 @@ TEST_F(MiniViewerTest, NoFigureLeavesTheWindowBlankAndProbesAgain) {
     draw();
     EXPECT_TRUE(s.figureChanged);
     for (int r = 8; r <= 21; ++r)
-        EXPECT_EQ(mql::platform::screenRowText(r), padded("")) << r;
+        EXPECT_EQ(mql::pc::screenRowText(r), padded("")) << r;
     mqltest::writeFile(home / "figure.txt", "back\n");
     draw();
     EXPECT_FALSE(s.figureChanged);
-    EXPECT_EQ(mql::platform::screenRowText(9), padded("back"));
+    EXPECT_EQ(mql::pc::screenRowText(9), padded("back"));
 }
 
 TEST_F(MiniViewerTest, ScrollKeysMoveAndClamp) {
@@ -132,7 +132,7 @@ TEST_F(MiniViewerTest, ScrollKeysMoveAndClamp) {
         {1, 10, k::Up, 1, 9},  {7, 9, k::CtrlHome, 1, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(mql::platform::describeKey(c.key) + " from " + std::to_string(c.line));
+        SCOPED_TRACE(mql::pc::describeKey(c.key) + " from " + std::to_string(c.line));
         s.scrollColumn = c.column;
         s.scrollLine = c.line;
         s.statusMessage = "pending";
@@ -141,15 +141,15 @@ TEST_F(MiniViewerTest, ScrollKeysMoveAndClamp) {
         EXPECT_EQ(s.scrollLine, c.wantLine);
         EXPECT_EQ(s.statusMessage, c.key == k::CtrlHome ? "Viewer Quick-Reset" : "pending");
         int first = static_cast<int>(c.wantLine);
-        EXPECT_EQ(mql::platform::screenRowText(9),
+        EXPECT_EQ(mql::pc::screenRowText(9),
                   shown(figureLine(first), static_cast<int>(c.wantColumn)));
     }
     // At the lowest offset the window ends at line 363.
     s.scrollColumn = 1;
     s.scrollLine = 350;
     mql::handleScrollKey(s, k::Down);
-    EXPECT_EQ(mql::platform::screenRowText(22), shown(figureLine(363), 1));
-    EXPECT_EQ(mql::platform::headless().bells, 0);
+    EXPECT_EQ(mql::pc::screenRowText(22), shown(figureLine(363), 1));
+    EXPECT_EQ(mql::pc::headless().bells, 0);
 }
 
 // A FIGure longer than viewlines says so on the window's last row; the
@@ -173,7 +173,7 @@ TEST_F(MiniViewerTest, ALongerFigureSaysHowMuchIsHeld) {
         s.figureChanged = true;
         s.scrollColumn = s.scrollLine = 1;
         draw();
-        EXPECT_EQ(mql::platform::screenRowText(22),
+        EXPECT_EQ(mql::pc::screenRowText(22),
                   c.lastRow.empty() ? shown(figureLine(14), 1) : padded(c.lastRow));
         s.scrollLine = 1e9;
         mql::handleScrollKey(s, k::Down);
@@ -184,15 +184,15 @@ TEST_F(MiniViewerTest, ALongerFigureSaysHowMuchIsHeld) {
 TEST_F(MiniViewerTest, WithoutScrollViewOnlyTheOffsetsChange) {
     s.scrollView = false;
     mqltest::writeFile(home / "FIGURE.TXT", "fig\n");
-    mql::platform::locate(9, 1);
-    mql::platform::print("captured row");
+    mql::pc::locate(9, 1);
+    mql::pc::print("captured row");
     s.scrollColumn = 5;
     s.scrollLine = 6;
     mql::handleScrollKey(s, k::CtrlHome);
     EXPECT_EQ(s.scrollColumn, 1);
     EXPECT_EQ(s.scrollLine, 1);
     EXPECT_EQ(s.statusMessage, "Viewer Quick-Reset");
-    EXPECT_EQ(mql::platform::screenRowText(9), padded("captured row"));
+    EXPECT_EQ(mql::pc::screenRowText(9), padded("captured row"));
     EXPECT_TRUE(s.figureChanged);
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace k = mql::platform::keys;
+namespace k = mql::pc::keys;
 
 std::string padded(std::string s) {
     s.resize(80, ' ');
@@ -26,22 +26,22 @@ std::string numbered(int lines) {
 struct PageViewerTest : ::testing::Test {
     mqltest::Home home;
     mql::AppState s = mqltest::startedState(home);
-    void SetUp() override { mql::platform::installHeadless(); }
+    void SetUp() override { mql::pc::installHeadless(); }
     // Views the file with these keys; without Escape the viewer is left
     // open when the keys run out, so its screen can be read.
     bool view(const std::string& name, std::vector<int> keys) {
-        mql::platform::installHeadless();
+        mql::pc::installHeadless();
         for (int key : keys)
-            mql::platform::scriptKey(key);
+            mql::pc::scriptKey(key);
         try {
             mql::viewFile(s, name);
-        } catch (const mql::platform::ScriptExhausted&) {
+        } catch (const mql::pc::ScriptExhausted&) {
             return false;
         }
         return true;
     }
-    std::string row(int r) const { return mql::platform::screenRowText(r); }
-    int bells() const { return mql::platform::headless().bells; }
+    std::string row(int r) const { return mql::pc::screenRowText(r); }
+    int bells() const { return mql::pc::headless().bells; }
 };
 
 TEST_F(PageViewerTest, FrameTitleAndColours) {
@@ -67,11 +67,11 @@ TEST_F(PageViewerTest, FrameTitleAndColours) {
                                       {24, 80, 15, 0},
                                       {25, 80, 15, 0}})
         for (int col : {1, c.lastCol}) {
-            auto cell = mql::platform::screenCell(c.row, col);
+            auto cell = mql::pc::screenCell(c.row, col);
             EXPECT_EQ(cell.fg, c.fg) << c.row << "," << col;
             EXPECT_EQ(cell.bg, c.bg) << c.row << "," << col;
         }
-    EXPECT_EQ(mql::platform::screenText().find('\r'), std::string::npos);
+    EXPECT_EQ(mql::pc::screenText().find('\r'), std::string::npos);
 }
 
 TEST_F(PageViewerTest, DocumentationTitleOnlyForTheExactName) {
@@ -188,7 +188,7 @@ TEST_F(PageViewerTest, HoldsViewLinesAndSaysWhenTheFileIsLonger) {
         EXPECT_EQ(row(21), padded("line " + std::to_string(c.lastShown)));
         EXPECT_EQ(row(25), padded(c.lastRow));
         if (!c.lastRow.empty()) {
-            EXPECT_EQ(mql::platform::screenCell(25, 1).fg, 14);
+            EXPECT_EQ(mql::pc::screenCell(25, 1).fg, 14);
         }
     }
 }
@@ -200,13 +200,13 @@ TEST_F(PageViewerTest, UnassignedKeysBeep) {
 }
 
 TEST_F(PageViewerTest, MissingFileReturnsAtOnce) {
-    mql::platform::setColor(7, 1);
-    mql::platform::clearScreen();
-    mql::platform::print("main screen");
-    mql::platform::scriptKey(k::Escape);
+    mql::pc::setColor(7, 1);
+    mql::pc::clearScreen();
+    mql::pc::print("main screen");
+    mql::pc::scriptKey(k::Escape);
     mql::viewFile(s, "FIGURE.TXT");
     EXPECT_EQ(row(1), padded("main screen"));
-    EXPECT_EQ(mql::platform::headless().script.size(), 1u);
+    EXPECT_EQ(mql::pc::headless().script.size(), 1u);
 }
 
 TEST_F(PageViewerTest, AltNRunsTheEditorAndLeaves) {
