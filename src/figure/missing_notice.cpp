@@ -5,7 +5,6 @@
 
 #include "fonts/font_glyphs.hpp"
 #include "os/files.hpp"
-#include "os/process.hpp"
 #include "pc/screen.hpp"
 
 namespace mql {

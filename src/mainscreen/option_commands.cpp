@@ -16,7 +16,6 @@
 #include "figure/figure_out.hpp"
 #include "mainscreen/main_screen.hpp"
 #include "os/files.hpp"
-#include "os/process.hpp"
 #include "pc/clipboard.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"

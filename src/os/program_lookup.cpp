@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "os/files.hpp"
-#include "os/process.hpp"
+#include "os/program_lookup.hpp"
 
 namespace mql::os {
 

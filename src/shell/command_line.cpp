@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "os/files.hpp"
+#include "os/foreground_run.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 

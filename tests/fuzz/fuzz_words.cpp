@@ -6,7 +6,7 @@
 
 #include "fuzz/fuzz_support.hpp"
 #include "os/files.hpp"
-#include "os/process.hpp"
+#include "os/program_lookup.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "os/files.hpp"
-#include "os/process.hpp"
+#include "os/program_lookup.hpp"
 #include "pc/keyboard.hpp"
 #include "startup/config_file.hpp"
 #include "startup/startup.hpp"
