@@ -12,6 +12,7 @@
 
 #include "fonts/font_file.hpp"
 #include "os/files.hpp"
+#include "os/paths.hpp"
 #include "pc/backend.hpp"
 #include "pc/screen.hpp"
 

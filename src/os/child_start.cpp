@@ -17,6 +17,7 @@
 #include "os/child_start.hpp"
 #include "os/children.hpp"
 #include "os/files.hpp"
+#include "os/paths.hpp"
 #include "os/process_detail.hpp"
 #include "os/program_lookup.hpp"
 

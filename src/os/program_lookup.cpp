@@ -5,7 +5,7 @@
 #include <cctype>
 #include <unordered_map>
 
-#include "os/files.hpp"
+#include "os/paths.hpp"
 #include "os/program_lookup.hpp"
 
 namespace mql::os {

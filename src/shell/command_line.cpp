@@ -5,6 +5,7 @@
 
 #include "os/files.hpp"
 #include "os/foreground_run.hpp"
+#include "os/paths.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 

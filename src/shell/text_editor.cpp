@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "os/child_start.hpp"
-#include "os/files.hpp"
+#include "os/paths.hpp"
 #include "os/program_lookup.hpp"
 #include "pc/screen.hpp"
 #include "shell/command_line.hpp"

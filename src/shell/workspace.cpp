@@ -9,6 +9,7 @@
 #include "os/child_start.hpp"
 #include "os/files.hpp"
 #include "os/foreground_run.hpp"
+#include "os/paths.hpp"
 #include "os/program_lookup.hpp"
 #include "os/run_files.hpp"
 #include "pc/keyboard.hpp"

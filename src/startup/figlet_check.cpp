@@ -1,6 +1,6 @@
 #include "startup/figlet_check.hpp"
 
-#include "os/files.hpp"
+#include "os/paths.hpp"
 #include "os/program_lookup.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.hpp"
-#include "os/files.hpp"
+#include "os/paths.hpp"
 #include "os/program_lookup.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "os/files.hpp"
+#include "os/paths.hpp"
 #include "os/program_lookup.hpp"
 #include "pc/keyboard.hpp"
 #include "startup/config_file.hpp"
