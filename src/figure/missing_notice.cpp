@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "fonts/font_glyphs.hpp"
+#include "fonts/font_missing.hpp"
 #include "os/files.hpp"
 #include "pc/screen.hpp"
 

@@ -17,6 +17,7 @@
 #include "fonts/figlet_options.hpp"
 #include "fonts/font_filters.hpp"
 #include "fonts/font_glyphs.hpp"
+#include "fonts/font_missing.hpp"
 #include "fonts/font_sample.hpp"
 #include "os/background_run.hpp"
 #include "os/child_start.hpp"
