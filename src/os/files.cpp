@@ -1,6 +1,5 @@
 #include "os/files.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -11,10 +10,6 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <unordered_map>
-
-#include "pc/code_page.hpp"
-#include "pc/screen.hpp"
 
 #include "os/paths.hpp"
 

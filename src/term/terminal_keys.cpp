@@ -8,6 +8,7 @@ namespace keytables {
 
 namespace {
 
+// The scan codes in NamedKey order: plain, Shift, Ctrl, Alt.
 struct ScanRow {
     int plain, shift, ctrl, alt;
 };
@@ -27,8 +28,6 @@ constexpr ScanRow kNav[] = {
 
 } // namespace
 
-// named: NamedKey, or F1 + n - 1 for Fn. modifier: xterm's parameter
-// (1 + bits: 1 Shift, 2 Alt, 4 Ctrl), 0 or 1 when none.
 int biosKey(int named, int modifier) {
     int bits = modifier > 1 ? modifier - 1 : 0;
     ScanRow row{};

@@ -13,11 +13,12 @@ enum NamedKey { Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del, F1 };
 // named: NamedKey, or F1 + n - 1 for Fn. modifier: xterm's parameter
 // (1 + bits: 1 Shift, 2 Alt, 4 Ctrl), 0 or 1 when none.
 int biosKey(int named, int modifier);
-// "ESC [ n ~": the key, or 0 when n names none.
+// "ESC [ n ~" (the numbers of xterm, the Linux console and rxvt): the
+// NamedKey, or -1 when n names none.
 int tildeKey(int n);
-// Final letters shared by "ESC [" and "ESC O"; 0 for none.
+// Final letters shared by "ESC [" and "ESC O": the NamedKey, or -1.
 int letterKey(char c);
-// A byte sent on its own.
+// The key of a byte sent on its own.
 int plainKey(unsigned char c);
 
 } // namespace keytables
