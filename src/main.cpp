@@ -6,6 +6,7 @@
 #include "pc/screen.hpp"
 #include "startup/startup.hpp"
 #include "term/charset_notice.hpp"
+#include "term/line_backend.hpp"
 #include "term/terminal.hpp"
 
 #ifdef MARQLAB_SANITIZE

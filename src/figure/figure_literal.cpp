@@ -9,6 +9,7 @@
 #include "figure/figure_comment.hpp"
 #include "figure/figure_out.hpp"
 #include "os/files.hpp"
+#include "os/paths.hpp"
 #include "pc/clipboard.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"

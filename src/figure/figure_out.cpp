@@ -1,6 +1,7 @@
 #include "figure/figure_out.hpp"
 
 #include "os/files.hpp"
+#include "os/paths.hpp"
 
 namespace mql {
 

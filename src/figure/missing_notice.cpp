@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "fonts/font_glyphs.hpp"
+#include "fonts/font_missing.hpp"
 #include "os/files.hpp"
-#include "os/process.hpp"
 #include "pc/screen.hpp"
 
 namespace mql {

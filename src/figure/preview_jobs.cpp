@@ -1,7 +1,7 @@
 #include "figure/preview_jobs.hpp"
 
 #include "fonts/figlet_options.hpp"
-#include "os/files.hpp"
+#include "os/paths.hpp"
 #include "pc/code_page.hpp"
 
 namespace mql {

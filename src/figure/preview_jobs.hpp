@@ -8,7 +8,7 @@
 
 #include "core/app_state.hpp"
 #include "fonts/figlet_jobs.hpp"
-#include "os/process.hpp"
+#include "os/child_start.hpp"
 
 namespace mql {
 

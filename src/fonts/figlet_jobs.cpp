@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "os/background_run.hpp"
+
 namespace mql {
 
 // One run per processor: a 1000-font preview took 846 ms so (median of 7,

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/app_state.hpp"
-#include "os/process.hpp"
+#include "os/child_start.hpp"
 
 namespace mql {
 

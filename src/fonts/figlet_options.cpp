@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-#include "os/process.hpp"
+#include "os/child_start.hpp"
+#include "os/program_lookup.hpp"
 #include "pc/code_page.hpp"
 
 namespace mql {

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "os/files.hpp"
+#include "os/paths.hpp"
 #include "pc/screen.hpp"
 #include "shell/workspace.hpp"
 

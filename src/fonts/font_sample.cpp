@@ -4,6 +4,7 @@
 
 #include "fonts/figlet_options.hpp"
 #include "fonts/font_glyphs.hpp"
+#include "os/background_run.hpp"
 #include "os/files.hpp"
 #include "pc/screen.hpp"
 

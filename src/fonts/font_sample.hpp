@@ -11,7 +11,7 @@
 
 #include "core/app_state.hpp"
 #include "fonts/figlet_options.hpp"
-#include "os/process.hpp"
+#include "os/child_start.hpp"
 
 namespace mql {
 

@@ -16,7 +16,7 @@
 #include "figure/figure_out.hpp"
 #include "mainscreen/main_screen.hpp"
 #include "os/files.hpp"
-#include "os/process.hpp"
+#include "os/paths.hpp"
 #include "pc/clipboard.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"

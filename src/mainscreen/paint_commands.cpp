@@ -8,6 +8,7 @@
 #include "console/prompt_field.hpp"
 #include "figure/figure_out.hpp"
 #include "os/files.hpp"
+#include "os/paths.hpp"
 #include "paint/colour_recipe.hpp"
 #include "paint/figure_export.hpp"
 #include "pc/keyboard.hpp"

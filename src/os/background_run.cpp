@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include "os/background_run.hpp"
 #include "os/children.hpp"
 #include "os/process_detail.hpp"
 #include "pc/backend.hpp"

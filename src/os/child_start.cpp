@@ -14,10 +14,12 @@
 #include <cstring>
 #include <string>
 
+#include "os/child_start.hpp"
 #include "os/children.hpp"
 #include "os/files.hpp"
-#include "os/process.hpp"
+#include "os/paths.hpp"
 #include "os/process_detail.hpp"
+#include "os/program_lookup.hpp"
 
 namespace mql::os::detail {
 

@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "os/background_run.hpp"
 #include "os/children.hpp"
+#include "os/foreground_run.hpp"
 #include "os/process_detail.hpp"
+#include "os/program_lookup.hpp"
 #include "pc/backend.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"

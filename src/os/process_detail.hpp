@@ -1,4 +1,4 @@
-// The parts the process files share (not for use outside src/os): the
+// The parts the run files share (not for use outside src/os): the
 // child's set-up and the wait the waited-for run shares with the others.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "os/process.hpp"
+#include "os/child_start.hpp"
 
 namespace mql::os::detail {
 

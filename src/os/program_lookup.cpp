@@ -5,8 +5,8 @@
 #include <cctype>
 #include <unordered_map>
 
-#include "os/files.hpp"
-#include "os/process.hpp"
+#include "os/paths.hpp"
+#include "os/program_lookup.hpp"
 
 namespace mql::os {
 

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "os/files.hpp"
+#include "os/paths.hpp"
 
 namespace mql::os {
 

@@ -451,4 +451,8 @@ std::string lastWordsText(const TextScreen& s, std::string_view lineEnd) {
     return out;
 }
 
+void showScreen() {
+    backend().present(screen());
+}
+
 } // namespace mql::pc

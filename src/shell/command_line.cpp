@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "os/files.hpp"
+#include "os/foreground_run.hpp"
+#include "os/paths.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "os/process.hpp"
+#include "os/child_start.hpp"
 
 namespace mql {
 

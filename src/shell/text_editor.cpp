@@ -3,8 +3,9 @@
 #include <cctype>
 #include <vector>
 
-#include "os/files.hpp"
-#include "os/process.hpp"
+#include "os/child_start.hpp"
+#include "os/paths.hpp"
+#include "os/program_lookup.hpp"
 #include "pc/screen.hpp"
 #include "shell/command_line.hpp"
 

@@ -6,8 +6,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "os/child_start.hpp"
 #include "os/files.hpp"
-#include "os/process.hpp"
+#include "os/foreground_run.hpp"
+#include "os/paths.hpp"
+#include "os/program_lookup.hpp"
 #include "os/run_files.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "os/files.hpp"
+#include "os/paths.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 #include "shell/command_line.hpp"

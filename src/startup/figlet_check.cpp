@@ -1,7 +1,7 @@
 #include "startup/figlet_check.hpp"
 
-#include "os/files.hpp"
-#include "os/process.hpp"
+#include "os/paths.hpp"
+#include "os/program_lookup.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
 #include "shell/workspace.hpp"

@@ -15,6 +15,7 @@
 #include "mainscreen/credits.hpp"
 #include "mainscreen/info_screens.hpp"
 #include "os/files.hpp"
+#include "os/paths.hpp"
 #include "os/run_files.hpp"
 #include "paint/colour_recipe.hpp"
 #include "pc/backend.hpp"

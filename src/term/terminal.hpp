@@ -1,5 +1,4 @@
-// The terminal backend (ncursesw), and the plain output that serves when
-// the program only prints.
+// The terminal backend (ncursesw).
 #pragma once
 
 #include <memory>
@@ -14,8 +13,5 @@ namespace mql::term {
 // curses cannot run on standard input and output: `problem` then says why,
 // in a few words.
 std::unique_ptr<pc::Backend> makeTerminalBackend(std::string& problem);
-
-// Line-mode text to standard output, whatever it is; no input, no screen.
-std::unique_ptr<pc::Backend> makeLineBackend();
 
 } // namespace mql::term

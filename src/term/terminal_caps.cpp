@@ -1,7 +1,7 @@
 #include "term/terminal_caps.hpp"
 // Before term.h, whose capability macros (bell, lines) would rename names
 // these declare.
-#include "os/files.hpp"
+#include "os/paths.hpp"
 #include "term/terminal.hpp"
 
 #include <curses.h>

@@ -80,8 +80,4 @@ std::optional<std::chrono::milliseconds> decoderWait(const InputDecoder& d,
 std::optional<pc::MouseReport> parseSgrMouse(std::string_view body, char final, bool& left,
                                              bool& right);
 
-// The BIOS code of Alt with a key the terminal sent after Escape; 0 when the
-// PC keyboard has no such combination.
-int altKey(unsigned char c);
-
 } // namespace mql::term

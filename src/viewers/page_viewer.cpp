@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "console/mouse_driver.hpp"
-#include "os/files.hpp"
+#include "os/paths.hpp"
 #include "paint/screen_paint.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"

@@ -4,7 +4,7 @@
 #include "figure/figure_commands.hpp"
 #include "fonts/font_catalogue.hpp"
 #include "fonts/font_glyphs.hpp"
-#include "os/process.hpp"
+#include "os/foreground_run.hpp"
 #include "pc/screen.hpp"
 #include "startup/config_file.hpp"
 #include "startup/startup.hpp"

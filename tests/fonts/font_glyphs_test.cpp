@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fonts/font_glyphs.hpp"
+#include "fonts/font_missing.hpp"
 #include "pc/code_page.hpp"
 #include "support/figlet_output.hpp"
 #include "support/test_env.hpp"

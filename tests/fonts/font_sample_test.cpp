@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "os/process.hpp"
+#include "os/background_run.hpp"
 #include "support/figlet_output.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"

@@ -7,6 +7,7 @@
 
 #include "fonts/font_file.hpp"
 #include "fonts/font_glyphs.hpp"
+#include "fonts/font_missing.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "pc/screen.hpp"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.hpp"
-#include "os/files.hpp"
-#include "os/process.hpp"
+#include "os/paths.hpp"
+#include "os/program_lookup.hpp"
 
 namespace {
 

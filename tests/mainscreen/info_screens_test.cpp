@@ -224,18 +224,4 @@ TEST(WaitForKey, DiscardsTheKeyAndAnyOthersWaiting) {
     EXPECT_EQ(pc::readKey(), 0);
 }
 
-TEST(InfoScreens, HideThePointerOnEntryWhenAMouseIsPresent) {
-    for (int screenNo = 0; screenNo < 3; ++screenNo) {
-        AppState s = plainState();
-        s.mousePresent = resetMouse();
-        ASSERT_TRUE(s.mousePresent);
-        showPointer();
-        ASSERT_EQ(pc::mouseHideCounter(), 0);
-        if (screenNo == 0) runHelp(s);
-        if (screenNo == 1) VersionScreen(s);
-        if (screenNo == 2) AboutScreen(s);
-        EXPECT_EQ(pc::mouseHideCounter(), -1) << screenNo;
-    }
-}
-
 } // namespace

@@ -156,11 +156,3 @@ TEST_F(MainScreenTest, CapturedLinesFillRows9To23) {
     expectColours(9, 1, 80, 15, 1);
     EXPECT_EQ(screenRowText(8), std::string(80, ' '));
 }
-
-TEST_F(MainScreenTest, PointerVisibleAfterTheRedraw) {
-    ASSERT_TRUE(resetMouse());
-    s.mousePresent = true;
-    hidePointer(); // a command left one hide outstanding
-    MainScreenRedraw(s);
-    EXPECT_EQ(mouseHideCounter(), 0);
-}

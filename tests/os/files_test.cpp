@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "os/files.hpp"
+#include "os/paths.hpp"
 #include "support/test_env.hpp"
 
 using namespace mql::os;

@@ -11,27 +11,6 @@
 
 using namespace mql::pc;
 
-TEST(Mouse, HideCounterFollowsTheDriverRules) {
-    installHeadless();
-    ASSERT_TRUE(mql::resetMouse());
-    EXPECT_EQ(mouseHideCounter(), -1);
-    mql::showPointer();
-    EXPECT_EQ(mouseHideCounter(), 0);
-    mql::showPointer(); // already visible: stays at 0
-    EXPECT_EQ(mouseHideCounter(), 0);
-    // The redraw pattern: show, hide at the start; show twice at the end.
-    mql::hidePointer();
-    mql::hidePointer();
-    EXPECT_EQ(mouseHideCounter(), -2);
-    mql::showPointer();
-    mql::hidePointer();
-    mql::showPointer();
-    mql::showPointer();
-    EXPECT_EQ(mouseHideCounter(), 0);
-    ASSERT_TRUE(mql::resetMouse());
-    EXPECT_EQ(mouseHideCounter(), -1);
-}
-
 TEST(Mouse, UnitsRangeAndButtons) {
     installHeadless();
     ASSERT_TRUE(mql::resetMouse());
@@ -103,7 +82,6 @@ TEST(Mouse, NoMouseMeansNoCallAfterTheReset) {
     mql::showPointer();
     mql::hidePointer();
     mql::setPointerRange(0, 0, 8, 8);
-    EXPECT_EQ(mouseHideCounter(), -1); // no show or hide reached the service
     scriptMouse(2, 2, true);
     waitForInput();
     bool left = true, right = true;

@@ -6,7 +6,7 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 
-#include "os/files.hpp"
+#include "os/paths.hpp"
 #include "pc/screen.hpp"
 #include "shell/workspace.hpp"
 #include "support/headless.hpp"

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "os/files.hpp"
-#include "os/process.hpp"
+#include "os/paths.hpp"
+#include "os/program_lookup.hpp"
 #include "pc/keyboard.hpp"
 #include "startup/config_file.hpp"
 #include "startup/startup.hpp"

@@ -7,6 +7,7 @@
 
 #include "pc/keyboard.hpp"
 #include "term/terminal_input.hpp"
+#include "term/terminal_keys.hpp"
 
 namespace {
 

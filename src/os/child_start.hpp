@@ -1,13 +1,13 @@
 // Outside programs, started directly: no shell anywhere. The layer opens the
 // redirections itself, so a file name is always one argument whatever it holds.
+// A run is described once and started here; waiting is in foreground_run.hpp
+// and background_run.hpp.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace mql::os {
@@ -20,11 +20,6 @@ struct Redirections {
     // run its own reading): what happens to the name `in` after it was opened
     // changes nothing. The caller keeps and closes it.
     int inHandle = -1;
-};
-
-// How long a program waited for may take: past it, it is stopped.
-struct RunLimits {
-    std::chrono::milliseconds time{0}; // 0: no bound
 };
 
 // Most bytes a run given its input as bytes gets: what a pipe holds without
@@ -73,35 +68,6 @@ struct ProgramRun {
     std::string firstErrorLine;
 };
 
-// Program lookup as the command interpreter does it: a word with a directory
-// part is that path; a bare name is looked for in the current directory, then
-// along PATH. ".EXE", ".COM" and ".BAT" may be left out; case is ignored.
-// An answer is reused while the file is still there.
-std::optional<std::string> findProgram(std::string_view word);
-
-// Splits a parameter string into words: blanks separate, double quotes group.
-std::vector<std::string> splitWords(std::string_view text);
-
-// What a program wrote on standard output, and how its run ended.
-struct ProgramAnswer {
-    ProgramRun run;
-    std::string output;
-};
-
-// Runs the program and waits for it. Off the terminal, its standard error is
-// written onto the emulated screen at the cursor and, a program still running
-// after two seconds gets a line saying Escape stops it; on it, the screen is
-// repainted after. The screen is shown first. Not found: "Bad command or file
-// name" on the screen, the redirection files still created. The output kept
-// in memory is in `output`; a run whose output reaches its outputLimit is
-// stopped there, the answer in.
-ProgramAnswer runProgram(const RunDescription& run, const RunLimits& limits = {});
-// The same for a program with its redirections (no file: the terminal).
-ProgramRun runProgram(std::string_view word, const std::vector<std::string>& args,
-                      const Redirections& redirect, const RunLimits& limits = {});
-
-// --- Programs run side by side (the preview) ---
-
 struct SpawnJob;
 
 // One child off the terminal, not waited for. Its standard error is kept in
@@ -128,13 +94,5 @@ struct BackgroundRun {
 // in errors when not found, its output file still made). A run on the
 // terminal is made with the terminal as it is: runProgram hands it over.
 BackgroundRun startRun(const RunDescription& description);
-// Waits at most `timeout` for one of the runs to end or for input, which goes
-// into the keyboard buffer. The runs that ended are marked done.
-void waitForRuns(const std::vector<BackgroundRun*>& runs, std::chrono::milliseconds timeout);
-// Ends a run that is still going. One in a group of its own: SIGKILL to the
-// group at once. Any other: SIGTERM, then SIGKILL after a short grace.
-void stopRun(BackgroundRun& run);
-// How many programs can run at once: the processors online.
-int processorCount();
 
 } // namespace mql::os
