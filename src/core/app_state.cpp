@@ -15,6 +15,10 @@ std::string entryAt(const std::vector<std::string>& list, int index) {
 
 } // namespace
 
+void appendStatus(StatusMessage& m, const std::string& text) {
+    (m.twoRows() ? m.second : m.first) += text;
+}
+
 void inSkipMode(AppState& s, void (*command)(AppState&)) {
     try {
         command(s);

@@ -170,6 +170,24 @@ TEST(StartUp, Utf8SwitchNeedsFigletsControlFile) {
     EXPECT_EQ(text.find(notice), text.rfind(notice));
 }
 
+// Both settings wrong: the welcome and each complaint on a row of its own.
+TEST(StartUp, TwoComplaintsTakeTheTwoRowsUnderTheWelcome) {
+    mqltest::Home home(std::string(mqltest::kDefaultIni) + "utf8=yes\ncolour=purple\n");
+    mqltest::fakeProgram(home.path, "figlet.exe",
+                         "case \"$1\" in -I1) echo 20205;; -I2) echo /nowhere;; "
+                         "*) exec figlet \"$@\";; esac");
+    mql::pc::installHeadless();
+    AppState s;
+    EXPECT_THROW(StartUp(s, ""), mql::pc::ScriptExhausted);
+    auto row = [](int r) {
+        std::string text = mql::pc::screenRowText(r);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(row(23), "Welcome to Marqueelab!");
+    EXPECT_EQ(row(24), "colour= in MARQLAB.INI is not a colour recipe: none used");
+    EXPECT_EQ(row(25), "utf8=yes, but FIGlet has no utf8.flc: text goes to it in ISO 8859-1.");
+}
+
 TEST(StartUp, FontSampleIsOnWhenTheSettingsSaySo) {
     mqltest::Home home(std::string(mqltest::kDefaultIni) + "fontsample=yes\n");
     mql::pc::installHeadless();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <sstream>
 #include <stdexcept>
@@ -20,6 +21,15 @@
 #include "core/app_state.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
+
+namespace mql {
+
+// Failures show both rows.
+inline void PrintTo(const StatusMessage& m, std::ostream* os) {
+    *os << "{\"" << m.first << "\", \"" << m.second << "\"}";
+}
+
+} // namespace mql
 
 namespace mqltest {
 
