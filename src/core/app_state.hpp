@@ -33,11 +33,13 @@ struct StatusMessage {
 // Adds text at the end of the last row.
 void appendStatus(StatusMessage& m, const std::string& text);
 
+struct FontEntry {
+    std::string displayName; // shown, in UTF-8
+    std::string fontPath;    // handed to FIGlet after -f
+};
+
 struct FontCatalogue {
-    // Entries 0 to fontCount - 1; one more, always empty, as the lists are built.
-    int fontCount = 0;
-    std::vector<std::string> displayName; // shown, in UTF-8
-    std::vector<std::string> fontPath;    // handed to FIGlet after -f
+    std::vector<FontEntry> entries;
     // Fonts FIGlet reaches through a link in the workspace (their names are
     // in another letter case): the entry and the absolute path of its file.
     std::vector<std::pair<int, std::string>> linked;
@@ -48,6 +50,10 @@ struct FontCatalogue {
 struct Settings {
     std::vector<std::pair<std::string, std::string>> items;
 };
+
+inline int fontCount(const FontCatalogue& c) {
+    return static_cast<int>(c.entries.size());
+}
 
 struct AppState {
     int fontIndex = 0;

@@ -210,7 +210,7 @@ TEST_F(FigureTest, FailedRunsAreReportedAndKeepTheWorkingFiles) {
         mql::pc::scriptIdle(); // the summary's pause
         mql::pc::scriptKey(k::Escape);
         s.figletProgram = c.program;
-        s.fonts.fontPath[static_cast<size_t>(s.fontIndex)] = c.font;
+        s.fonts.entries[static_cast<size_t>(s.fontIndex)].fontPath = c.font;
         s.statusMessage = "pending";
         mql::ProcessFigure(s);
         EXPECT_EQ(s.statusMessage, c.message);
@@ -286,7 +286,7 @@ TEST_F(FigureTest, ReadBackHoldsWhatTheScreenShows) {
 TEST_F(FigureTest, ReadBackOfAToiletFigure) {
     s.scrollView = false;
     s.textLines = {"Hi", "", "", ""};
-    s.fonts.fontPath[static_cast<size_t>(s.fontIndex)] = "fonts/future";
+    s.fonts.entries[static_cast<size_t>(s.fontIndex)].fontPath = "fonts/future";
     const std::string figure = figletOutput({"-w", "80", "-f", "fonts/future"}, "Hi\n");
     ASSERT_NE(figure.find("\u2501"), std::string::npos);
     std::vector<std::string> rows;
@@ -405,12 +405,8 @@ struct PreviewTest : FigureTest {
     void catalogue(const std::vector<std::string>& names) {
         s.fonts = {};
         for (auto& n : names) {
-            s.fonts.displayName.push_back(n);
-            s.fonts.fontPath.push_back("pfonts/" + n);
+            s.fonts.entries.push_back({n, "pfonts/" + n});
         }
-        s.fonts.fontCount = static_cast<int>(names.size());
-        s.fonts.displayName.emplace_back();
-        s.fonts.fontPath.emplace_back();
         s.fontIndex = 0;
     }
     std::string header() const {

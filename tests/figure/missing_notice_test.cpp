@@ -27,7 +27,7 @@ struct MissingNoticeTest : ::testing::Test {
         s.autoFileView = false;
     }
     void useFont(const std::string& name) {
-        auto& names = s.fonts.displayName;
+        const auto names = mqltest::fontNames(s);
         auto at = std::find(names.begin(), names.end(), name);
         ASSERT_NE(at, names.end());
         s.fontIndex = static_cast<int>(at - names.begin());
@@ -98,7 +98,7 @@ TEST_F(MissingNoticeTest, LongListIsCutToTheStatusRow) {
 
 TEST_F(MissingNoticeTest, AFontCutShortLacksWhatIsPastTheCut) {
     useFont("banner");
-    s.fonts.fontPath[static_cast<size_t>(s.fontIndex)] =
+    s.fonts.entries[static_cast<size_t>(s.fontIndex)].fontPath =
         std::string(MARQLAB_SOURCE_DIR) + "/tests/fixtures/fonts/truncated";
     s.textLines = {"mxyz", "", "", ""}; // past the cut: FIGlet draws nothing for them
     mql::ProcessFigure(s);

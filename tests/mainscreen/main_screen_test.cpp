@@ -48,8 +48,7 @@ void expectColours(int row, int from, int to, int fg, int bg) {
 } // namespace
 
 TEST_F(MainScreenTest, HeaderCellForCell) {
-    s.fonts.displayName = {"banner", "big", "standard", ""};
-    s.fonts.fontCount = 3;
+    s.fonts.entries = {{"banner", ""}, {"big", ""}, {"standard", ""}};
     s.fontIndex = 2;
     MainScreenRedraw(s);
     const std::string rule(4, '\xC4');

@@ -131,9 +131,9 @@ TEST(StartUp, StateWhenTheCommandLoopTakesOver) {
     EXPECT_EQ(s.scrollLine, 1);
     EXPECT_TRUE(s.customParameters.empty());
     EXPECT_EQ(s.commentStyle, "//");
-    ASSERT_GT(s.fonts.fontCount, 5);
-    EXPECT_EQ(s.fonts.displayName[s.fontIndex], "standard");
-    EXPECT_EQ(s.fonts.fontPath[s.fontIndex], "fonts/standard");
+    ASSERT_GT(fontCount(s.fonts), 5);
+    EXPECT_EQ(s.fonts.entries[s.fontIndex].displayName, "standard");
+    EXPECT_EQ(s.fonts.entries[s.fontIndex].fontPath, "fonts/standard");
     for (const char* scratch : {"FLFLIST.TMP", "FIGCHK.TMP", "figcd.tmp", "mqlco.tmp"})
         EXPECT_FALSE(mqltest::exists(home.workspace() + "/" + scratch)) << scratch;
     // Keys the file does not have: FIGlet is run and sent what it always was.

@@ -35,6 +35,14 @@ namespace mqltest {
 
 namespace fs = std::filesystem;
 
+// The catalogue's names, in its order.
+inline std::vector<std::string> fontNames(const mql::AppState& s) {
+    std::vector<std::string> names;
+    for (const auto& e : s.fonts.entries)
+        names.push_back(e.displayName);
+    return names;
+}
+
 inline bool exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
@@ -157,13 +165,9 @@ inline mql::AppState startedState(const Home& home) {
         std::string lower = base;
         for (auto& c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower == "standard") s.fontIndex = static_cast<int>(s.fonts.displayName.size());
-        s.fonts.displayName.push_back(lower);
-        s.fonts.fontPath.push_back("fonts/" + base);
+        if (lower == "standard") s.fontIndex = mql::fontCount(s.fonts);
+        s.fonts.entries.push_back({lower, "fonts/" + base});
     }
-    s.fonts.fontCount = static_cast<int>(names.size());
-    s.fonts.displayName.emplace_back();
-    s.fonts.fontPath.emplace_back();
     return s;
 }
 
