@@ -8,12 +8,16 @@ namespace mql {
 
 namespace {
 
-std::string entryAt(const std::vector<std::string>& list, int index) {
-    if (index < 0 || index >= static_cast<int>(list.size())) return {};
-    return list[static_cast<size_t>(index)];
+const FontEntry* entryAt(const FontCatalogue& c, int index) {
+    if (index < 0 || index >= fontCount(c)) return nullptr;
+    return &c.entries[static_cast<size_t>(index)];
 }
 
 } // namespace
+
+void appendStatus(StatusMessage& m, const std::string& text) {
+    (m.twoRows() ? m.second : m.first) += text;
+}
 
 void inSkipMode(AppState& s, void (*command)(AppState&)) {
     try {
@@ -24,11 +28,13 @@ void inSkipMode(AppState& s, void (*command)(AppState&)) {
 }
 
 std::string currentFontName(const AppState& s) {
-    return entryAt(s.fonts.displayName, s.fontIndex);
+    const FontEntry* e = entryAt(s.fonts, s.fontIndex);
+    return e ? e->displayName : std::string();
 }
 
 std::string currentFontPath(const AppState& s) {
-    return entryAt(s.fonts.fontPath, s.fontIndex);
+    const FontEntry* e = entryAt(s.fonts, s.fontIndex);
+    return e ? e->fontPath : std::string();
 }
 
 std::string plainNumber(double value) {

@@ -13,11 +13,33 @@
 
 namespace mql {
 
+// The status line: one row, or two from row 23 when the second is not
+// empty. A row longer than the screen wraps onto the next.
+struct StatusMessage {
+    std::string first;
+    std::string second;
+
+    StatusMessage() = default;
+    StatusMessage(std::string firstRow, std::string secondRow = {})
+        : first(std::move(firstRow)), second(std::move(secondRow)) {}
+    StatusMessage(const char* firstRow) : first(firstRow) {}
+
+    bool empty() const { return first.empty() && second.empty(); }
+    bool twoRows() const { return !second.empty(); }
+    void clear() { *this = {}; }
+    bool operator==(const StatusMessage&) const = default;
+};
+
+// Adds text at the end of the last row.
+void appendStatus(StatusMessage& m, const std::string& text);
+
+struct FontEntry {
+    std::string displayName; // shown, in UTF-8
+    std::string fontPath;    // handed to FIGlet after -f
+};
+
 struct FontCatalogue {
-    // Entries 0 to fontCount - 1; one more, always empty, as the lists are built.
-    int fontCount = 0;
-    std::vector<std::string> displayName; // shown, in UTF-8
-    std::vector<std::string> fontPath;    // handed to FIGlet after -f
+    std::vector<FontEntry> entries;
     // Fonts FIGlet reaches through a link in the workspace (their names are
     // in another letter case): the entry and the absolute path of its file.
     std::vector<std::pair<int, std::string>> linked;
@@ -28,6 +50,10 @@ struct FontCatalogue {
 struct Settings {
     std::vector<std::pair<std::string, std::string>> items;
 };
+
+inline int fontCount(const FontCatalogue& c) {
+    return static_cast<int>(c.entries.size());
+}
 
 struct AppState {
     int fontIndex = 0;
@@ -40,7 +66,7 @@ struct AppState {
     std::string commentStyle;          // Alt+K's, kept for the session only
     std::string literalLanguage = "c"; // Alt+L's, kept for the session only
     std::string colourRecipe;          // Alt+P's, from colour= at start, kept for the session
-    std::string statusMessage;
+    StatusMessage statusMessage;
     bool mousePresent = false;
     bool scrollView = false;
     bool autoPrevView = false;

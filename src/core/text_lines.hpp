@@ -10,9 +10,9 @@ namespace mql {
 constexpr int kDefaultViewLines = 400;
 
 struct TextLines {
-    // lineCount + 1 entries: the last holds what came after the last line
-    // feed read (empty at the limit).
-    std::vector<std::string> lines = std::vector<std::string>(1);
+    // At most the limit: the lines ended by a line feed, then what came after
+    // the last one when it is not empty and the limit was not reached.
+    std::vector<std::string> lines;
     int lineCount = 0; // line feeds read, at most the limit
     bool cut = false;  // the file holds more than was read
 };

@@ -96,8 +96,7 @@ os::RunDescription processFileRun(const FigletRun& figlet, const std::string& pr
 
 // The report path: the command is abandoned and its working files stay.
 void reportFigureFailure(AppState& s, const std::string& errorLine) {
-    s.statusMessage = "Could not process FIGure - an error occured";
-    if (!errorLine.empty()) s.statusMessage += "\r" + errorLine;
+    s.statusMessage = {"Could not process FIGure - an error occured", errorLine};
 }
 
 void printSettings(const AppState& s) {
@@ -142,7 +141,8 @@ void ProcessFigure(AppState& s) {
         }
     if (last < 0) {
         pc::beep();
-        s.statusMessage = "No text entered!\rPress Alt+T to enter some text on at least one line.";
+        s.statusMessage = {"No text entered!",
+                           "Press Alt+T to enter some text on at least one line."};
         return;
     }
     pc::setColor(7, 0);
@@ -195,7 +195,7 @@ void ProcessFigure(AppState& s) {
     if (!s.scrollView) ScreenReadBack(s, "FIGURE.TXT", true);
     pc::clearScreen();
     pc::setPalette(7, 7);
-    s.statusMessage += "FIGure saved as FIGURE.TXT in current directory.";
+    appendStatus(s.statusMessage, "FIGure saved as FIGURE.TXT in current directory.");
     addMissingNotice(s, lines);
     os::removeFile(procFile);
 }
@@ -256,7 +256,7 @@ void FigureFromFile(AppState& s) {
     ScreenReadBack(s, "FILEFIG.TXT", false);
     pc::clearScreen();
     pc::setPalette(7, 7);
-    s.statusMessage += "FIGure saved as FILEFIG.TXT in current directory.";
+    appendStatus(s.statusMessage, "FIGure saved as FILEFIG.TXT in current directory.");
     addMissingNoticeForFile(s, procFile);
     os::removeFile(procFile);
     if (s.autoFileView) viewFile(s, "FILEFIG.TXT");
@@ -282,12 +282,11 @@ void previewSaved(AppState& s, int failed) {
                                      : std::to_string(failed) + (failed == 1 ? " font" : " fonts") +
                                            " could not be rendered";
     if (s.statusMessage.empty()) {
-        s.statusMessage = saved;
-        if (!failures.empty()) s.statusMessage += "\r" + failures;
+        s.statusMessage = {saved, failures};
     } else {
         // The status line has two rows: the viewer's message keeps the first.
-        s.statusMessage += "\r" + saved;
-        if (!failures.empty()) s.statusMessage += " " + std::to_string(failed) + " failed.";
+        s.statusMessage.second = saved;
+        if (!failures.empty()) s.statusMessage.second += " " + std::to_string(failed) + " failed.";
     }
 }
 
@@ -297,7 +296,7 @@ void PreviewAllFonts(AppState& s) {
     const std::string& top = s.textLines[0];
     if (isBlank(top)) {
         pc::beep();
-        s.statusMessage = "No text entered on the top line!\rPress ALT+T to enter text.";
+        s.statusMessage = {"No text entered on the top line!", "Press ALT+T to enter text."};
         return;
     }
     if (s.mousePresent) hidePointer();

@@ -307,7 +307,7 @@ void LiteralFigure(AppState& s) {
     if (s.noClipboard) {
         s.statusMessage = what + lines;
     } else if (literal.size() > kClipboardLimit) {
-        s.statusMessage = what + lines + "\rFIGure too large for the clipboard";
+        s.statusMessage = {what + lines, "FIGure too large for the clipboard"};
     } else {
         pc::copyToClipboard(literal);
         s.statusMessage = what + " and on the clipboard" + lines;

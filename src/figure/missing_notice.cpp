@@ -19,19 +19,18 @@ std::optional<FontGlyphs> currentFontGlyphs(AppState& s) {
     if (path.empty()) return std::nullopt;
     bool tooLarge = false;
     auto glyphs = openFontGlyphs(path, &tooLarge);
-    if (tooLarge) s.statusMessage += "\rThis font is too large to read";
+    if (tooLarge) s.statusMessage.second = "This font is too large to read";
     return glyphs;
 }
 
 bool noticeFits(const AppState& s) {
-    return s.statusMessage.find('\r') == std::string::npos &&
-           !parametersChangeGlyphs(s.customParameters);
+    return !s.statusMessage.twoRows() && !parametersChangeGlyphs(s.customParameters);
 }
 
 void addNotice(AppState& s, const std::string& missing) {
     if (missing.empty()) return;
     // Row 24 holds the status line's first 79 columns.
-    s.statusMessage += "\r" + pc::columnSlice("Not in this font: " + missing, 1, 79);
+    s.statusMessage.second = pc::columnSlice("Not in this font: " + missing, 1, 79);
 }
 
 } // namespace

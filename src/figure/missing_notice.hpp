@@ -11,8 +11,8 @@
 namespace mql {
 
 // Adds "Not in this font: " and the characters, cut to the status row, to a
-// one-line statusMessage. Nothing when none is missing, the message has two
-// lines already, the parameters change the mapping or the font cannot be read.
+// one-row statusMessage. Nothing when none is missing, the message has two
+// rows already, the parameters change the mapping or the font cannot be read.
 void addMissingNotice(AppState& s, const std::vector<std::string>& typedLines); // Alt+G
 void addMissingNoticeForFile(AppState& s, const std::string& processFile);      // Alt+U
 

@@ -15,7 +15,7 @@ std::string headingOf(PreviewJobs& p, const AppState& s, std::size_t font) {
     if (p.headingTaken) return {};
     p.headingTaken = true;
     // In the code page without UTF-8, as the viewer shows such a file.
-    const std::string& name = s.fonts.displayName[font];
+    const std::string& name = s.fonts.entries[font].displayName;
     return "Font: " + (s.utf8ControlFile.empty() ? pc::utf8ToCp437(name) : name) + "\n";
 }
 
@@ -23,13 +23,13 @@ std::string headingOf(PreviewJobs& p, const AppState& s, std::size_t font) {
 
 PreviewJobs previewJobs(const AppState& s, const std::string& textFile, int textHandle) {
     PreviewJobs p;
-    p.count = s.fonts.fontCount;
+    p.count = fontCount(s.fonts);
     p.jobs = figletJobs(s);
     // Looked up once for the thousand runs.
     const std::string input = os::pathForReading(textFile);
     for (int font = 0; font < p.count; ++font) {
         const auto i = static_cast<std::size_t>(font);
-        os::RunDescription run = figletDescription(figletRun(s, s.fonts.fontPath[i], {}));
+        os::RunDescription run = figletDescription(figletRun(s, s.fonts.entries[i].fontPath, {}));
         run.input.reset();
         run.redirect.in = input;
         run.redirect.inHandle = textHandle;

@@ -180,9 +180,7 @@ void ListFonts(AppState& s) {
     });
 
     FontCatalogue& cat = s.fonts;
-    cat.fontCount = static_cast<int>(found.size());
-    cat.displayName.assign(found.size() + 1, std::string());
-    cat.fontPath.assign(found.size() + 1, std::string());
+    cat.entries.assign(found.size(), FontEntry{});
     cat.linked.clear();
     // Short names are taken from the start, so no alias can take one a font
     // further down has.
@@ -192,15 +190,15 @@ void ListFonts(AppState& s) {
     for (std::size_t i = 0; i < found.size(); ++i) {
         const std::string& file = found[i].file;
         // FIGlet gets the name as it is on disk.
-        cat.displayName[i] = fontDisplayName(file, i > 0 ? cat.displayName[i - 1] : std::string(),
-                                             s.longNames, &taken);
+        cat.entries[i].displayName = fontDisplayName(
+            file, i > 0 ? cat.entries[i - 1].displayName : std::string(), s.longNames, &taken);
         // No short aliases on POSIX: FIGlet opens the font by its real name.
-        cat.fontPath[i] = found[i].directory + "/" + withoutExtension(file);
+        cat.entries[i].fontPath = found[i].directory + "/" + withoutExtension(file);
         // FIGlet drops a .flf or .tlf it is given: a name that ends in one
         // before its own goes with its own, or FIGlet would open another file.
         const std::string base = lower(withoutExtension(file));
         if (endsWith(base, ".flf") || endsWith(base, ".tlf"))
-            cat.fontPath[i] = found[i].directory + "/" + file;
+            cat.entries[i].fontPath = found[i].directory + "/" + file;
         // FIGlet only ever opens "<name>.flf" or "<name>.tlf" in lower case,
         // so a font listed as STANDARD.FLF is handed to it through a link in
         // the workspace: never a copy, which a huge font would fill it with.
@@ -215,7 +213,7 @@ void ListFonts(AppState& s) {
 
     RunCommand(delCommand(s.workspaceDir + "flflist.tmp", true));
 
-    if (cat.fontCount == 0) {
+    if (cat.entries.empty()) {
         // Nothing could be rendered without a font.
         pc::clearScreen();
         pc::printLine("ERROR: No FIGlet fonts (*.flf) found in the fonts directory.");
@@ -229,14 +227,16 @@ void ListFonts(AppState& s) {
     // number of five thousand spends its time painting.
     using clock = std::chrono::steady_clock;
     auto lastShown = clock::time_point{};
-    for (int i = 0; i <= cat.fontCount; ++i) {
+    const int count = fontCount(cat);
+    for (int i = 0; i <= count; ++i) {
         pc::locate(1, 1);
         pc::print("Found " + std::to_string(i) + " fonts");
-        if (i == cat.fontCount || clock::now() - lastShown >= std::chrono::milliseconds(30)) {
+        if (i == count || clock::now() - lastShown >= std::chrono::milliseconds(30)) {
             pc::showScreen();
             lastShown = clock::now();
         }
-        if (lower(cat.displayName[i]) == "standard") s.fontIndex = i;
+        if (i < count && lower(cat.entries[static_cast<size_t>(i)].displayName) == "standard")
+            s.fontIndex = i;
     }
 }
 

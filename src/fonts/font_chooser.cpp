@@ -52,10 +52,8 @@ const char* const kKeysHint = "Tab filter   F3 duplicates   F2 sample   Enter us
 
 const std::string& nameOf(const AppState& s, int index) {
     static const std::string none;
-    if (index < 0 || index >= s.fonts.fontCount ||
-        index >= static_cast<int>(s.fonts.displayName.size()))
-        return none;
-    return s.fonts.displayName[static_cast<size_t>(index)];
+    if (index < 0 || index >= fontCount(s.fonts)) return none;
+    return s.fonts.entries[static_cast<size_t>(index)].displayName;
 }
 
 // A name in the list: eight columns of the short aliases, and with long names
@@ -94,8 +92,11 @@ ChooserMemory& memory() {
 // What was learnt of another catalogue (a test's, a fuzzer's) is dropped.
 void rememberCatalogue(const AppState& s) {
     ChooserMemory& kept = memory();
-    if (kept.catalogue == s.fonts.fontPath) return;
-    kept.catalogue = s.fonts.fontPath;
+    std::vector<std::string> paths;
+    for (const FontEntry& e : s.fonts.entries)
+        paths.push_back(e.fontPath);
+    if (kept.catalogue == paths) return;
+    kept.catalogue = std::move(paths);
     kept.glyphs.clear();
     kept.widthsFor.clear();
     kept.fits.clear();
@@ -103,7 +104,7 @@ void rememberCatalogue(const AppState& s) {
 
 // The font FIGlet opens for the catalogue's path.
 const ChooserMemory::Read& fontRead(const AppState& s, int font) {
-    const std::string& path = s.fonts.fontPath[static_cast<size_t>(font)];
+    const std::string& path = s.fonts.entries[static_cast<size_t>(font)].fontPath;
     auto& glyphs = memory().glyphs;
     auto found = glyphs.find(path);
     if (found == glyphs.end()) {
@@ -322,10 +323,11 @@ bool checkWidths(const AppState& s) {
         kept.fits.clear();
     }
     std::deque<int> todo;
-    for (int font = 0; font < s.fonts.fontCount; ++font)
-        if (!kept.fits.count(s.fonts.fontPath[static_cast<size_t>(font)])) todo.push_back(font);
+    for (int font = 0; font < fontCount(s.fonts); ++font)
+        if (!kept.fits.count(s.fonts.entries[static_cast<size_t>(font)].fontPath))
+            todo.push_back(font);
     if (todo.empty()) return true;
-    const int count = s.fonts.fontCount;
+    const int count = fontCount(s.fonts);
     // Side by side, as the preview runs them.
     FigletJobs jobs = figletJobs(s);
     std::vector<SampleRequest> requests;
@@ -385,7 +387,7 @@ bool checkWidths(const AppState& s) {
 // many there are; what was read so far is kept for the next time.
 std::optional<FontFacts> gatherFacts(const AppState& s, bool withWidths) {
     FontFacts facts;
-    const auto count = static_cast<size_t>(s.fonts.fontCount);
+    const auto count = static_cast<size_t>(fontCount(s.fonts));
     facts.everyCharacter.assign(count, false);
     facts.fits.assign(count, false);
     facts.drawKey.assign(count, std::string());
@@ -396,7 +398,7 @@ std::optional<FontFacts> gatherFacts(const AppState& s, bool withWidths) {
     const int row = pc::cursorRow(), col = pc::cursorCol();
     auto lastProgress = lastLook;
     bool progressShown = false;
-    for (int font = 0; font < s.fonts.fontCount; ++font) {
+    for (int font = 0; font < fontCount(s.fonts); ++font) {
         if (clock::now() - lastLook >= kEscapeLook) {
             pc::takeInput(std::chrono::milliseconds(0));
             if (pc::takeEscapeAfter(mark)) {
@@ -409,7 +411,7 @@ std::optional<FontFacts> gatherFacts(const AppState& s, bool withWidths) {
         if (clock::now() - lastProgress >= std::chrono::milliseconds(100)) {
             printAt(kKeysRow, 1, 14,
                     "Reading fonts: " + std::to_string(font) + " of " +
-                        std::to_string(s.fonts.fontCount));
+                        std::to_string(fontCount(s.fonts)));
             pc::setColor(0, 7);
             pc::locate(row, col);
             pc::showScreen();
@@ -421,7 +423,7 @@ std::optional<FontFacts> gatherFacts(const AppState& s, bool withWidths) {
         facts.everyCharacter[i] = missing && missing->empty();
         if (const auto& glyphs = glyphsOf(s, font)) facts.drawKey[i] = glyphs->drawKey;
         if (withWidths && kept.widthsFor == widthsKey(s)) {
-            auto found = kept.fits.find(s.fonts.fontPath[i]);
+            auto found = kept.fits.find(s.fonts.entries[i].fontPath);
             facts.fits[i] = found != kept.fits.end() && found->second;
         }
     }
@@ -435,7 +437,7 @@ std::optional<FontFacts> gatherFacts(const AppState& s, bool withWidths) {
 // The list again after a change of filter or of the duplicate switch.
 void showList(const AppState& s, Chooser& c, const FontFacts& facts) {
     const int font = c.font();
-    c.shown = shownFonts(facts, s.fonts.fontCount, c.filter, c.hideDuplicates);
+    c.shown = shownFonts(facts, fontCount(s.fonts), c.filter, c.hideDuplicates);
     c.place = placeInList(c.shown, font);
 }
 
@@ -446,11 +448,11 @@ void nextFilterKey(const AppState& s, Chooser& c) {
     const auto read = gatherFacts(s, filterNeedsWidths(wanted));
     if (!read) return;
     const FontFacts& facts = *read;
-    if (shownFonts(facts, s.fonts.fontCount, wanted, c.hideDuplicates).empty()) {
+    if (shownFonts(facts, fontCount(s.fonts), wanted, c.hideDuplicates).empty()) {
         pc::beep();
         c.lastTried = wanted;
         const bool noneHasAll =
-            shownFonts(facts, s.fonts.fontCount, FontFilter::EveryCharacter, false).empty();
+            shownFonts(facts, fontCount(s.fonts), FontFilter::EveryCharacter, false).empty();
         c.message = wanted != FontFilter::Fits && noneHasAll
                         ? "No font has every character of your text"
                         : "No font fits " + plainNumber(s.outputWidth) + " columns";
@@ -471,7 +473,7 @@ void duplicatesKey(const AppState& s, Chooser& c) {
 
 void FontChooser(AppState& s) {
     using namespace pc::keys;
-    if (s.fonts.fontCount <= 0) {
+    if (fontCount(s.fonts) <= 0) {
         // Nothing to choose from: the clamp would have no valid index.
         pc::beep();
         return;
@@ -481,10 +483,13 @@ void FontChooser(AppState& s) {
     if (!s.fonts.linked.empty()) EnsureWorkspace(s);
     rememberCatalogue(s);
     Chooser c;
-    c.shown.resize(static_cast<size_t>(s.fonts.fontCount));
-    for (int i = 0; i < s.fonts.fontCount; ++i)
+    c.shown.resize(static_cast<size_t>(fontCount(s.fonts)));
+    for (int i = 0; i < fontCount(s.fonts); ++i)
         c.shown[static_cast<size_t>(i)] = i;
-    c.place = std::clamp(s.fontIndex, 0, s.fonts.fontCount - 1);
+    c.place = std::clamp(s.fontIndex, 0, fontCount(s.fonts) - 1);
+    std::vector<std::string> names; // for the letter keys
+    for (const FontEntry& e : s.fonts.entries)
+        names.push_back(e.displayName);
     c.under = pc::screen();
     c.panel = s.fontSample;
     FontSampler& sampler = memory().sampler;
@@ -508,7 +513,7 @@ void FontChooser(AppState& s) {
             s.fontSample = !s.fontSample;
             if (!s.fontSample) endSampler(sampler);
         }
-        c.place = moveInList(c.shown, s.fonts.displayName, c.place, key);
+        c.place = moveInList(c.shown, names, c.place, key);
         if (key == Enter) {
             s.fontIndex = c.font();
             break;

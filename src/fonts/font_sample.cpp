@@ -50,8 +50,8 @@ std::string sampleText(const AppState& s, int font) {
             break;
         }
     if (last < 0)
-        return font >= 0 && font < s.fonts.fontCount
-                   ? s.fonts.displayName[static_cast<size_t>(font)]
+        return font >= 0 && font < fontCount(s.fonts)
+                   ? s.fonts.entries[static_cast<size_t>(font)].displayName
                    : std::string();
     std::string text;
     for (int i = 0; i <= last; ++i)
@@ -70,7 +70,7 @@ std::string noticeText(const AppState& s, int font) {
 
 SampleRequest sampleRequest(const AppState& s, int font) {
     SampleRequest r;
-    if (font < 0 || font >= s.fonts.fontCount) return r;
+    if (font < 0 || font >= fontCount(s.fonts)) return r;
     std::string text = sampleText(s, font);
     if (text.empty() || text.back() != '\n') text += "\n";
     // Alt+G's process file: each line as FIGlet is sent it, with a line feed.
@@ -80,7 +80,7 @@ SampleRequest sampleRequest(const AppState& s, int font) {
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    r.figlet = figletRun(s, s.fonts.fontPath[static_cast<size_t>(font)], lines);
+    r.figlet = figletRun(s, s.fonts.entries[static_cast<size_t>(font)].fontPath, lines);
     r.textLines = static_cast<int>(lines.size());
     r.settings = plainNumber(s.outputWidth) + '\n' + std::to_string(s.justification) + '\n' +
                  s.customParameters;

@@ -1,6 +1,7 @@
 #include "mainscreen/main_screen.hpp"
 
 #include <string>
+#include <vector>
 
 #include "console/mouse_driver.hpp"
 #include "pc/screen.hpp"
@@ -25,22 +26,28 @@ std::string justificationField(int justification) {
     }
 }
 
-// Each line break in the message starts the next row at column 1. Nothing is
+// The second row starts at column 1 of the row below the first. Nothing is
 // written past the bottom right cell, so a long message never scrolls the
 // screen.
-void printStatus(const std::string& message) {
-    bool twoLines = message.find('\r') != std::string::npos;
+void printStatus(const StatusMessage& message) {
+    const bool twoLines = message.twoRows();
     int row = twoLines ? 23 : 24;
-    std::string text = twoLines ? message : columnSlice(message, 1, 79);
+    std::vector<std::string> text =
+        splitCharacters(twoLines ? message.first : columnSlice(message.first, 1, 79));
+    const size_t secondStarts = text.size();
+    if (twoLines) {
+        auto second = splitCharacters(message.second);
+        text.insert(text.end(), second.begin(), second.end());
+    }
     locate(row, 1);
     int col = 1;
-    for (const std::string& c : splitCharacters(text)) {
-        if (c == "\r") {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::string& c = text[i];
+        if (twoLines && i == secondStarts) {
             if (row == kScreenRows) break;
             ++row;
             col = 1;
             locate(row, col);
-            continue;
         }
         const int width = characterColumns(c);
         if (col + width - 1 > kScreenCols) {

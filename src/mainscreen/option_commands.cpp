@@ -283,7 +283,7 @@ void CommentFigure(AppState& s) {
     const auto [comment, guard] = commentedFigure(*figure, *style);
     // A refused FIGure leaves COMMENT.TXT and the clipboard as they were.
     if (comment.empty()) {
-        s.statusMessage = "Nothing written to COMMENT.TXT\r" + guard;
+        s.statusMessage = {"Nothing written to COMMENT.TXT", guard};
         return;
     }
     const std::string lines =
@@ -303,7 +303,7 @@ void CommentFigure(AppState& s) {
         copyToClipboard(comment);
         s.statusMessage = "FIGure as a comment in COMMENT.TXT and on the clipboard" + lines;
     }
-    if (!second.empty()) s.statusMessage += "\r" + second;
+    s.statusMessage.second = second;
 }
 
 void OpenTextEditor(AppState& s) {

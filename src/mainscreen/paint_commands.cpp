@@ -161,7 +161,7 @@ void ExportFigure(AppState& s) {
     }
     s.statusMessage = "Saved as " + file + " in current directory.";
     if (target->login && paint::figureColumns(*figure) > 80)
-        s.statusMessage += "\rWider than 80 columns: a login terminal may wrap it";
+        s.statusMessage.second = "Wider than 80 columns: a login terminal may wrap it";
 }
 
 } // namespace mql

@@ -36,7 +36,7 @@ void LinkCatalogueFonts(AppState& s) {
         for (char& c : suffix)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         os::makeLink(file, link + suffix);
-        s.fonts.fontPath[static_cast<size_t>(index)] = link;
+        s.fonts.entries[static_cast<size_t>(index)].fontPath = link;
     }
 }
 

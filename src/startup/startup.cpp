@@ -304,9 +304,16 @@ void StartUp(AppState& s, const std::string& commandTail) {
 
     s.statusMessage = "Welcome to Marqueelab!";
     if (!colourParses)
-        s.statusMessage += "\rcolour= in MARQLAB.INI is not a colour recipe: none used";
-    if (!utf8Found)
-        s.statusMessage += "\rutf8=yes, but FIGlet has no utf8.flc: text goes to it in ISO 8859-1.";
+        s.statusMessage.second = "colour= in MARQLAB.INI is not a colour recipe: none used";
+    if (!utf8Found) {
+        // Both wrong: the second row is filled out, so the wrap starts this on
+        // the bottom row.
+        std::string& second = s.statusMessage.second;
+        if (!second.empty())
+            second +=
+                std::string(static_cast<size_t>(pc::kScreenCols - pc::textColumns(second)), ' ');
+        second += "utf8=yes, but FIGlet has no utf8.flc: text goes to it in ISO 8859-1.";
+    }
     s.outputWidth = 80;
     ListFonts(s);
 

@@ -44,7 +44,7 @@ void drawFigureWindow(AppState& s, int left, int top, int width, int height, dou
     if (s.figureChanged && !reloadFigure(s, left, top, width, height)) return;
     pc::setColor(15, 1);
     const TextLines& t = s.figureLines;
-    const auto paint = paint::screenPaint(s.colourRecipe, figureRowsOf(t), 1);
+    const auto paint = paint::screenPaint(s.colourRecipe, t.lines, 1);
     for (int r = 0; r <= height; ++r) {
         int row = top + 1 + r;
         pc::blankCells(row, left, width);

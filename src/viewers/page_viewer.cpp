@@ -131,10 +131,9 @@ void viewFile(AppState& s, const std::string& name) {
     p.text = std::make_unique<TextLines>();
     // Found by the probe but unreadable (a directory, no permission): nothing to show.
     if (!readTextLines(name, *p.text, s.viewLines)) return;
-    for (int i = 0; i <= p.text->lineCount; ++i)
-        p.longestLine = std::max(p.longestLine, lineColumns(p.text->lines[i]));
-    if (name == "FIGURE.TXT")
-        p.paint = paint::screenPaint(s.colourRecipe, figureRowsOf(*p.text), 1);
+    for (const std::string& line : p.text->lines)
+        p.longestLine = std::max(p.longestLine, lineColumns(line));
+    if (name == "FIGURE.TXT") p.paint = paint::screenPaint(s.colourRecipe, p.text->lines, 1);
     paintFrame(s, documentation);
     // The last row says when the file goes on past what is held.
     if (const std::string cut = cutNotice(*p.text, name); !cut.empty()) {

@@ -1,6 +1,7 @@
 #include "viewers/text_file.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "os/files.hpp"
 #include "pc/screen.hpp"
@@ -25,20 +26,20 @@ bool readTextLines(const std::string& path, TextLines& out, int maxLines) {
     bool more = false;
     auto bytes = os::readFileStart(path, bound, &more);
     if (!bytes) return false;
-    int line = 0;
     size_t used = 0;
+    std::string line;
     for (char c : *bytes) {
         ++used;
         if (c != '\n') {
-            out.lines.back() += c;
-        } else if (++line == maxLines) {
-            break;
-        } else {
-            out.lines.emplace_back();
+            line += c;
+            continue;
         }
+        out.lines.push_back(std::move(line));
+        line.clear();
+        if (static_cast<int>(out.lines.size()) == maxLines) break;
     }
-    out.lineCount = line;
-    if (line == maxLines) out.lines.emplace_back();
+    out.lineCount = static_cast<int>(out.lines.size());
+    if (!line.empty()) out.lines.push_back(std::move(line));
     out.cut = more || used < bytes->size();
     return true;
 }
@@ -55,13 +56,6 @@ std::string shownPart(const std::string& line, size_t column, size_t width) {
     size_t cr = part.find('\r');
     if (cr != std::string::npos) part.resize(cr);
     return part;
-}
-
-std::vector<std::string> figureRowsOf(const TextLines& t) {
-    std::vector<std::string> rows(t.lines.begin(), t.lines.begin() + t.lineCount);
-    if (!t.lines[static_cast<size_t>(t.lineCount)].empty())
-        rows.push_back(t.lines[static_cast<size_t>(t.lineCount)]);
-    return rows;
 }
 
 int lineColumns(const std::string& line) {

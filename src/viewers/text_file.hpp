@@ -23,7 +23,4 @@ std::string shownPart(const std::string& line, size_t column, size_t width);
 // The columns a line takes on the screen.
 int lineColumns(const std::string& line);
 
-// The lines read, the last one without its line feed included.
-std::vector<std::string> figureRowsOf(const TextLines& t);
-
 } // namespace mql

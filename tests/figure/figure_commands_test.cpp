@@ -21,6 +21,7 @@
 namespace {
 
 namespace k = mql::pc::keys;
+using mql::StatusMessage;
 using mqltest::exists;
 using mqltest::figletOutput;
 using mqltest::readFile;
@@ -96,7 +97,8 @@ TEST_F(FigureTest, NoTextBeepsAndTouchesNothing) {
     mql::ProcessFigure(s);
     EXPECT_EQ(mql::pc::headless().bells, 1);
     EXPECT_EQ(s.statusMessage,
-              "No text entered!\rPress Alt+T to enter some text on at least one line.");
+              (StatusMessage{"No text entered!",
+                             "Press Alt+T to enter some text on at least one line."}));
     EXPECT_FALSE(exists(home / "FIGURE.TXT"));
     EXPECT_FALSE(exists(ws("mqltext.txt")));
 }
@@ -175,24 +177,29 @@ TEST_F(FigureTest, FailedRunsAreReportedAndKeepTheWorkingFiles) {
     struct Case {
         std::string program;
         std::string font;
-        std::string message;
+        StatusMessage message;
     };
     const std::string base = "Could not process FIGure - an error occured";
     const std::vector<Case> cases = {
-        {fake("errfig", "echo 'figlet: unknown option -- z' >&2; exit 1"), "fonts/standard",
-         base + "\rfiglet: unknown option -- z"},
-        {"nosuchfiglet", "fonts/standard", base + "\rCannot start nosuchfiglet: not found"},
+        {fake("errfig", "echo 'figlet: unknown option -- z' >&2; exit 1"),
+         "fonts/standard",
+         {base, "figlet: unknown option -- z"}},
+        {"nosuchfiglet", "fonts/standard", {base, "Cannot start nosuchfiglet: not found"}},
         // Found, but the system cannot start it: a failed run, not the end of the program.
-        {raw("crlffig", "#!/bin/sh\r\necho x\r\n"), "fonts/standard",
-         base + "\rCannot start " + home / "crlffig" + ": No such file or directory"},
+        {raw("crlffig", "#!/bin/sh\r\necho x\r\n"),
+         "fonts/standard",
+         {base, "Cannot start " + home / "crlffig" + ": No such file or directory"}},
         {raw("elffig", std::string("\x7f"
                                    "ELF\x02\x01\x01\0\0\0",
                                    10)),
-         "fonts/standard", base + "\rCannot start " + home / "elffig" + ": Exec format error"},
-        {fake("hangfig", "sleep 30"), "fonts/standard",
-         base + "\r" + home / "hangfig" + " was stopped before it finished"},
-        {"figlet", "fonts/nosuchfont",
-         base + "\rfiglet: fonts/nosuchfont: Unable to open font file"},
+         "fonts/standard",
+         {base, "Cannot start " + home / "elffig" + ": Exec format error"}},
+        {fake("hangfig", "sleep 30"),
+         "fonts/standard",
+         {base, home / "hangfig" + " was stopped before it finished"}},
+        {"figlet",
+         "fonts/nosuchfont",
+         {base, "figlet: fonts/nosuchfont: Unable to open font file"}},
     };
     s.textLines = {"Hi", "", "", ""};
     for (const auto& c : cases) {
@@ -203,7 +210,7 @@ TEST_F(FigureTest, FailedRunsAreReportedAndKeepTheWorkingFiles) {
         mql::pc::scriptIdle(); // the summary's pause
         mql::pc::scriptKey(k::Escape);
         s.figletProgram = c.program;
-        s.fonts.fontPath[static_cast<size_t>(s.fontIndex)] = c.font;
+        s.fonts.entries[static_cast<size_t>(s.fontIndex)].fontPath = c.font;
         s.statusMessage = "pending";
         mql::ProcessFigure(s);
         EXPECT_EQ(s.statusMessage, c.message);
@@ -220,16 +227,17 @@ TEST_F(FigureTest, AnInputThatCannotBeReadIsReportedAndKeepsThePreviousFigure) {
     writeFile(home / "words.txt", "Hi\n");
     s.textLines = {"Hi", "", "", ""};
     s.textFileName = "words.txt";
-    const std::string base = "Could not process FIGure - an error occured\rCould not read ";
+    const StatusMessage failed{"Could not process FIGure - an error occured",
+                               "Could not read " + ws("mqlproc.txt")};
     std::filesystem::remove(ws("mqlproc.txt"));
     std::filesystem::create_directory(ws("mqlproc.txt"));
     mql::pc::installHeadless();
     mql::ProcessFigure(s);
-    EXPECT_EQ(s.statusMessage, base + ws("mqlproc.txt"));
+    EXPECT_EQ(s.statusMessage, failed);
     mql::pc::installHeadless();
     mql::pc::scriptKey(k::Enter); // the file name as offered
     mql::FigureFromFile(s);
-    EXPECT_EQ(s.statusMessage, base + ws("mqlproc.txt"));
+    EXPECT_EQ(s.statusMessage, failed);
     EXPECT_EQ(readFile(home / "FIGURE.TXT"), "old figure\n");
     EXPECT_EQ(readFile(home / "FILEFIG.TXT"), "old file figure\n");
 }
@@ -278,7 +286,7 @@ TEST_F(FigureTest, ReadBackHoldsWhatTheScreenShows) {
 TEST_F(FigureTest, ReadBackOfAToiletFigure) {
     s.scrollView = false;
     s.textLines = {"Hi", "", "", ""};
-    s.fonts.fontPath[static_cast<size_t>(s.fontIndex)] = "fonts/future";
+    s.fonts.entries[static_cast<size_t>(s.fontIndex)].fontPath = "fonts/future";
     const std::string figure = figletOutput({"-w", "80", "-f", "fonts/future"}, "Hi\n");
     ASSERT_NE(figure.find("\u2501"), std::string::npos);
     std::vector<std::string> rows;
@@ -366,8 +374,8 @@ TEST_F(FigureTest, FileFigureFailureIsReportedAndLeavesTheCopy) {
     mql::pc::scriptText("a.txt");
     mql::pc::scriptKey(k::Enter);
     mql::FigureFromFile(s);
-    EXPECT_EQ(s.statusMessage,
-              "Could not process FIGure - an error occured\rfiglet: no such option");
+    EXPECT_EQ(s.statusMessage, (StatusMessage{"Could not process FIGure - an error occured",
+                                              "figlet: no such option"}));
     EXPECT_TRUE(exists(ws("mqlproc.txt")));
 }
 
@@ -397,12 +405,8 @@ struct PreviewTest : FigureTest {
     void catalogue(const std::vector<std::string>& names) {
         s.fonts = {};
         for (auto& n : names) {
-            s.fonts.displayName.push_back(n);
-            s.fonts.fontPath.push_back("pfonts/" + n);
+            s.fonts.entries.push_back({n, "pfonts/" + n});
         }
-        s.fonts.fontCount = static_cast<int>(names.size());
-        s.fonts.displayName.emplace_back();
-        s.fonts.fontPath.emplace_back();
         s.fontIndex = 0;
     }
     std::string header() const {
@@ -422,15 +426,16 @@ TEST_F(PreviewTest, AZipBombStopsAtTheFileBound) {
     s.textLines = {"Hi", "", "", ""};
     mql::pc::scriptIdle(); // the summary's pause
     mql::ProcessFigure(s);
-    EXPECT_EQ(s.statusMessage,
-              "Could not process FIGure - an error occured\rfiglet: font too large");
+    EXPECT_EQ(s.statusMessage, (StatusMessage{"Could not process FIGure - an error occured",
+                                              "figlet: font too large"}));
     EXPECT_EQ(readFile(home / "FIGURE.TXT"), "old figure\n");
 
     mql::pc::installHeadless();
     s.statusMessage.clear();
     mql::PreviewAllFonts(s);
     EXPECT_EQ(s.statusMessage,
-              "Preview file saved as PREV.TXT in current directory.\r1 font could not be rendered");
+              (StatusMessage{"Preview file saved as PREV.TXT in current directory.",
+                             "1 font could not be rendered"}));
     // Below whatever a wrapper in PATH says about it.
     bool said = false;
     for (int r = 6; r <= 8; ++r)
@@ -446,18 +451,20 @@ const std::string kPreviewSaved = "Preview file saved as PREV.TXT in current dir
 TEST_F(PreviewTest, TopLineRefusals) {
     struct Case {
         std::array<std::string, 4> lines;
-        std::string message;
+        StatusMessage message;
         int bells;
     };
     const std::vector<Case> cases = {
-        {{"", "text", "", ""}, "No text entered on the top line!\rPress ALT+T to enter text.", 1},
+        {{"", "text", "", ""},
+         {"No text entered on the top line!", "Press ALT+T to enter text."},
+         1},
         {{"   ", "text", "", ""},
-         "No text entered on the top line!\rPress ALT+T to enter text.",
+         {"No text entered on the top line!", "Press ALT+T to enter text."},
          1},
         {{std::string(71, 'x'), "", "", ""}, "Text too long for a preview file", 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.message.first);
         mql::pc::installHeadless();
         s.textLines = c.lines;
         s.statusMessage.clear();
@@ -513,7 +520,7 @@ TEST_F(PreviewTest, ABrokenFontDoesNotEndThePreview) {
     ASSERT_NE(broken, std::string::npos);
     EXPECT_LT(broken, prev.find(small));
     EXPECT_EQ(prev.substr(prev.size() - small.size() - standard.size()), small + standard);
-    EXPECT_EQ(s.statusMessage, kPreviewSaved + "\r1 font could not be rendered");
+    EXPECT_EQ(s.statusMessage, (StatusMessage{kPreviewSaved, "1 font could not be rendered"}));
 }
 
 TEST_F(PreviewTest, AutoPrevViewShowsTheFileBeforeTheMessage) {
@@ -533,7 +540,8 @@ TEST_F(PreviewTest, AViewerMessageComesFirst) {
     mql::pc::scriptKey(k::AltN);
     mql::PreviewAllFonts(s);
     EXPECT_EQ(s.statusMessage,
-              "The text editor specified in MARQLAB.INI could not be found.\r" + kPreviewSaved);
+              (StatusMessage{"The text editor specified in MARQLAB.INI could not be found.",
+                             kPreviewSaved}));
 }
 
 TEST_F(PreviewTest, NoFigletEndsThePreviewByTheReport) {
@@ -542,8 +550,8 @@ TEST_F(PreviewTest, NoFigletEndsThePreviewByTheReport) {
     s.textLines = {"Hi", "", "", ""};
     mql::pc::scriptKey(k::Escape); // would close the viewer; it never opens
     mql::PreviewAllFonts(s);
-    EXPECT_EQ(s.statusMessage,
-              "Could not process FIGure - an error occured\rCannot start nosuchfiglet: not found");
+    EXPECT_EQ(s.statusMessage, (StatusMessage{"Could not process FIGure - an error occured",
+                                              "Cannot start nosuchfiglet: not found"}));
     EXPECT_EQ(mql::pc::headless().script.size(), 1u);
     EXPECT_EQ(readFile(home / "PREV.TXT"), header() + "Font: mini\n");
 }
@@ -577,7 +585,7 @@ TEST_F(PreviewTest, SideBySideGivesTheSameBytesAsOneAfterAnother) {
         s.statusMessage.clear();
         mql::PreviewAllFonts(s);
         EXPECT_EQ(readFile(home / "PREV.TXT"), expected);
-        EXPECT_EQ(s.statusMessage, kPreviewSaved + "\r2 fonts could not be rendered");
+        EXPECT_EQ(s.statusMessage, (StatusMessage{kPreviewSaved, "2 fonts could not be rendered"}));
         EXPECT_EQ(row(5),
                   "Font " + std::to_string(names.size()) + " of " + std::to_string(names.size()));
         // FIGlet's complaints below it, in catalogue order. FIGlet 2.2.5 words
@@ -646,23 +654,23 @@ TEST_F(PreviewTest, EscapeStopsItWithTheFontsDoneSoFar) {
 // Files of the program's own that cannot be written: the FIGlet failure
 // message with a second line naming the file, and the program goes on.
 TEST_F(PreviewTest, WriteFailuresAreReported) {
-    const std::string base = "Could not process FIGure - an error occured\r";
+    const std::string base = "Could not process FIGure - an error occured";
     struct Case {
         const char* name;
         void (*make)(const std::string& home, const std::string& workspace);
-        std::string message;
+        StatusMessage message;
     };
     const std::vector<Case> cases = {
         {"PREV.TXT is a directory",
          [](const std::string& h, const std::string&) {
              std::filesystem::create_directory(h + "/PREV.TXT");
          },
-         base + "Could not write PREV.TXT"},
+         {base, "Could not write PREV.TXT"}},
         {"the disk is full",
          [](const std::string& h, const std::string&) {
              std::filesystem::create_symlink("/dev/full", h + "/prev.txt");
          },
-         base + "Could not write prev.txt"},
+         {base, "Could not write prev.txt"}},
     };
     s.textLines = {"Hi", "", "", ""};
     for (const auto& c : cases) {
@@ -785,9 +793,9 @@ TEST_F(FigureTest, AFailedRunKeepsThePreviousFigure) {
     struct Case {
         const char* name;
         const char* body;
-        std::string message;
+        StatusMessage message;
     } cases[] = {
-        {"errfig", "echo partial; echo 'figlet: bad' >&2; exit 1", kFailed + "\rfiglet: bad"},
+        {"errfig", "echo partial; echo 'figlet: bad' >&2; exit 1", {kFailed, "figlet: bad"}},
         {"killedfig", "echo partial; kill -9 $$", kFailed},
     };
     for (const auto& c : kCommands)
@@ -835,7 +843,9 @@ TEST_F(FigureTest, OutputCutShortByAFullDiskKeepsThePreviousFigure) {
                 mql::ProcessFigure(s);
             }
             std::filesystem::remove(dir + "/filler");
-            if (s.statusMessage != kFailed + "\rCould not write " + c.target) status |= 1;
+            if (s.statusMessage !=
+                StatusMessage{kFailed, std::string("Could not write ") + c.target})
+                status |= 1;
             if (readFile(dir + "/" + c.target) != "previous FIGure\n") status |= 2;
             for (auto& e : std::filesystem::directory_iterator(dir))
                 if (e.path().filename().string().rfind(".mql", 0) == 0) status |= 4;
@@ -855,7 +865,8 @@ TEST_F(FigureTest, WhatIsNotAFileAtTheTargetIsRefusedWithoutBlocking) {
         SCOPED_TRACE(c.target);
         ASSERT_EQ(mkfifo((home / c.target).c_str(), 0600), 0);
         run(s, home, c);
-        EXPECT_EQ(s.statusMessage, kFailed + "\rCould not write " + c.target);
+        EXPECT_EQ(s.statusMessage,
+                  (StatusMessage{kFailed, std::string("Could not write ") + c.target}));
         struct stat st {};
         ASSERT_EQ(lstat((home / c.target).c_str(), &st), 0);
         EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -903,7 +914,8 @@ TEST_F(FigureTest, AWorkspaceTakenOverMeanwhileIsNeverWrittenInto) {
     chmod(home.workspace().c_str(), 0777);
     for (const auto& c : kCommands) {
         run(s, home, c);
-        EXPECT_EQ(s.statusMessage.find("Could not"), std::string::npos) << c.target;
+        EXPECT_EQ(s.statusMessage.first.find("Could not"), std::string::npos) << c.target;
+        EXPECT_EQ(s.statusMessage.second.find("Could not"), std::string::npos) << c.target;
         EXPECT_NE(s.workspaceDir, home.workspace() + "/") << c.target;
     }
     EXPECT_TRUE(std::filesystem::is_empty(home.workspace()));

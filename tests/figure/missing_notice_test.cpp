@@ -27,7 +27,7 @@ struct MissingNoticeTest : ::testing::Test {
         s.autoFileView = false;
     }
     void useFont(const std::string& name) {
-        auto& names = s.fonts.displayName;
+        const auto names = mqltest::fontNames(s);
         auto at = std::find(names.begin(), names.end(), name);
         ASSERT_NE(at, names.end());
         s.fontIndex = static_cast<int>(at - names.begin());
@@ -48,20 +48,20 @@ TEST_F(MissingNoticeTest, AfterProcessFigure) {
         std::string font;
         std::string text;
         std::string custom;
-        std::string pending;
-        std::string status;
+        mql::StatusMessage pending;
+        mql::StatusMessage status;
     };
-    const std::string notice = "\rNot in this font: \u00F1";
+    const std::string notice = "Not in this font: \u00F1";
     const std::string pinata = "pi\u00F1ata";
     const std::vector<Case> cases = {
-        {"banner", pinata, "", "", kSaved + notice},
+        {"banner", pinata, "", "", {kSaved, notice}},
         {"standard", pinata + " caf\u00E9", "", "", kSaved},
-        {"banner", pinata, "", "Viewer Quick-Reset", "Viewer Quick-Reset" + kSaved + notice},
+        {"banner", pinata, "", "Viewer Quick-Reset", {"Viewer Quick-Reset" + kSaved, notice}},
         // The header keeps its place: a message of two lines gets no third.
-        {"banner", pinata, "", "one\rtwo", "one\rtwo" + kSaved},
+        {"banner", pinata, "", {"one", "two"}, {"one", "two" + kSaved}},
         // Values of options are not options; a mapping, another font, or
         // words FIGlet renders in place of the text make the check pointless.
-        {"banner", pinata, "-m -1 -w80 -k", "", kSaved + notice},
+        {"banner", pinata, "-m -1 -w80 -k", "", {kSaved, notice}},
         {"banner", pinata, "-C utf8", "", kSaved},
         {"banner", pinata, "-kD", "", kSaved},
         {"banner", pinata, "-E", "", kSaved},
@@ -69,7 +69,8 @@ TEST_F(MissingNoticeTest, AfterProcessFigure) {
         {"banner", pinata, "-k hello", "", kSaved},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.font + " [" + c.custom + "] [" + c.pending + "]");
+        SCOPED_TRACE(c.font + " [" + c.custom + "] [" + c.pending.first + "|" + c.pending.second +
+                     "]");
         useFont(c.font);
         s.textLines = {"", c.text, "", ""};
         s.customParameters = c.custom;
@@ -91,16 +92,17 @@ TEST_F(MissingNoticeTest, LongListIsCutToTheStatusRow) {
                    "", ""};
     mql::ProcessFigure(s);
     EXPECT_EQ(s.statusMessage,
-              kSaved + "\r" + mql::pc::cp437ToUtf8(("Not in this font: " + missing).substr(0, 79)));
+              (mql::StatusMessage{
+                  kSaved, mql::pc::cp437ToUtf8(("Not in this font: " + missing).substr(0, 79))}));
 }
 
 TEST_F(MissingNoticeTest, AFontCutShortLacksWhatIsPastTheCut) {
     useFont("banner");
-    s.fonts.fontPath[static_cast<size_t>(s.fontIndex)] =
+    s.fonts.entries[static_cast<size_t>(s.fontIndex)].fontPath =
         std::string(MARQLAB_SOURCE_DIR) + "/tests/fixtures/fonts/truncated";
     s.textLines = {"mxyz", "", "", ""}; // past the cut: FIGlet draws nothing for them
     mql::ProcessFigure(s);
-    EXPECT_EQ(s.statusMessage, kSaved + "\rNot in this font: xyz");
+    EXPECT_EQ(s.statusMessage, (mql::StatusMessage{kSaved, "Not in this font: xyz"}));
 }
 
 TEST_F(MissingNoticeTest, AfterFigureFromFileTheFileIsCheckedAsFigletReadsIt) {
@@ -111,7 +113,8 @@ TEST_F(MissingNoticeTest, AfterFigureFromFileTheFileIsCheckedAsFigletReadsIt) {
     mql::pc::scriptKey(mql::pc::keys::Enter);
     mql::FigureFromFile(s);
     EXPECT_EQ(s.statusMessage,
-              "FIGure saved as FILEFIG.TXT in current directory.\rNot in this font: \u00F1\u00E9");
+              (mql::StatusMessage{"FIGure saved as FILEFIG.TXT in current directory.",
+                                  "Not in this font: \u00F1\u00E9"}));
 
     s.customParameters = "-C utf8";
     mql::pc::scriptKey(mql::pc::keys::Enter);

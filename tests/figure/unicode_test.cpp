@@ -82,7 +82,7 @@ TEST_F(UnicodeTest, WhatIsSentAndWhatIsMissing) {
             s.textLines = {c.text, "", "", ""};
             mql::ProcessFigure(s);
             output = readFile(home / "FIGURE.TXT");
-            EXPECT_EQ(s.statusMessage.substr(0, s.statusMessage.find('\r')), kSaved);
+            EXPECT_EQ(s.statusMessage.first, kSaved);
         } else {
             writeFile(home / "text.txt", c.text);
             mql::pc::scriptText("text.txt");
@@ -90,14 +90,12 @@ TEST_F(UnicodeTest, WhatIsSentAndWhatIsMissing) {
             s.textFileName.clear();
             mql::FigureFromFile(s);
             output = readFile(home / "FILEFIG.TXT");
-            EXPECT_EQ(s.statusMessage.substr(0, s.statusMessage.find('\r')), kFileSaved);
+            EXPECT_EQ(s.statusMessage.first, kFileSaved);
         }
         const std::string args = c.utf8 ? std::string("-C\n") + kControl + "\n" : "";
         EXPECT_EQ(output, args + "-w\n80\n-f\nfonts/standard\n---\n" + c.sent);
-        const std::string notice = c.notice.empty() ? "" : "\rNot in this font: " + c.notice;
-        EXPECT_EQ(
-            s.statusMessage.substr(std::min(s.statusMessage.find('\r'), s.statusMessage.size())),
-            notice);
+        const std::string notice = c.notice.empty() ? "" : "Not in this font: " + c.notice;
+        EXPECT_EQ(s.statusMessage.second, notice);
     }
 }
 

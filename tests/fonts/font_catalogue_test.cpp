@@ -49,7 +49,7 @@ AppState buildCatalogue(const mqltest::Home& home) {
 }
 
 std::vector<std::string> shownNames(const AppState& s) {
-    return {s.fonts.displayName.begin(), s.fonts.displayName.begin() + s.fonts.fontCount};
+    return mqltest::fontNames(s);
 }
 
 // What FIGlet makes of "Hi" with this fontPath, run from the start directory.
@@ -79,10 +79,7 @@ TEST_P(Catalogue, NamesAndDefaultFont) {
     FontHome home(c.files);
     AppState s = buildCatalogue(home);
     EXPECT_EQ(shownNames(s), c.shown);
-    EXPECT_EQ(s.fonts.fontCount, static_cast<int>(c.shown.size()));
-    ASSERT_EQ(s.fonts.displayName.size(), c.shown.size() + 1);
-    EXPECT_EQ(s.fonts.displayName.back(), "");
-    EXPECT_EQ(s.fonts.fontPath.back(), "");
+    EXPECT_EQ(fontCount(s.fonts), static_cast<int>(c.shown.size()));
     EXPECT_EQ(s.fontIndex, c.fontIndex);
     std::string count = "Found " + std::to_string(c.shown.size()) + " fonts ";
     EXPECT_EQ(mql::pc::screenRowText(1).substr(0, count.size()), count);
@@ -127,21 +124,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FontCatalogue, FigletOpensEveryRealFontByItsPath) {
     FontHome home({"standard.flf", "bigmoney-ne.flf", "SMALL.FLF", "Mini.Flf"});
     AppState s = buildCatalogue(home);
-    ASSERT_EQ(s.fonts.fontCount, 4);
-    EXPECT_EQ(s.fonts.fontPath[0], "fonts/bigmoney-ne");
-    EXPECT_EQ(s.fonts.fontPath[3], "fonts/standard");
+    ASSERT_EQ(fontCount(s.fonts), 4);
+    EXPECT_EQ(s.fonts.entries[0].fontPath, "fonts/bigmoney-ne");
+    EXPECT_EQ(s.fonts.entries[3].fontPath, "fonts/standard");
     // FIGlet opens only "<path>.flf": Mini.Flf and SMALL.FLF go through
     // links in the workspace, never copies of the fonts.
-    EXPECT_EQ(s.fonts.fontPath[1], s.workspaceDir + "mqlfont1");
-    EXPECT_EQ(s.fonts.fontPath[2], s.workspaceDir + "mqlfont2");
+    EXPECT_EQ(s.fonts.entries[1].fontPath, s.workspaceDir + "mqlfont1");
+    EXPECT_EQ(s.fonts.entries[2].fontPath, s.workspaceDir + "mqlfont2");
     EXPECT_EQ(fs::canonical(s.workspaceDir + "mqlfont1.flf"),
               fs::canonical(home / "fonts/Mini.Flf"));
     EXPECT_EQ(fs::canonical(s.workspaceDir + "mqlfont2.flf"),
               fs::canonical(home / "fonts/SMALL.FLF"));
     EXPECT_TRUE(fs::is_symlink(s.workspaceDir + "mqlfont2.flf"));
     for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(s.fonts.fontPath[i]);
-        EXPECT_GT(renderWith(home, s.fonts.fontPath[i]).size(), 10u);
+        SCOPED_TRACE(s.fonts.entries[i].fontPath);
+        EXPECT_GT(renderWith(home, s.fonts.entries[i].fontPath).size(), 10u);
     }
 }
 
@@ -184,7 +181,7 @@ TEST(FontCatalogue, FontsSettingVariants) {
         FontHome home({"standard.flf"}, c.dir, c.ini);
         AppState s = buildCatalogue(home);
         EXPECT_EQ(s.fontsDirectory, c.fontsDirectory);
-        EXPECT_EQ(s.fonts.fontPath[0], std::string(c.fontsDirectory) + "/standard");
+        EXPECT_EQ(s.fonts.entries[0].fontPath, std::string(c.fontsDirectory) + "/standard");
     }
 }
 
@@ -193,8 +190,8 @@ TEST(FontCatalogue, AbsoluteFontsDirectory) {
     fs::copy_file("/usr/share/figlet/standard.flf", elsewhere / "standard.flf");
     mqltest::Home home("fonts=" + elsewhere.path + "\n", false);
     AppState s = buildCatalogue(home);
-    EXPECT_EQ(s.fonts.fontPath[0], elsewhere.path + "/standard");
-    EXPECT_GT(renderWith(home, s.fonts.fontPath[0]).size(), 10u);
+    EXPECT_EQ(s.fonts.entries[0].fontPath, elsewhere.path + "/standard");
+    EXPECT_GT(renderWith(home, s.fonts.entries[0].fontPath).size(), 10u);
 }
 
 TEST(FontCatalogue, MissingOrEmptyFontsDirectoryEndsTheRun) {
@@ -307,8 +304,8 @@ TEST(FontCatalogue, OneListOverEveryDirectory) {
         EnterFontsDirectory(s, LookupSetting("fonts", s.settings));
         ListFonts(s);
         std::vector<std::pair<std::string, std::string>> listed;
-        for (int i = 0; i < s.fonts.fontCount; ++i)
-            listed.emplace_back(s.fonts.displayName[i], s.fonts.fontPath[i]);
+        for (int i = 0; i < fontCount(s.fonts); ++i)
+            listed.emplace_back(s.fonts.entries[i].displayName, s.fonts.entries[i].fontPath);
         EXPECT_EQ(listed, c.listed);
         for (const auto& [name, path] : listed) {
             SCOPED_TRACE(path);
@@ -346,27 +343,28 @@ TEST(FontCatalogue, EveryNameTheFileSystemAllows) {
     AppState s = buildCatalogue(home);
     EXPECT_EQ(shownNames(s),
               (std::vector<std::string>{"\"q", "-dash", "com,ma", "new?line", "twowor~1"}));
-    EXPECT_EQ(s.fonts.fontPath[1], "fonts/-dash");
-    for (int i = 0; i < s.fonts.fontCount; ++i) {
-        SCOPED_TRACE(s.fonts.fontPath[i]);
-        EXPECT_GT(renderWith(home, s.fonts.fontPath[i]).size(), 10u);
+    EXPECT_EQ(s.fonts.entries[1].fontPath, "fonts/-dash");
+    for (int i = 0; i < fontCount(s.fonts); ++i) {
+        SCOPED_TRACE(s.fonts.entries[i].fontPath);
+        EXPECT_GT(renderWith(home, s.fonts.entries[i].fontPath).size(), 10u);
     }
     // A name that ends in a suffix of FIGlet's before its own is the font
     // FIGlet opens, not the one without it.
     {
         FontHome twice({"x.flf", "x.flf.flf", "y.tlf.flf"});
         AppState t = buildCatalogue(twice);
-        ASSERT_EQ(t.fonts.fontCount, 3);
+        ASSERT_EQ(fontCount(t.fonts), 3);
         for (int i = 1; i < 3; ++i) {
-            SCOPED_TRACE(t.fonts.fontPath[i]);
+            SCOPED_TRACE(t.fonts.entries[i].fontPath);
             const std::string file = i == 1 ? "fonts/x.flf.flf" : "fonts/y.tlf.flf";
-            EXPECT_EQ(t.fonts.fontPath[i], file);
-            EXPECT_EQ(renderWith(twice, t.fonts.fontPath[i]),
+            EXPECT_EQ(t.fonts.entries[i].fontPath, file);
+            EXPECT_EQ(renderWith(twice, t.fonts.entries[i].fontPath),
                       mqltest::figletOutput({"-f", twice / file}, "Hi"));
-            EXPECT_EQ(openFontGlyphs(t.fonts.fontPath[i])->drawKey,
+            EXPECT_EQ(openFontGlyphs(t.fonts.entries[i].fontPath)->drawKey,
                       readFontGlyphs(twice / file)->drawKey);
         }
-        EXPECT_NE(renderWith(twice, t.fonts.fontPath[0]), renderWith(twice, t.fonts.fontPath[1]));
+        EXPECT_NE(renderWith(twice, t.fonts.entries[0].fontPath),
+                  renderWith(twice, t.fonts.entries[1].fontPath));
         mql::pc::installHeadless();
     }
     // The preview renders each of them under its own heading.

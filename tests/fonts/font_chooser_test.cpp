@@ -28,12 +28,8 @@ AppState stateWith(const std::vector<std::string>& names, int fontIndex, bool mo
     AppState s;
     s.fontIndex = fontIndex;
     for (const auto& n : names) {
-        s.fonts.displayName.push_back(n);
-        s.fonts.fontPath.push_back("fonts/" + n);
+        s.fonts.entries.push_back({n, "fonts/" + n});
     }
-    s.fonts.fontCount = static_cast<int>(names.size());
-    s.fonts.displayName.emplace_back();
-    s.fonts.fontPath.emplace_back();
     s.mousePresent = mouse && resetMouse();
     return s;
 }
@@ -263,7 +259,7 @@ void sendInUtf8(AppState& s) {
 }
 
 int catalogueIndex(const AppState& s, const std::string& name) {
-    const auto& names = s.fonts.displayName;
+    const auto names = mqltest::fontNames(s);
     return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
 }
 
@@ -280,7 +276,7 @@ TEST(FontChooser, NoticeAndEveryCharacterReadTheLinesRunTogether) {
         sendInUtf8(probe);
         return probe.utf8ControlFile;
     }();
-    const int all = s.fonts.fontCount;
+    const int all = fontCount(s.fonts);
     struct Case {
         std::array<std::string, 4> lines;
         std::string font, notice; // the notice on row 23 for this font
@@ -338,7 +334,7 @@ TEST(FontChooser, FiltersWithTheSampleOff) {
     // typed character is a glyph, and a font with a glyph for the missing
     // ones draws them all.)
     s.textLines[0] = "\x01 Hello";
-    const int count = s.fonts.fontCount;
+    const int count = fontCount(s.fonts);
     const std::string before = pc::screenRowText(23) + pc::screenRowText(24);
     pc::scriptKey(keys::Tab);
     EXPECT_FALSE(runChooser(s));
@@ -356,8 +352,8 @@ TEST(FontChooser, FiltersWithTheSampleOff) {
     pc::installHeadless();
     sendInUtf8(s);
     s.textLines[0] = "Hello, World";
-    const auto block = std::find(s.fonts.displayName.begin(), s.fonts.displayName.end(), "block") -
-                       s.fonts.displayName.begin();
+    const auto names = mqltest::fontNames(s);
+    const auto block = std::find(names.begin(), names.end(), "block") - names.begin();
     s.fontIndex = static_cast<int>(block);
     pc::scriptKeys({keys::Tab, keys::Tab, keys::Enter});
     ASSERT_TRUE(runChooser(s));
@@ -376,9 +372,7 @@ TEST(FontChooser, TheWidthCheckSkipsAZippedFontDeclaredPastTheBound) {
     mqltest::writeFile(home / "standard.flf", font);
     s.figletProgram = mqltest::fakeProgram(
         home.path, "logfig", "echo \"$@\" >> '" + home / "runs" + "'\nexec figlet \"$@\"");
-    s.fonts.displayName = {"bomb", "standard", ""};
-    s.fonts.fontPath = {home / "bomb", home / "standard", ""};
-    s.fonts.fontCount = 2;
+    s.fonts.entries = {{"bomb", home / "bomb"}, {"standard", home / "standard"}};
     s.fontIndex = 1;
     s.fontSample = false;
     s.textLines[0] = "Hi";
@@ -409,7 +403,7 @@ TEST(FontChooser, DuplicatesHiddenAndShownAgain) {
     pc::installHeadless();
     sendInUtf8(s);
     s.textLines[0] = "Hi";
-    ASSERT_EQ(s.fonts.fontCount, 3);
+    ASSERT_EQ(fontCount(s.fonts), 3);
     s.fontIndex = 2;
     constexpr int F3 = keys::F1 + 2;
     pc::scriptKey(F3);

@@ -44,10 +44,8 @@ struct SamplerTest : ::testing::Test {
                                                    "' ]; do sleep 0.01; done\n"
                                                    "exec /usr/bin/figlet \"$@\"");
         for (const auto& name : kFonts) {
-            s.fonts.displayName.push_back(name);
-            s.fonts.fontPath.push_back("/usr/share/figlet/" + name);
+            s.fonts.entries.push_back({name, "/usr/share/figlet/" + name});
         }
-        s.fonts.fontCount = static_cast<int>(kFonts.size());
         s.outputWidth = 80;
         s.textLines[0] = "Hi there";
     }
@@ -138,13 +136,11 @@ TEST_F(SamplerTest, KeepsTheLastSixtyFourAndReportsAFailure) {
                                            "echo \"$4\"; [ \"$4\" != broken ] || { echo "
                                            "'cannot open font' >&2; exit 1; }");
     // 65 fonts: the first one kept is gone once the 65th is.
-    s.fonts.displayName.clear();
-    s.fonts.fontPath.clear();
+    s.fonts.entries.clear();
     for (int i = 0; i < 65; ++i) {
-        s.fonts.displayName.push_back("f" + std::to_string(i));
-        s.fonts.fontPath.push_back(i == 1 ? "broken" : "f" + std::to_string(i));
+        s.fonts.entries.push_back(
+            {"f" + std::to_string(i), i == 1 ? "broken" : "f" + std::to_string(i)});
     }
-    s.fonts.fontCount = 65;
     for (int font = 0; font < 65; ++font)
         ASSERT_TRUE(stepUntil(font, [&] { return !sampler.running && kept(font); }));
     EXPECT_EQ(sampler.runsStarted, 65);
@@ -161,7 +157,7 @@ TEST_F(SamplerTest, KeepsTheLastSixtyFourAndReportsAFailure) {
 TEST_F(SamplerTest, AZippedFontDeclaredPastTheBoundIsNotRun) {
     const std::string font = mqltest::readFile("/usr/share/figlet/standard.flf");
     mqltest::writeFile(dir / "bomb.flf", mqltest::zippedFont(font, (64u << 20) + 1));
-    s.fonts.fontPath[0] = dir / "bomb";
+    s.fonts.entries[0].fontPath = dir / "bomb";
     const SampleRequest wanted = sampleRequest(s, 0);
     stepSampler(sampler, &wanted, false);
     EXPECT_FALSE(sampler.running);

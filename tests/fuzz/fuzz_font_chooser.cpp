@@ -21,12 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool mouse = in.next() & 1;
     for (int i = 0; i < fonts; ++i) {
         std::string name(in.piece().substr(0, 16));
-        s.fonts.displayName.push_back(name);
-        s.fonts.fontPath.push_back("fonts/" + name);
+        s.fonts.entries.push_back({name, "fonts/" + name});
     }
-    s.fonts.fontCount = fonts;
-    s.fonts.displayName.emplace_back();
-    s.fonts.fontPath.emplace_back();
     s.mousePresent = mouse && mql::resetMouse();
     const int before = s.fontIndex;
 

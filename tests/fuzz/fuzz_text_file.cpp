@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mql::TextLines t;
     FUZZ_CHECK(mql::readTextLines("lines.txt", t));
     FUZZ_CHECK(t.lineCount >= 0 && t.lineCount <= 400);
-    FUZZ_CHECK(t.lines.size() == static_cast<size_t>(t.lineCount) + 1);
-    if (t.lineCount == 400) FUZZ_CHECK(t.lines[400].empty());
+    FUZZ_CHECK(t.lines.size() <= 400);
 
     // The same split made plainly.
     int line = 0;
@@ -40,15 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(t.lineCount == line);
     FUZZ_CHECK(t.cut == (used < text.size()));
-    for (int i = 0; i <= t.lineCount; ++i)
-        FUZZ_CHECK(t.lines[static_cast<size_t>(i)] == expected[i]);
+    // The part after the last line feed is a line of its own when not empty.
+    FUZZ_CHECK(t.lines.size() == static_cast<size_t>(line) + (expected[line].empty() ? 0 : 1));
+    for (size_t i = 0; i < t.lines.size(); ++i)
+        FUZZ_CHECK(t.lines[i] == expected[i]);
 
     static mql::pc::HeadlessBackend& screen = mql::pc::installHeadless();
     (void)screen;
     for (bool unicode : {false, true}) {
         mql::pc::setUnicodeText(unicode);
-        for (int i = 0; i <= t.lineCount; ++i) {
-            const std::string& l = t.lines[static_cast<size_t>(i)];
+        for (const std::string& l : t.lines) {
             std::string part = mql::shownPart(l, column, width);
             FUZZ_CHECK(mql::pc::isWholeUtf8(part));
             FUZZ_CHECK(mql::pc::textColumns(part) <= static_cast<int>(width));

@@ -48,8 +48,7 @@ void expectColours(int row, int from, int to, int fg, int bg) {
 } // namespace
 
 TEST_F(MainScreenTest, HeaderCellForCell) {
-    s.fonts.displayName = {"banner", "big", "standard", ""};
-    s.fonts.fontCount = 3;
+    s.fonts.entries = {{"banner", ""}, {"big", ""}, {"standard", ""}};
     s.fontIndex = 2;
     MainScreenRedraw(s);
     const std::string rule(4, '\xC4');
@@ -97,18 +96,23 @@ TEST_F(MainScreenTest, JustificationFieldsAreEightCellsWide) {
 TEST_F(MainScreenTest, StatusMessageRule) {
     struct Case {
         const char* name;
-        std::string message, row23, row24, row25 = "";
+        mql::StatusMessage message;
+        std::string row23, row24, row25 = "";
     };
     const std::string captured15 = "captured line fifteen";
     const std::vector<Case> cases = {
         {"empty leaves the FIGure area", "", captured15, ""},
         {"one line", "Welcome to Marqueelab!", captured15, "Welcome to Marqueelab!"},
         {"cut to 79", std::string(100, 'x'), captured15, std::string(79, 'x')},
-        {"a carriage return makes two lines from row 23",
-         "No text entered on the top line!\rPress ALT+T to enter text.",
-         "No text entered on the top line!", "Press ALT+T to enter text."},
-        {"two lines are not cut", std::string(85, 'y') + "\rok", std::string(80, 'y'),
-         std::string(5, 'y'), "ok"},
+        {"a second row makes two lines from row 23",
+         {"No text entered on the top line!", "Press ALT+T to enter text."},
+         "No text entered on the top line!",
+         "Press ALT+T to enter text."},
+        {"two lines are not cut",
+         {std::string(85, 'y'), "ok"},
+         std::string(80, 'y'),
+         std::string(5, 'y'),
+         "ok"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,7 +134,7 @@ TEST_F(MainScreenTest, StatusMessageRule) {
 
 // A message far too long for rows 23 to 25 must not scroll the header away.
 TEST_F(MainScreenTest, OverlongTwoLineMessageNeverScrolls) {
-    s.statusMessage = "Could not process FIGure - an error occured\r" + std::string(300, 'e');
+    s.statusMessage = {"Could not process FIGure - an error occured", std::string(300, 'e')};
     MainScreenRedraw(s);
     EXPECT_EQ(cols(1, 1, 5), "Font:");
     EXPECT_EQ(screenRowText(23), padTo("Could not process FIGure - an error occured", 80));

@@ -483,11 +483,10 @@ TEST_F(Shell, AWorkspaceRemovedUnderTheRunIsNeverTakenBackFromAnotherCopy) {
     PrepareWorkspace(s);
     // A font FIGlet reaches through a link in the workspace.
     mqltest::writeFile(t / "BIG.FLF", "flf2a$ 1 1 6 0 0\n");
-    s.fonts.fontCount = 1;
-    s.fonts.fontPath = {"", ""};
+    s.fonts.entries = {{}};
     s.fonts.linked = {{0, t / "BIG.FLF"}};
     LinkCatalogueFonts(s);
-    EXPECT_EQ(s.fonts.fontPath[0], t.path + "/mqltemp/mqlfont0");
+    EXPECT_EQ(s.fonts.entries[0].fontPath, t.path + "/mqltemp/mqlfont0");
     EXPECT_TRUE(fs::is_symlink(t / "mqltemp/mqlfont0.flf"));
     // Removed under the run (a cleaner of old files): made again and held again.
     fs::remove_all(t / "mqltemp");
@@ -505,7 +504,7 @@ TEST_F(Shell, AWorkspaceRemovedUnderTheRunIsNeverTakenBackFromAnotherCopy) {
     ASSERT_TRUE(EnsureWorkspace(s));
     EXPECT_EQ(s.workspaceDir.rfind(t.path + "/mqltemp-", 0), 0u) << s.workspaceDir;
     EXPECT_TRUE(fs::is_empty(t / "mqltemp"));
-    EXPECT_EQ(s.fonts.fontPath[0], s.workspaceDir + "mqlfont0");
+    EXPECT_EQ(s.fonts.entries[0].fontPath, s.workspaceDir + "mqlfont0");
     EXPECT_EQ(fs::read_symlink(s.workspaceDir + "mqlfont0.flf"), fs::path(t / "BIG.FLF"));
     mqltest::writeFile(s.workspaceDir + "mine", "");
     EXPECT_TRUE(EnsureWorkspace(s)) << "and kept";

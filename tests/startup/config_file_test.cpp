@@ -228,7 +228,7 @@ TEST(ConfigFile, SettingsFromTheConfigDirectory) {
     EXPECT_EQ(mql::os::splitWords(s.textEditor),
               (std::vector<std::string>{dir + "/tools/ed", "-w"}));
     EXPECT_FALSE(s.scrollView);
-    EXPECT_GT(s.fonts.fontCount, 0);
+    EXPECT_GT(fontCount(s.fonts), 0);
     EXPECT_EQ(mql::os::currentDirectory(), home.path);
 
     // Bare names are looked for as ever, absolute paths kept.

@@ -131,9 +131,9 @@ TEST(StartUp, StateWhenTheCommandLoopTakesOver) {
     EXPECT_EQ(s.scrollLine, 1);
     EXPECT_TRUE(s.customParameters.empty());
     EXPECT_EQ(s.commentStyle, "//");
-    ASSERT_GT(s.fonts.fontCount, 5);
-    EXPECT_EQ(s.fonts.displayName[s.fontIndex], "standard");
-    EXPECT_EQ(s.fonts.fontPath[s.fontIndex], "fonts/standard");
+    ASSERT_GT(fontCount(s.fonts), 5);
+    EXPECT_EQ(s.fonts.entries[s.fontIndex].displayName, "standard");
+    EXPECT_EQ(s.fonts.entries[s.fontIndex].fontPath, "fonts/standard");
     for (const char* scratch : {"FLFLIST.TMP", "FIGCHK.TMP", "figcd.tmp", "mqlco.tmp"})
         EXPECT_FALSE(mqltest::exists(home.workspace() + "/" + scratch)) << scratch;
     // Keys the file does not have: FIGlet is run and sent what it always was.
@@ -168,6 +168,24 @@ TEST(StartUp, Utf8SwitchNeedsFigletsControlFile) {
         "utf8=yes, but FIGlet has no utf8.flc: text goes to it in ISO 8859-1.";
     ASSERT_NE(text.find(notice), std::string::npos) << text;
     EXPECT_EQ(text.find(notice), text.rfind(notice));
+}
+
+// Both settings wrong: the welcome and each complaint on a row of its own.
+TEST(StartUp, TwoComplaintsTakeTheTwoRowsUnderTheWelcome) {
+    mqltest::Home home(std::string(mqltest::kDefaultIni) + "utf8=yes\ncolour=purple\n");
+    mqltest::fakeProgram(home.path, "figlet.exe",
+                         "case \"$1\" in -I1) echo 20205;; -I2) echo /nowhere;; "
+                         "*) exec figlet \"$@\";; esac");
+    mql::pc::installHeadless();
+    AppState s;
+    EXPECT_THROW(StartUp(s, ""), mql::pc::ScriptExhausted);
+    auto row = [](int r) {
+        std::string text = mql::pc::screenRowText(r);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(row(23), "Welcome to Marqueelab!");
+    EXPECT_EQ(row(24), "colour= in MARQLAB.INI is not a colour recipe: none used");
+    EXPECT_EQ(row(25), "utf8=yes, but FIGlet has no utf8.flc: text goes to it in ISO 8859-1.");
 }
 
 TEST(StartUp, FontSampleIsOnWhenTheSettingsSaySo) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <sstream>
 #include <stdexcept>
@@ -21,9 +22,26 @@
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 
+namespace mql {
+
+// Failures show both rows.
+inline void PrintTo(const StatusMessage& m, std::ostream* os) {
+    *os << "{\"" << m.first << "\", \"" << m.second << "\"}";
+}
+
+} // namespace mql
+
 namespace mqltest {
 
 namespace fs = std::filesystem;
+
+// The catalogue's names, in its order.
+inline std::vector<std::string> fontNames(const mql::AppState& s) {
+    std::vector<std::string> names;
+    for (const auto& e : s.fonts.entries)
+        names.push_back(e.displayName);
+    return names;
+}
 
 inline bool exists(const std::string& path) {
     std::error_code ec;
@@ -147,13 +165,9 @@ inline mql::AppState startedState(const Home& home) {
         std::string lower = base;
         for (auto& c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower == "standard") s.fontIndex = static_cast<int>(s.fonts.displayName.size());
-        s.fonts.displayName.push_back(lower);
-        s.fonts.fontPath.push_back("fonts/" + base);
+        if (lower == "standard") s.fontIndex = mql::fontCount(s.fonts);
+        s.fonts.entries.push_back({lower, "fonts/" + base});
     }
-    s.fonts.fontCount = static_cast<int>(names.size());
-    s.fonts.displayName.emplace_back();
-    s.fonts.fontPath.emplace_back();
     return s;
 }
 

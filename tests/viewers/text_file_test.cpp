@@ -14,10 +14,10 @@ TEST(TextLines, SplitsOnLineFeedsAndKeepsCarriageReturns) {
     };
     const std::string longLine(1000, 'z'); // spans several 150-byte chunks
     const std::vector<Case> cases = {
-        {"a\nb\n", 2, {"a", "b", ""}},
-        {"a\r\nb\r\n", 2, {"a\r", "b\r", ""}},
+        {"a\nb\n", 2, {"a", "b"}},
+        {"a\r\nb\r\n", 2, {"a\r", "b\r"}},
         {"a\nb", 1, {"a", "b"}}, // a last line without LF is held but not counted
-        {"", 0, {""}},
+        {"", 0, {}},
         {"\n\nx\n", 3, {"", "", "x"}},
         {longLine + "\nend\n", 2, {longLine, "end"}},
         // Bytes as they are, UTF-8 or not: the screen decides how they show.
@@ -34,9 +34,7 @@ TEST(TextLines, SplitsOnLineFeedsAndKeepsCarriageReturns) {
         t.cut = true;
         ASSERT_TRUE(mql::readTextLines(dir / "f.txt", t));
         EXPECT_EQ(t.lineCount, c.count);
-        ASSERT_EQ(t.lines.size(), static_cast<size_t>(c.count) + 1);
-        for (size_t i = 0; i < c.lines.size(); ++i)
-            EXPECT_EQ(t.lines[i], c.lines[i]) << i;
+        EXPECT_EQ(t.lines, c.lines);
         EXPECT_FALSE(t.cut);
     }
 }
@@ -72,7 +70,11 @@ TEST(TextLines, AtMostTheLimitAndWhetherThereWasMore) {
         EXPECT_EQ(t.lineCount, c.held);
         EXPECT_EQ(t.lines[static_cast<size_t>(c.held) - 1], "line " + std::to_string(c.held));
         // What follows the last line feed is held unless the limit came first.
-        EXPECT_EQ(t.lines.back(), c.held == (c.limit ? c.limit : 400) ? "" : c.tail);
+        const bool tailHeld = !c.tail.empty() && c.held < (c.limit ? c.limit : 400);
+        ASSERT_EQ(t.lines.size(), static_cast<size_t>(c.held) + (tailHeld ? 1 : 0));
+        if (tailHeld) {
+            EXPECT_EQ(t.lines.back(), c.tail);
+        }
         EXPECT_EQ(t.cut, c.cut);
         EXPECT_EQ(mql::cutNotice(t, "PREV.TXT"),
                   c.cut ? "Showing the first " + std::to_string(c.held) + " lines of PREV.TXT"
