@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +56,9 @@ inline int fontCount(const FontCatalogue& c) {
     return static_cast<int>(c.entries.size());
 }
 
+// The glyphs of the fonts read so far (fonts/font_glyphs.hpp).
+struct GlyphCache;
+
 struct AppState {
     int fontIndex = 0;
     int justification = 0; // 0 Left, 1 Right, 2 Middle
@@ -96,6 +100,8 @@ struct AppState {
     std::string versionText;
     std::string figletVersion;
     std::array<std::string, 10> quips{};
+    // Filled as fonts are read, also through a const record: only a cache.
+    mutable std::shared_ptr<GlyphCache> glyphCache;
     // The environment's switches, read once at start-up.
     int figletJobs = 0;       // MARQLAB_JOBS: FIGlet runs at once (0: one per processor)
     bool noClipboard = false; // MARQLAB_NOCLIPBOARD set: no clipboard sequences

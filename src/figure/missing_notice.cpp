@@ -18,7 +18,7 @@ std::optional<FontGlyphs> currentFontGlyphs(AppState& s) {
     const std::string path = currentFontPath(s);
     if (path.empty()) return std::nullopt;
     bool tooLarge = false;
-    auto glyphs = openFontGlyphs(path, &tooLarge);
+    const auto& glyphs = cachedFontGlyphs(s, path, &tooLarge);
     if (tooLarge) s.statusMessage.second = "This font is too large to read";
     return glyphs;
 }

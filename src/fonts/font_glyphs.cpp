@@ -318,19 +318,6 @@ std::optional<FontGlyphs> readFontGlyphs(const std::string& path, bool* tooLarge
     if (tooLarge) *tooLarge = false;
     const auto stamp = os::fileStamp(path);
     if (!stamp) return std::nullopt;
-    // Every Alt+G asks again for the same font: a file in the same state
-    // parses the same, so only its stamp is kept, never its bytes.
-    struct Last {
-        std::string path;
-        os::FileStamp stamp;
-        std::optional<FontGlyphs> glyphs;
-        bool tooLarge = false;
-    };
-    static Last last;
-    if (last.path == path && last.stamp == *stamp) {
-        if (tooLarge) *tooLarge = last.tooLarge;
-        return last.glyphs;
-    }
     bool cut = stamp->size > kFontReadBound;
     std::optional<std::string> bytes;
     if (!cut) bytes = os::readFileStart(path, kFontReadBound, &cut);
@@ -342,7 +329,6 @@ std::optional<FontGlyphs> readFontGlyphs(const std::string& path, bool* tooLarge
         const bool toilet = path.size() >= 4 && path.compare(path.size() - 4, 4, ".tlf") == 0;
         glyphs = parseAs(fontFileText(*bytes), toilet ? "tlf2" : "flf2");
     }
-    last = {path, *stamp, glyphs, cut};
     if (tooLarge) *tooLarge = cut;
     return glyphs;
 }
@@ -371,6 +357,26 @@ std::string openedFontFile(const std::string& fontPath) {
 
 std::optional<FontGlyphs> openFontGlyphs(const std::string& fontPath, bool* tooLarge) {
     return readFontGlyphs(openedFontFile(fontPath), tooLarge);
+}
+
+const std::optional<FontGlyphs>& cachedFontGlyphs(const AppState& s, const std::string& fontPath,
+                                                  bool* tooLarge) {
+    static const std::optional<FontGlyphs> none;
+    if (tooLarge) *tooLarge = false;
+    const std::string file = openedFontFile(fontPath);
+    const auto stamp = os::fileStamp(file);
+    if (!stamp) return none;
+    if (!s.glyphCache) s.glyphCache = std::make_shared<GlyphCache>();
+    // Every Alt+G and every chooser drawing asks again for the same fonts: a
+    // file in the same state parses the same.
+    auto [at, added] = s.glyphCache->byFile.try_emplace(file);
+    GlyphCache::Read& read = at->second;
+    if (added || !(read.stamp == *stamp)) {
+        read.stamp = *stamp;
+        read.glyphs = readFontGlyphs(file, &read.tooLarge);
+    }
+    if (tooLarge) *tooLarge = read.tooLarge;
+    return read.glyphs;
 }
 
 bool zippedFontPastBound(const std::string& fontPath) {

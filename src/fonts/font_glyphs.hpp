@@ -10,6 +10,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/app_state.hpp"
+#include "os/paths.hpp"
+
 namespace mql {
 
 enum class Glyph : uint8_t { None, Blank, Drawn };
@@ -47,6 +50,20 @@ std::optional<FontGlyphs> readFontGlyphs(const std::string& path, bool* tooLarge
 // The font FIGlet opens for "-f fontPath": with a .flf or .tlf it ends in
 // dropped, that name's .flf when there is such a file, else its .tlf.
 std::optional<FontGlyphs> openFontGlyphs(const std::string& fontPath, bool* tooLarge = nullptr);
+
+// What the fonts read in this run told, by the file FIGlet opens: a file is
+// read again only when its stamp has changed, and only its stamp is kept.
+struct GlyphCache {
+    struct Read {
+        os::FileStamp stamp;
+        std::optional<FontGlyphs> glyphs;
+        bool tooLarge = false;
+    };
+    std::unordered_map<std::string, Read> byFile;
+};
+// openFontGlyphs through the AppState's cache (the chooser's and Alt+G's).
+const std::optional<FontGlyphs>& cachedFontGlyphs(const AppState& s, const std::string& fontPath,
+                                                  bool* tooLarge = nullptr);
 // That font is zipped with a member declared past kFontReadBound: FIGlet
 // would spill it into a scratch file, so no run is started for it unasked.
 bool zippedFontPastBound(const std::string& fontPath);

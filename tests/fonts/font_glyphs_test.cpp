@@ -140,6 +140,25 @@ TEST(FontGlyphs, WhatFigletRefuses) {
     EXPECT_FALSE(mql::openFontGlyphs(dir / "b").has_value());
 }
 
+// One cache a run: a font is read again only when its file changed, so a
+// font rewritten between two looks is never answered from the old reading.
+TEST(FontGlyphs, TheCacheFollowsTheFile) {
+    mqltest::TempDir dir;
+    mqltest::writeFile(dir / "f.flf", mqltest::readFile(installed("standard.flf")));
+    mql::AppState s;
+    const auto& first = mql::cachedFontGlyphs(s, dir / "f");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->height, 6);
+    EXPECT_EQ(&mql::cachedFontGlyphs(s, dir / "f"), &first);
+    mqltest::writeFile(dir / "f.flf", mqltest::readFile(installed("mini.flf")));
+    EXPECT_EQ(mql::cachedFontGlyphs(s, dir / "f")->height, 4);
+    // Another record, another cache; a file gone is nothing.
+    mql::AppState other;
+    EXPECT_EQ(mql::cachedFontGlyphs(other, dir / "f")->height, 4);
+    std::filesystem::remove(dir / "f.flf");
+    EXPECT_FALSE(mql::cachedFontGlyphs(s, dir / "f").has_value());
+}
+
 // A font cut short loads with empty rows past its end, the way FIGlet loads it.
 TEST(FontGlyphs, FontsCutShortKeepWhatTheyHave) {
     const std::string header = "flf2a$ 2 1 6 0 0\n";
