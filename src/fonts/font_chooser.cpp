@@ -15,6 +15,7 @@
 #include "console/mouse_driver.hpp"
 #include "fonts/figlet_jobs.hpp"
 #include "fonts/figlet_options.hpp"
+#include "fonts/font_facts.hpp"
 #include "fonts/font_filters.hpp"
 #include "fonts/font_glyphs.hpp"
 #include "fonts/font_missing.hpp"
@@ -42,10 +43,7 @@ constexpr int kRepeatReadings = 50;
 constexpr int kFactsColumn = 21;
 constexpr int kSampleTop = 12;
 constexpr int kNoticeRow = 23;
-constexpr int kKeysRow = 24;
 constexpr int F3 = pc::keys::F1 + 2;
-// How often reading every font looks for Escape.
-constexpr std::chrono::milliseconds kEscapeLook{20};
 const char* const kTooLarge = "too large to read";
 const char* const kTooLargeNotice = "This font is too large to read";
 const char* const kKeysHint = "Tab filter   F3 duplicates   F2 sample   Enter use   Esc cancel";
@@ -68,73 +66,6 @@ std::string listedName(const AppState& s, int index) {
     for (size_t i = 0; i < chars.size() && i < 8; ++i)
         first8 += chars[i];
     return first8;
-}
-
-// What the chooser learns about the fonts, kept for the run: the fonts never
-// change, and the widths stay true while the text and the settings do.
-struct ChooserMemory {
-    std::vector<std::string> catalogue; // the font paths the rest was learnt for
-    FontSampler sampler;
-    struct Read {
-        std::optional<FontGlyphs> glyphs;
-        bool tooLarge = false;
-    };
-    std::unordered_map<std::string, Read> glyphs; // by font path
-    std::string widthsFor;
-    std::unordered_map<std::string, bool> fits; // by font path
-};
-
-ChooserMemory& memory() {
-    static ChooserMemory kept;
-    return kept;
-}
-
-// What was learnt of another catalogue (a test's, a fuzzer's) is dropped.
-void rememberCatalogue(const AppState& s) {
-    ChooserMemory& kept = memory();
-    std::vector<std::string> paths;
-    for (const FontEntry& e : s.fonts.entries)
-        paths.push_back(e.fontPath);
-    if (kept.catalogue == paths) return;
-    kept.catalogue = std::move(paths);
-    kept.glyphs.clear();
-    kept.widthsFor.clear();
-    kept.fits.clear();
-}
-
-// The font FIGlet opens for the catalogue's path.
-const ChooserMemory::Read& fontRead(const AppState& s, int font) {
-    const std::string& path = s.fonts.entries[static_cast<size_t>(font)].fontPath;
-    auto& glyphs = memory().glyphs;
-    auto found = glyphs.find(path);
-    if (found == glyphs.end()) {
-        ChooserMemory::Read read;
-        read.glyphs = openFontGlyphs(path, &read.tooLarge);
-        found = glyphs.emplace(path, std::move(read)).first;
-    }
-    return found->second;
-}
-
-const std::optional<FontGlyphs>& glyphsOf(const AppState& s, int font) {
-    return fontRead(s, font).glyphs;
-}
-
-// The characters of the text (or the name) the font leaves out, as Alt+G's
-// notice finds them; nothing when the font cannot be read or the custom
-// parameters draw with other glyphs.
-std::optional<std::string> missingOf(const AppState& s, int font) {
-    if (parametersChangeGlyphs(s.customParameters)) return std::string();
-    const auto& glyphs = glyphsOf(s, font);
-    if (!glyphs) return std::nullopt;
-    return missingInTypedText(*glyphs, noticeText(s, font), !s.utf8ControlFile.empty());
-}
-
-std::string widthsKey(const AppState& s) {
-    std::string key = plainNumber(s.outputWidth) + '\n' + std::to_string(s.justification) + '\n' +
-                      s.customParameters;
-    for (const auto& line : s.textLines)
-        key += '\n' + line;
-    return key;
 }
 
 // One opening of the chooser.
@@ -174,14 +105,6 @@ void drawList(const AppState& s, const Chooser& c) {
     pc::locate(1, 9 + pc::textColumns(nameOf(s, c.font())));
 }
 
-// UTF-8 text, cut at the row's end.
-void printAt(int row, int col, int fg, const std::string& text) {
-    pc::setColor(fg, 1);
-    pc::blankCells(row, col, pc::kScreenCols - col + 1);
-    pc::locate(row, col);
-    pc::printTextIn(text, pc::kScreenCols - col + 1);
-}
-
 // The main screen's cells back, where the sample stood.
 void restoreUnder(const Chooser& c) {
     pc::TextScreen& screen = pc::screen();
@@ -196,7 +119,7 @@ std::string factsLine(const AppState& s, const Chooser& c, const SampleRequest& 
     const std::string rule = pc::cp437ToUtf8("\xC4");
     const std::string name = nameOf(s, c.font());
     std::string facts;
-    if (fontRead(s, c.font()).tooLarge) {
+    if (tooLargeToRead(s, c.font())) {
         facts = kTooLarge;
     } else if (!sample) {
         facts = "drawing...";
@@ -213,7 +136,7 @@ std::string factsLine(const AppState& s, const Chooser& c, const SampleRequest& 
 }
 
 void drawSample(const AppState& s, const Chooser& c) {
-    FontSampler& sampler = memory().sampler;
+    FontSampler& sampler = chooserMemory().sampler;
     const SampleRequest wanted = sampleRequest(s, c.font());
     const Sample* sample = drawing(sampler, wanted) ? nullptr : findSample(sampler, wanted);
     printAt(kListRows, kFactsColumn, 14, factsLine(s, c, wanted, sample));
@@ -240,7 +163,7 @@ void drawNoticeRow(const AppState& s, const Chooser& c) {
     if (left.empty()) {
         const auto missing = missingOf(s, c.font());
         if (missing && !missing->empty()) left = "Not in this font: " + *missing;
-        if (fontRead(s, c.font()).tooLarge) left = kTooLargeNotice;
+        if (tooLargeToRead(s, c.font())) left = kTooLargeNotice;
     }
     const int room = pc::kScreenCols - static_cast<int>(showing.size()) - 1;
     printAt(kNoticeRow, 1, 15, pc::columnSlice(left, 1, std::max(room, 0)));
@@ -256,7 +179,7 @@ void drawPanel(const AppState& s, const Chooser& c) {
     else
         restoreUnder(c);
     drawNoticeRow(s, c);
-    printAt(kKeysRow, 1, 14, kKeysHint);
+    printAt(kChooserKeysRow, 1, 14, kKeysHint);
     pc::setColor(0, 7);
     pc::locate(row, col);
 }
@@ -303,135 +226,6 @@ int pointerKey(int& place, bool& held) {
     for (int i = 0; i < kRepeatReadings && held; ++i)
         held = readPointer().left;
     return key;
-}
-
-// --- Facts for the filters ---
-
-void checkProgress(int known, int count) {
-    printAt(kKeysRow, 1, 14,
-            "Checking widths: " + std::to_string(known) + " of " + std::to_string(count));
-    pc::setColor(0, 7);
-    pc::showScreen();
-}
-
-// FIGlet draws the text with every font whose width is not known yet. False
-// when Escape ended the check; what was learnt so far is kept.
-bool checkWidths(const AppState& s) {
-    ChooserMemory& kept = memory();
-    if (kept.widthsFor != widthsKey(s)) {
-        kept.widthsFor = widthsKey(s);
-        kept.fits.clear();
-    }
-    std::deque<int> todo;
-    for (int font = 0; font < fontCount(s.fonts); ++font)
-        if (!kept.fits.count(s.fonts.entries[static_cast<size_t>(font)].fontPath))
-            todo.push_back(font);
-    if (todo.empty()) return true;
-    const int count = fontCount(s.fonts);
-    // Side by side, as the preview runs them.
-    FigletJobs jobs = figletJobs(s);
-    std::vector<SampleRequest> requests;
-    std::vector<int> requestFont;
-    for (int font : todo) {
-        SampleRequest request = sampleRequest(s, font);
-        // FIGlet would copy such a member whole into /tmp first.
-        if (zippedFontPastBound(request.figlet.fontPath)) {
-            kept.fits[request.figlet.fontPath] = false;
-            continue;
-        }
-        requests.push_back(std::move(request));
-        requestFont.push_back(font);
-        os::RunDescription run = figletDescription(requests.back().figlet);
-        run.outputLimit = kSampleOutputLimit;
-        addJob(jobs, std::move(run), requests.size() - 1);
-    }
-    const int row = pc::cursorRow(), col = pc::cursorCol();
-    const std::size_t mark = pc::keyMark();
-    using clock = std::chrono::steady_clock;
-    auto lastProgress = clock::time_point{};
-    bool stopped = false;
-    while (jobsLeft(jobs)) {
-        startJobs(jobs);
-        for (StartedJob* job = nextJob(jobs); job; job = nextJob(jobs)) {
-            os::BackgroundRun& run = job->run;
-            if (!run.done() && run.output.size() >= kSampleOutputLimit) os::stopRun(run);
-            if (!run.done()) break;
-            const SampleRequest& request = requests[job->tag];
-            Sample sample;
-            measureOutput(run.output, sample);
-            sample.failed = run.result.outcome != os::ProgramRun::Exited || run.result.status != 0;
-            const auto& glyphs = glyphsOf(s, requestFont[job->tag]);
-            kept.fits[request.figlet.fontPath] =
-                sampleFits(sample, glyphs ? glyphs->height : 0, request.textLines, s.outputWidth);
-            dropNextJob(jobs);
-        }
-        if (pc::takeEscapeAfter(mark)) {
-            stopped = true;
-            break;
-        }
-        if (clock::now() - lastProgress >= std::chrono::milliseconds(100)) {
-            checkProgress(static_cast<int>(kept.fits.size()), count);
-            lastProgress = clock::now();
-        }
-        startJobs(jobs);
-        waitForJobs(jobs, std::chrono::milliseconds(100));
-    }
-    abandonJobs(jobs);
-    pc::setColor(0, 7);
-    pc::locate(row, col);
-    return !stopped;
-}
-
-// Every font read for what the filters ask. Nothing when Escape ended the
-// reading: it is looked for between fonts, so it is answered at once however
-// many there are; what was read so far is kept for the next time.
-std::optional<FontFacts> gatherFacts(const AppState& s, bool withWidths) {
-    FontFacts facts;
-    const auto count = static_cast<size_t>(fontCount(s.fonts));
-    facts.everyCharacter.assign(count, false);
-    facts.fits.assign(count, false);
-    facts.drawKey.assign(count, std::string());
-    const ChooserMemory& kept = memory();
-    const std::size_t mark = pc::keyMark();
-    using clock = std::chrono::steady_clock;
-    auto lastLook = clock::now();
-    const int row = pc::cursorRow(), col = pc::cursorCol();
-    auto lastProgress = lastLook;
-    bool progressShown = false;
-    for (int font = 0; font < fontCount(s.fonts); ++font) {
-        if (clock::now() - lastLook >= kEscapeLook) {
-            pc::takeInput(std::chrono::milliseconds(0));
-            if (pc::takeEscapeAfter(mark)) {
-                pc::setColor(0, 7);
-                pc::locate(row, col);
-                return std::nullopt;
-            }
-            lastLook = clock::now();
-        }
-        if (clock::now() - lastProgress >= std::chrono::milliseconds(100)) {
-            printAt(kKeysRow, 1, 14,
-                    "Reading fonts: " + std::to_string(font) + " of " +
-                        std::to_string(fontCount(s.fonts)));
-            pc::setColor(0, 7);
-            pc::locate(row, col);
-            pc::showScreen();
-            lastProgress = clock::now();
-            progressShown = true;
-        }
-        const auto i = static_cast<size_t>(font);
-        const auto missing = missingOf(s, font);
-        facts.everyCharacter[i] = missing && missing->empty();
-        if (const auto& glyphs = glyphsOf(s, font)) facts.drawKey[i] = glyphs->drawKey;
-        if (withWidths && kept.widthsFor == widthsKey(s)) {
-            auto found = kept.fits.find(s.fonts.entries[i].fontPath);
-            facts.fits[i] = found != kept.fits.end() && found->second;
-        }
-    }
-    if (progressShown) {
-        pc::setColor(0, 7);
-        pc::locate(row, col);
-    }
-    return facts;
 }
 
 // The list again after a change of filter or of the duplicate switch.
@@ -492,7 +286,7 @@ void FontChooser(AppState& s) {
         names.push_back(e.displayName);
     c.under = pc::screen();
     c.panel = s.fontSample;
-    FontSampler& sampler = memory().sampler;
+    FontSampler& sampler = chooserMemory().sampler;
     pc::setColor(0, 7);
     redraw(s, c);
     for (;;) {
