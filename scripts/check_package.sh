@@ -48,4 +48,7 @@ for line in "Format: https://www.debian.org/doc/packaging-manuals/copyright-form
   grep -qxF "$line" <<<"$copyright" || fail "the copyright file lacks \"$line\""
 done
 
-lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb"
+# lintian leaves a scratch database behind in TMPDIR: give it its own.
+lintmp=$(mktemp -d)
+trap 'rm -rf "$lintmp"' EXIT
+TMPDIR=$lintmp lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb"

@@ -26,12 +26,14 @@ TEST(Paste, ALongPasteFillsTheLineAndTheRestIsDropped) {
     ASSERT_EQ(t.tmux({"paste-buffer", "-b", "p", "-t", t.target}).status, 0);
     // Typed after the paste: taken as keys, not lost with the paste's rest.
     // A key close behind the paste's end is still the paste (and dropped),
-    // so Backspace goes again until the line shows it taken.
+    // so Backspace goes again until the line shows it taken. Keys that wait
+    // behind the paste's bytes reach the program with its end, so a slow
+    // build (the sanitizers) needs a few more tries.
     const std::string shortened = text.substr(107, 20) + "\n"; // the capture drops the blanks
     bool taken = false;
-    for (int i = 0; i < 20 && !taken; ++i) {
+    for (int i = 0; i < 24 && !taken; ++i) {
         t.sendKeys({"BSpace"});
-        taken = t.waitFor(shortened, std::chrono::seconds(2));
+        taken = t.waitFor(shortened, std::chrono::seconds(5));
     }
     ASSERT_TRUE(taken) << t.capture();
     t.sendKeys({"Enter", "M-g"});
