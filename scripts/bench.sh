@@ -30,9 +30,11 @@ have_strace=yes
 command -v strace >/dev/null || have_strace=no
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/mqlbench-XXXXXX")
-socket="mqlbench-$$"
+# The server's socket lives in the work directory, so it goes with it (tmux
+# leaves a socket behind on kill-server).
+socket="$work/tmux.sock"
 cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
+  tmux -S "$socket" kill-server 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -88,7 +90,7 @@ echo $((t1 - t0)) >"$1/elapsed"
 EOF
 chmod +x "$work/timed.sh"
 
-tmx() { tmux -L "$socket" -f /dev/null "$@"; }
+tmx() { tmux -S "$socket" -f /dev/null "$@"; }
 tmx start-server \; set-option -g exit-empty off \; set-option -g escape-time 0 \
   \; set-option -g default-terminal tmux-256color
 
