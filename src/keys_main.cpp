@@ -13,17 +13,6 @@
 #include "pc/screen.hpp"
 #include "term/terminal.hpp"
 
-#ifdef MARQLAB_SANITIZE
-// ncurses never hands back the screen record a failed newterm made; the
-// program ends at once then, so the leak checker is told.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:new_prescr\n";
-}
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}
-#endif
-
 namespace {
 
 using namespace mql::pc;

@@ -9,17 +9,6 @@
 #include "term/line_backend.hpp"
 #include "term/terminal.hpp"
 
-#ifdef MARQLAB_SANITIZE
-// ncurses never hands back the screen record a failed newterm made; the
-// program ends at once then, so the leak checker is told.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:new_prescr\n";
-}
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}
-#endif
-
 int main(int argc, char** argv) {
     // The DOS command tail: the words after the program name, one blank apart.
     std::string tail;
