@@ -11,9 +11,8 @@
 TEST(Paste, ALongPasteFillsTheLineAndTheRestIsDropped) {
     if (!mqltest::haveTmux()) GTEST_SKIP() << "tmux is not installed";
     mqltest::RunDirCopy dir;
-    mqltest::writeFile(dir / "MARQLAB.INI", "fonts=fonts\nfiglet=figlet\ntexteditor=edit\n"
-                                            "scrollview=yes\nautoprevview=no\nautofileview=no\n");
-    std::string text;
+    dir.addSettings("autoprevview=no\nautofileview=no\n");
+    std::string text = "The start, once: ";
     for (int i = 0; text.size() < 2'000'000; ++i)
         text += static_cast<char>('a' + i % 26);
     // The bytes a terminal sends for a paste when it brackets them.
@@ -24,16 +23,17 @@ TEST(Paste, ALongPasteFillsTheLineAndTheRestIsDropped) {
     t.sendKeys({"M-t"});
     ASSERT_TRUE(t.waitFor("Type text and press ENTER.")) << t.capture();
     ASSERT_EQ(t.tmux({"paste-buffer", "-b", "p", "-t", t.target}).status, 0);
-    // Typed after the paste: taken as keys, not lost with the paste's rest.
+    // Typed after the paste: taken as a key, not lost with the paste's rest.
     // A key close behind the paste's end is still the paste (and dropped),
-    // so Backspace goes again until the line shows it taken. Keys that wait
-    // behind the paste's bytes reach the program with its end, so a slow
-    // build (the sanitizers) needs a few more tries.
-    const std::string shortened = text.substr(107, 20) + "\n"; // the capture drops the blanks
+    // and keys waiting behind 2 MB of paste on a loaded machine may reach
+    // the program long after and all at once, so Home (harmless to repeat)
+    // goes again until the line shows its start.
+    const std::string start = "\nThe start, once: abc";
     bool taken = false;
-    for (int i = 0; i < 24 && !taken; ++i) {
-        t.sendKeys({"BSpace"});
-        taken = t.waitFor(shortened, std::chrono::seconds(5));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+    while (!taken && std::chrono::steady_clock::now() < until) {
+        t.sendKeys({"Home"});
+        taken = t.waitFor(start, std::chrono::seconds(5));
     }
     ASSERT_TRUE(taken) << t.capture();
     t.sendKeys({"Enter", "M-g"});
@@ -42,7 +42,7 @@ TEST(Paste, ALongPasteFillsTheLineAndTheRestIsDropped) {
         << t.capture();
     EXPECT_EQ(mqltest::readFile(dir / "FIGURE.TXT"),
               mqltest::figletOutput({"-w", "80", "-f", "fonts/standard"},
-                                    text.substr(0, 127) + "\n", dir.path()));
+                                    text.substr(0, 128) + "\n", dir.path()));
     t.sendKeys({"Escape"});
     ASSERT_TRUE(t.waitForExit()) << t.capture();
 }
