@@ -215,9 +215,9 @@ int TerminalBackend::rowOffsetFor(const CursorShown& want) const {
     return want.visible == 1 && want.row == pc::kScreenRows ? pc::kScreenRows - LINES : 0;
 }
 
-void TerminalBackend::drawCell(int r, int c, const pc::Cell& d) {
-    attr_t attr = A_NORMAL;
-    short pair = 0;
+void TerminalBackend::cellLook(const pc::Cell& d, attr_t& attr, short& pair) const {
+    attr = A_NORMAL;
+    pair = 0;
     if (colours == 16) {
         pair = static_cast<short>(d.fg * 16 + d.bg);
     } else if (colours == 8) {
@@ -227,11 +227,22 @@ void TerminalBackend::drawCell(int r, int c, const pc::Cell& d) {
         if (d.fg & 8) attr |= A_BOLD;
         if (d.bg != 0 && (d.fg & 7) == 0) attr |= A_REVERSE;
     }
+}
+
+// Plain ASCII needs none of the wide-character work (a width lookup per
+// cell), and goes to curses a run at a time, which is most of what a full
+// screen costs.
+static bool plainAscii(const pc::Cell& d) {
+    return d.ch >= 32 && d.ch < 127 && d.mark == 0;
+}
+
+void TerminalBackend::drawCell(int r, int c, const pc::Cell& d) {
+    attr_t attr;
+    short pair;
+    cellLook(d, attr, pair);
     const int line = r - 1 - rowOffset;
     if (line < 0 || line >= LINES) return;
-    // Plain ASCII needs none of the wide-character work (a width lookup per
-    // cell), which is most of what a full screen costs.
-    if (d.ch >= 32 && d.ch < 127 && d.mark == 0) {
+    if (plainAscii(d)) {
         mvaddch(line, c - 1, static_cast<chtype>(d.ch) | attr | COLOR_PAIR(pair));
         return;
     }
@@ -259,18 +270,39 @@ void TerminalBackend::present(const pc::TextScreen& s) {
     }
     if (shownValid && s.generation == shownGeneration && want == cursorShown) return;
     bool changed = false;
+    chtype run[pc::kScreenCols];
+    int runFrom = 0, runLength = 0;
     for (int r = 1; r <= pc::kScreenRows; ++r) {
+        const int line = r - 1 - rowOffset;
+        const bool onScreen = line >= 0 && line < LINES;
+        auto flush = [&] {
+            if (runLength > 0) mvaddchnstr(line, runFrom - 1, run, runLength);
+            runLength = 0;
+        };
         for (int c = 1; c <= pc::kScreenCols; ++c) {
             pc::Cell d = shownCell(s, r, c);
             pc::Cell& old = shown[(r - 1) * pc::kScreenCols + (c - 1)];
-            if (shownValid && old == d) continue;
+            if (shownValid && old == d) {
+                flush();
+                continue;
+            }
             old = d;
+            changed = true;
+            if (plainAscii(d) && onScreen) {
+                attr_t attr;
+                short pair;
+                cellLook(d, attr, pair);
+                if (runLength == 0) runFrom = c;
+                run[runLength++] = static_cast<chtype>(d.ch) | attr | COLOR_PAIR(pair);
+                continue;
+            }
+            flush();
             // A wide character's second half changed alone: its first cell
             // draws both.
             if (d.ch == pc::kWideRest && c > 1) drawCell(r, c - 1, pc::shownCell(s, r, c - 1));
             drawCell(r, c, d);
-            changed = true;
         }
+        flush();
     }
     shownValid = true;
     shownGeneration = s.generation;

@@ -99,6 +99,7 @@ struct TerminalBackend final : pc::Backend {
     void checkSize();
     void drawNotice();
     int rowOffsetFor(const CursorShown& want) const;
+    void cellLook(const pc::Cell& d, attr_t& attr, short& pair) const;
     void drawCell(int r, int c, const pc::Cell& d);
     void deliverTooSmall(std::vector<pc::InputEvent>& out);
     void quitAtOnce(std::vector<pc::InputEvent>& out);
