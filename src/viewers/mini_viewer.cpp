@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "os/paths.hpp"
 #include "paint/screen_paint.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen.hpp"
@@ -18,12 +19,18 @@ void blankRows(int left, int top, int width, int height) {
         pc::blankCells(row, left, width);
 }
 
+// A FIGure read faster than a terminal could show the notice gets no
+// repaint for it: that repaint alone was a third of what an Alt+G costs.
+constexpr unsigned long long kNoticeWorthBytes = 1 << 20;
+
 // False when there is no FIGURE.TXT: nothing is loaded and the flag stays.
 bool reloadFigure(AppState& s, int left, int top, int width, int height) {
-    if (ProbeFile("FIGURE.TXT").empty()) return false;
+    const std::string found = ProbeFile("FIGURE.TXT");
+    if (found.empty()) return false;
     pc::locate(top, left);
     pc::print("Please wait...");
-    pc::showScreen();
+    if (auto stamp = os::fileStamp(found); !stamp || stamp->size >= kNoticeWorthBytes)
+        pc::showScreen();
     readTextLines("FIGURE.TXT", s.figureLines, s.viewLines);
     s.figureChanged = false;
     blankRows(left, top, width, height);

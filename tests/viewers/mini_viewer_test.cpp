@@ -103,6 +103,25 @@ TEST_F(MiniViewerTest, ReloadsOnlyWhenTheFigureChanged) {
     EXPECT_FALSE(s.figureChanged);
 }
 
+// "Please wait..." reaches the terminal only for a FIGure that takes a
+// moment to read; either way it is gone once the FIGure is drawn.
+TEST_F(MiniViewerTest, TheWaitNoticeIsShownOnlyForABigFigure) {
+    struct Case {
+        size_t lines;
+        int presents;
+    };
+    for (auto c : std::vector<Case>{{30, 0}, {10'000, 1}}) {
+        SCOPED_TRACE(c.lines);
+        mqltest::writeFile(home / "FIGURE.TXT", figureFile(static_cast<int>(c.lines)));
+        s.figureChanged = true;
+        const int before = mql::pc::headless().presents;
+        draw();
+        EXPECT_EQ(mql::pc::headless().presents - before, c.presents);
+        EXPECT_EQ(mql::pc::screenRowText(8), padded(""));
+        EXPECT_EQ(mql::pc::screenRowText(9), shown(figureLine(1), 1));
+    }
+}
+
 TEST_F(MiniViewerTest, NoFigureLeavesTheWindowBlankAndProbesAgain) {
     mqltest::writeFile(home / "FIGURE.TXT", "old\n");
     draw();
