@@ -7,6 +7,7 @@
 #   scripts/bench.sh            # RUNS=5 by default
 #   RUNS=9 scripts/bench.sh     # more runs per figure
 #   ONLY="bench_altg bench_writes" scripts/bench.sh   # only those figures
+#   MARQLAB_BINARY=old/marqlab scripts/bench.sh        # another build
 #
 # Each line gives min / median / max over the runs; a ratio is taken run by
 # run (Marqueelab's time over the reference's in the same round). Every
@@ -19,7 +20,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-binary="$here/build/run/marqlab"
+binary=${MARQLAB_BINARY:-$here/build/run/marqlab}
 fonts_src=${FIGLET_FONTS:-/usr/share/figlet}
 runs=${RUNS:-5}
 cores=$(nproc)
@@ -86,6 +87,7 @@ echo $$ >"$1/pid"
 t0=${EPOCHREALTIME/./}
 TEMP="$1/tmp" ./marqlab
 t1=${EPOCHREALTIME/./}
+times >"$1/times"
 echo $((t1 - t0)) >"$1/elapsed"
 EOF
 chmod +x "$work/timed.sh"
@@ -227,6 +229,59 @@ bench_altg() {
   report "Alt+G less its pause (shell)" ours shell
   report "Alt+G less its pause (fair)" ours fair
   echo "  FIGURE.TXT byte for byte FIGlet's output in every round: yes"
+}
+
+# CPU (user and system, the program's and FIGlet's) of `times` output's
+# second line, in µs.
+children_cpu() { # file
+  sed -n 2p "$1" | awk '{
+    t = 0
+    for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); t += p[1] * 60 + p[2] }
+    printf "%d", t * 1000000 }'
+}
+
+# --- Alt+G one at a time, each press's screens drawn ---
+#
+# Typed ahead, the presses of bench_altg are screens the terminal never
+# needs (the program draws when it waits for a key). Here each press waits
+# for the last one's main screen, so every screen is drawn, and what is
+# compared is CPU, not time (the waits would swamp it): the program's and
+# its FIGlets' per press, against the fair reference's per run.
+bench_altg_paced() {
+  local home="$work/home18" n_g=10 r i j base with inode
+  make_home "$home" "$work/fonts18"
+  cat >"$work/fair_cpu.sh" <<EOT
+#!/usr/bin/env bash
+"$work/bench_ref" fair "\$1" figlet "\$2" "$work/hello.txt" "$work/FIGURE.TXT" "$work/fair.us"
+times >"$work/fair.times"
+echo done >"$work/fair.cpu"
+EOT
+  chmod +x "$work/fair_cpu.sh"
+  local ours=() fair=()
+  for ((r = 0; r < runs; r++)); do
+    run_keys "$home" M-t Hello Enter "${quit[@]}" >/dev/null
+    base=$(children_cpu "$home/times")
+    rm -f "$home/FIGURE.TXT"
+    start_pane "$home"
+    keys M-t Hello Enter
+    wait_screen "Hello"
+    for ((i = 0; i < n_g; i++)); do
+      inode=$(stat -c %i "$home/FIGURE.TXT" 2>/dev/null || echo none)
+      keys M-g
+      for ((j = 0; j < 6000; j++)); do
+        [ "$(stat -c %i "$home/FIGURE.TXT" 2>/dev/null || echo none)" != "$inode" ] && break
+        sleep 0.005
+      done
+      wait_screen "FIGure saved as FIGURE.TXT"
+    done
+    keys "${quit[@]}"
+    wait_end "$home" >/dev/null
+    with=$(children_cpu "$home/times")
+    ours+=($(((with - base) / n_g)))
+    pane_result "$work/fair.cpu" "$work/fair_cpu.sh" "$n_g" "$home/fonts/standard" >/dev/null
+    fair+=($(($(children_cpu "$work/fair.times") / n_g)))
+  done
+  report "Alt+G one at a time, CPU (fair)" ours fair
 }
 
 # Terminal output of one Alt+G: the program's write calls to the terminal,
@@ -497,7 +552,7 @@ bench_idle() {
 # From the paste to the main screen after Enter, against the same bytes read
 # by a program that only discards them (tmux's and the terminal's share).
 bench_paste() {
-  local home="$work/paste" size=$((10 * 1000 * 1000)) r t0 t1 ours=() ref=()
+  local home="$work/paste" size=$((10 * 1000 * 1000)) r i t0 t1 pid read0 ours=() ref=()
   make_home "$home" "$work/fonts18"
   # The brackets a terminal puts around a paste, sent as they are. (yes
   # ends by SIGPIPE once head has enough.)
@@ -520,11 +575,26 @@ SINK
     keys M-t
     wait_screen "Type text and press ENTER."
     t0=$(now_us)
+    pid=$(child_pid "$home")
+    read0=$(awk '/^rchar/ { print $2 }' "/proc/$pid/io")
     tmx paste-buffer -b paste -t b
-    keys Enter
-    wait_screen "abcdefghijabcdefghij"
-    while screen_has "Type text and press ENTER."; do sleep 0.005; done
+    # Timed until the program has read the whole paste (its bytes read, from
+    # /proc), as the reference is. Then Enter, after a pause: a key close
+    # behind a paste is still the paste.
+    for ((i = 0; ; i++)); do
+      (($(awk '/^rchar/ { print $2 }' "/proc/$pid/io") >= read0 + size + 12)) && break
+      ((i < 60000)) || { echo "bench: the paste was not read" >&2; exit 1; }
+      sleep 0.001
+    done
     t1=$(now_us)
+    wait_screen "abcdefghijabcdefghij"
+    sleep 0.3
+    for ((i = 1; ; i++)); do
+      screen_has "Type text and press ENTER." || break
+      ((i % 60 == 1)) && keys Enter
+      ((i < 12000)) || { echo "bench: the paste's box did not close" >&2; exit 1; }
+      sleep 0.005
+    done
     ours+=($((t1 - t0)))
     keys "${quit[@]}"
     wait_end "$home" >/dev/null
@@ -547,7 +617,7 @@ SINK
 
 # --- The run ---
 
-figures=(bench_altg bench_preview bench_chooser bench_startup)
+figures=(bench_altg bench_altg_paced bench_preview bench_chooser bench_startup)
 extras=(bench_writes bench_idle bench_paste)
 
 printf 'Marqueelab benchmark: %d runs, %d cores, FIGlet %s\n' "$runs" "$cores" \
