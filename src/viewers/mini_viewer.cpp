@@ -20,7 +20,7 @@ void blankRows(int left, int top, int width, int height) {
 }
 
 // A FIGure read faster than a terminal could show the notice gets no
-// repaint for it: that repaint alone was a third of what an Alt+G costs.
+// repaint for it: the repaint would cost more than the read.
 constexpr unsigned long long kNoticeWorthBytes = 1 << 20;
 
 // False when there is no FIGURE.TXT: nothing is loaded and the flag stays.
