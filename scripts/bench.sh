@@ -268,8 +268,9 @@ EOT
     for ((i = 0; i < n_g; i++)); do
       inode=$(stat -c %i "$home/FIGURE.TXT" 2>/dev/null || echo none)
       keys M-g
-      for ((j = 0; j < 6000; j++)); do
+      for ((j = 0; ; j++)); do
         [ "$(stat -c %i "$home/FIGURE.TXT" 2>/dev/null || echo none)" != "$inode" ] && break
+        ((j < 6000)) || { echo "bench: Alt+G made no new FIGURE.TXT" >&2; exit 1; }
         sleep 0.005
       done
       wait_screen "FIGure saved as FIGURE.TXT"
@@ -549,8 +550,9 @@ bench_idle() {
 }
 
 # --- A 10 MB bracketed paste into the text line ---
-# From the paste to the main screen after Enter, against the same bytes read
-# by a program that only discards them (tmux's and the terminal's share).
+# From the paste until the program has read all of it, against the same
+# bytes read by a program that only discards them (tmux's and the
+# terminal's share).
 bench_paste() {
   local home="$work/paste" size=$((10 * 1000 * 1000)) r i t0 t1 pid read0 ours=() ref=()
   make_home "$home" "$work/fonts18"
