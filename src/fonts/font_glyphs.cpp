@@ -268,7 +268,8 @@ std::optional<FontGlyphs> parseAs(std::string_view text, std::string_view wanted
     const bool magicFits =
         wantedMagic.empty() ? magic == "flf2" || magic == "tlf2" : magic == wantedMagic;
     if (!magicFits || read < 5) return std::nullopt;
-    for (int i = 1; i <= commentLines; ++i)
+    // Past the end of the text a skip is nothing: a count of billions costs no time.
+    for (int i = 1; i <= commentLines && in.at < in.text.size(); ++i)
         in.skipLine();
     const int direction = read < 6 ? 0 : numbers[5];
     int fullLayout = numbers[6];

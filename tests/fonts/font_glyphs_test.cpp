@@ -170,6 +170,7 @@ TEST(FontGlyphs, FontsCutShortKeepWhatTheyHave) {
     };
     const std::vector<Case> cases = {
         {"comment lines cut short", "flf2a$ 2 1 6 0 3\none\ntwo\n", {}, {'!', 'A'}},
+        {"billions of comment lines", "flf2a$ 2 1 6 0 2147483647\none\n", {}, {'!', 'A'}},
         {"fixed characters cut short", header + "$@\n$@@\n!@\n!@@\n", {'!'}, {'"', 'A'}},
         // The last row ends the text without a line end: FIGlet drops it.
         {"no last line end", header + "$@\n$@@\n@\n!@@", {}, {'!'}},
