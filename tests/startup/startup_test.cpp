@@ -30,6 +30,14 @@ std::string versionBox() {
 class VersionSwitch : public ::testing::TestWithParam<const char*> {};
 class OtherTail : public ::testing::TestWithParam<const char*> {};
 
+// FIGlet as the settings name it, looking for its control files where
+// there are none (utf8.flc among them); otherwise the real one.
+void figletWithoutControlFiles(const mqltest::Home& home) {
+    mqltest::fakeProgram(home.path, "figlet.exe",
+                         "case \"$1\" in -I1) echo 20205;; -I2) echo /nowhere;; "
+                         "*) exec figlet \"$@\";; esac");
+}
+
 } // namespace
 
 TEST(StartUp, VersionBoxLinesAre41Wide) {
@@ -156,9 +164,7 @@ TEST(StartUp, Utf8SwitchNeedsFigletsControlFile) {
         EXPECT_EQ(mql::pc::screenText().find("utf8.flc"), std::string::npos);
     }
     mqltest::Home home(settings);
-    mqltest::fakeProgram(home.path, "figlet.exe",
-                         "case \"$1\" in -I1) echo 20205;; -I2) echo /nowhere;; "
-                         "*) exec figlet \"$@\";; esac");
+    figletWithoutControlFiles(home);
     mql::pc::installHeadless();
     AppState s;
     EXPECT_THROW(StartUp(s, ""), mql::pc::ScriptExhausted);
@@ -173,9 +179,7 @@ TEST(StartUp, Utf8SwitchNeedsFigletsControlFile) {
 // Both settings wrong: the welcome and each complaint on a row of its own.
 TEST(StartUp, TwoComplaintsTakeTheTwoRowsUnderTheWelcome) {
     mqltest::Home home(std::string(mqltest::kDefaultIni) + "utf8=yes\ncolour=purple\n");
-    mqltest::fakeProgram(home.path, "figlet.exe",
-                         "case \"$1\" in -I1) echo 20205;; -I2) echo /nowhere;; "
-                         "*) exec figlet \"$@\";; esac");
+    figletWithoutControlFiles(home);
     mql::pc::installHeadless();
     AppState s;
     EXPECT_THROW(StartUp(s, ""), mql::pc::ScriptExhausted);
